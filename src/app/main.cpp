@@ -1,0 +1,19 @@
+#include "main/frmstashbay.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // No display name on purpose: Qt on X11 appends " — <display name>" to every window
+    // title, and captions must read exactly as designed. applicationDisplayName() falls
+    // back to this name.
+    QApplication::setApplicationName(u"Stashbay"_qs);
+    QApplication::setWindowIcon(Platform::appIcon());
+
+    const auto platform = Platform::create();
+    FrmStashbay window(*platform);
+    window.show();
+    return app.exec();
+}

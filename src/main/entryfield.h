@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+
+/// The first characters of a slot's text as one readable line: line breaks show
+/// as U+21B5 and control characters as their control pictures.
+QString entryPreview(const QString &text);
+
+/// A slot's entry field: the slot's whole text and its name. The line edit shows
+/// only a short preview, since QLineEdit truncates at 32767 characters and lays
+/// out the whole line on every paint; the name is the tooltip, shown as typed.
+class EntryField final : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit EntryField(QWidget *parent = nullptr);
+
+    const QString &fullText() const { return m_text; }
+    void setFullText(const QString &text);
+
+    QString name() const { return toolTip(); }
+    void setName(const QString &name);
+
+signals:
+    void clicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QString m_text;
+    bool m_pressed = false;
+};

@@ -1,0 +1,271 @@
+#include "frmstashbay.h"
+
+#include "clicklabel.h"
+#include "entryfield.h"
+#include "frmwarn1.h"
+#include "help/frmabout.h"
+#include "help/frmhelp.h"
+#include "naming/frmnameentry.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "platform/twips.h"
+#include "slotlayout.h"
+#include "viewer/frmtext.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kUntitled = u"Untitled"_qs;
+
+/// Keeps a page frame at its design place in the tab container, wherever the
+/// tab widget's style puts the page itself.
+class PagePlacer final : public QObject
+{
+public:
+    PagePlacer(QWidget *page, QWidget *frame, QWidget *container)
+        : QObject(page)
+        , m_frame(frame)
+        , m_container(container)
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
+            const auto *page = static_cast<QWidget *>(watched);
+            const QRect design = SlotLayout::pageFrame();
+            const QRect inContainer = Twips::rect(design.x(), design.y(), design.width(),
+                                                  design.height());
+            m_frame->setGeometry(inContainer.translated(-page->mapTo(m_container, QPoint())));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_frame;
+    QWidget *m_container;
+};
+
+QRect pixels(const QRect &twips)
+{
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+} // namespace
+
+FrmStashbay::FrmStashbay(Platform &platform, QWidget *parent)
+    : QMainWindow(parent)
+    , m_platform(platform)
+{
+    setObjectName(u"FrmStashbay"_qs);
+    setWindowTitle(Platform::appTitle());
+    setWindowIcon(Platform::appIcon());
+    // Fixed single border with minimise and close; flags are set once, before the first show.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_platform.makeTopmost(this);
+
+    buildMenus();
+    buildPages();
+
+    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
+    // screen position.
+    const QSize client = Twips::size(SlotLayout::clientSize().width(),
+                                     SlotLayout::clientSize().height());
+    centralWidget()->setFixedSize(client);
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QPoint origin(Twips::toPixelsX(SlotLayout::clientPosition().x()),
+                        Twips::toPixelsY(SlotLayout::clientPosition().y()));
+    setFixedSize(client.width(), client.height() + menuHeight);
+    setGeometry(QRect(origin - QPoint(0, menuHeight), size()));
+}
+
+FrmStashbay::~FrmStashbay() = default;
+
+void FrmStashbay::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(u"FileMnu"_qs);
+    QAction *exit = file->addAction(tr("&Exit"));
+    exit->setObjectName(u"ExitMnu"_qs);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(u"MainHelpMnu"_qs);
+    QAction *helpItem = help->addAction(tr("&Help"));
+    helpItem->setObjectName(u"HelpMnu"_qs);
+    connect(helpItem, &QAction::triggered, this, &FrmStashbay::showHelp);
+    help->addSeparator();
+    QAction *about = help->addAction(tr("&About Stashbay"));
+    about->setObjectName(u"AboutMnu"_qs);
+    connect(about, &QAction::triggered, this, &FrmStashbay::showAbout);
+}
+
+void FrmStashbay::buildPages()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    m_tabs = new QTabWidget(client);
+    m_tabs->setObjectName(u"SSTab1"_qs);
+    m_tabs->setGeometry(pixels(SlotLayout::tabContainer()));
+    QFont tabFont(u"Small Fonts"_qs);
+    tabFont.setPointSizeF(6.75);
+    m_tabs->tabBar()->setFont(tabFont);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+
+    for (int page = 1; page <= SlotLayout::kPageCount; ++page) {
+        auto *pageWidget = new QWidget;
+        auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
+        frame->setObjectName(u"Frame%1"_qs.arg(15 + page));
+        new PagePlacer(pageWidget, frame, m_tabs);
+        for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
+            buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
+        m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
+    }
+    m_tabs->setCurrentIndex(0);
+}
+
+QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
+{
+    const int row = SlotLayout::rowOf(slot);
+    const QString number = QString::number(slot);
+
+    auto *store = new QPushButton(number, pageFrame);
+    store->setObjectName(u"Cmd"_qs + number);
+    store->setGeometry(pixels(SlotLayout::storeButton(row)));
+    store->setToolTip(tr("Paste from Clipboard"));
+    connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
+
+    auto *frame = new QGroupBox(pageFrame);
+    frame->setObjectName(u"Frame"_qs + number);
+    frame->setGeometry(pixels(SlotLayout::slotFrame(row)));
+
+    auto *text = new EntryField(frame);
+    text->setObjectName(u"Text"_qs + number);
+    text->setGeometry(pixels(SlotLayout::entryField()));
+    text->setCursor(Platform::handCursor());
+    connect(text, &EntryField::clicked, this, [this, slot] { viewSlot(slot); });
+    m_fields.at(slot - 1) = text;
+
+    auto *marker = new ClickLabel(u"^"_qs, frame);
+    marker->setObjectName(u"LblName"_qs + number);
+    marker->setGeometry(pixels(SlotLayout::nameMarker()));
+    QFont markerFont(u"MS Sans Serif"_qs);
+    markerFont.setPointSizeF(8.25);
+    markerFont.setBold(true);
+    marker->setFont(markerFont);
+    QPalette blue = marker->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    marker->setPalette(blue);
+    marker->setToolTip(tr("Click to Name Entry"));
+    marker->setCursor(Platform::handCursor());
+    connect(marker, &ClickLabel::clicked, this, [this, slot] { nameSlot(slot); });
+
+    auto *copy = new QPushButton(frame);
+    copy->setObjectName(u"CmdCopy"_qs + number);
+    copy->setGeometry(pixels(SlotLayout::copyButton()));
+    copy->setToolTip(tr("Copy Entry to Clipboard"));
+    copy->setCursor(Platform::handCursor());
+    connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
+
+    return frame;
+}
+
+EntryField *FrmStashbay::field(int slot) const
+{
+    Q_ASSERT(slot >= 1 && slot <= SlotLayout::kSlotCount);
+    return m_fields.at(slot - 1);
+}
+
+const QString &FrmStashbay::slotText(int slot) const
+{
+    return field(slot)->fullText();
+}
+
+void FrmStashbay::setSlotText(int slot, const QString &text)
+{
+    field(slot)->setFullText(text);
+}
+
+QString FrmStashbay::slotName(int slot) const
+{
+    return field(slot)->name();
+}
+
+void FrmStashbay::setSlotName(int slot, const QString &name)
+{
+    field(slot)->setName(name);
+}
+
+void FrmStashbay::storeSlot(int slot)
+{
+    try {
+        if (slotText(slot).isEmpty()) {
+            const QString text = m_platform.clipboard().text();
+            setSlotText(slot, text);
+            setSlotName(slot, kUntitled);
+            return;
+        }
+        FrmWarn1 confirm(m_platform, *this, slot, this);
+        confirm.exec();
+    } catch (const ClipboardError &) {
+        m_platform.msgBox(tr("Error accessing clipboard. Please retry."),
+                          Platform::MsgExclamation, tr("Error!"));
+    }
+}
+
+void FrmStashbay::copySlot(int slot)
+{
+    try {
+        Clipboard &clipboard = m_platform.clipboard();
+        clipboard.clear();
+        clipboard.setText(trimSpaces(slotText(slot)));
+    } catch (const ClipboardError &) {
+        m_platform.msgBox(tr("The entry could not be copied to the clipboard. Please try again."),
+                          Platform::MsgExclamation, tr("Error!"));
+    }
+}
+
+void FrmStashbay::viewSlot(int slot)
+{
+    FrmText viewer(m_platform, *this, slot, this);
+    viewer.exec();
+}
+
+void FrmStashbay::nameSlot(int slot)
+{
+    if (slotText(slot).isEmpty()) {
+        m_platform.msgBox(tr("The selected entry does not exist."), Platform::MsgOk, tr("Error!"));
+        return;
+    }
+    FrmNameEntry naming(m_platform, *this, slot, this);
+    naming.exec();
+}
+
+void FrmStashbay::showHelp()
+{
+    // Modeless, one at a time, and with no parent: it may outlive this window.
+    if (!m_help)
+        m_help = new Frmhelp(m_platform);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void FrmStashbay::showAbout()
+{
+    frmAbout about(m_platform, this);
+    about.exec();
+}

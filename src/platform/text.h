@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+/// Removes leading and trailing spaces (U+0020) only: tabs, line breaks and
+/// no-break spaces stay, unlike QString::trimmed().
+QString trimSpaces(const QString &text);

@@ -1,0 +1,235 @@
+#include "fakeplatform.h"
+#include "modal.h"
+
+#include "main/frmstashbay.h"
+#include "main/slotlayout.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QRect px(const QRect &twips)
+{
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+} // namespace
+
+class tst_FrmStashbay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowAsDesigned();
+    void opensOnPageOneWithEmptyUntitledSlots();
+    void slotControlsAtTheirPlaces_data();
+    void slotControlsAtTheirPlaces();
+    void pageFramesAtTheirPlaces();
+    void menusAsDesigned_data();
+    void menusAsDesigned();
+    void pageSwitchesChangeNoSlot();
+    void exitClosesWithoutQuestion();
+
+private:
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        auto *widget = m_window->findChild<T *>(name);
+        if (!widget)
+            qFatal("no child %s", qPrintable(name));
+        return widget;
+    }
+
+    FakePlatform m_platform;
+    std::unique_ptr<FrmStashbay> m_window;
+};
+
+void tst_FrmStashbay::init()
+{
+    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_FrmStashbay::cleanup()
+{
+    m_window.reset();
+    QCOMPARE(visibleTopLevelCount(), 0);
+    QCOMPARE(m_platform.messages.size(), 0);
+}
+
+void tst_FrmStashbay::windowAsDesigned()
+{
+    QCOMPARE(m_window->windowTitle(), u"Stashbay"_qs);
+    QVERIFY(!m_window->windowIcon().isNull());
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::Tool)); // in the task bar
+
+    // Client area (below the menu bar) 2280 x 2880 twips at 7305, 3285 screen twips.
+    QWidget *client = m_window->centralWidget();
+    QCOMPARE(client->size(), QSize(152, 192));
+    QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(487, 219));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+}
+
+void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
+{
+    auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 0);
+    for (int page = 0; page < 3; ++page)
+        QCOMPARE(tabs->tabText(page), u"Page %1"_qs.arg(page + 1));
+    QCOMPARE(tabs->tabBar()->font().family(), u"Small Fonts"_qs);
+    QCOMPARE(tabs->tabBar()->font().pointSizeF(), 6.75);
+    for (int slot = 1; slot <= 15; ++slot) {
+        QCOMPARE(m_window->slotText(slot), u""_qs);
+        QCOMPARE(m_window->slotName(slot), u"Untitled"_qs);
+        QCOMPARE(child<QLineEdit>(u"Text%1"_qs.arg(slot))->toolTip(), u"Untitled"_qs);
+    }
+}
+
+void tst_FrmStashbay::slotControlsAtTheirPlaces_data()
+{
+    QTest::addColumn<int>("slot");
+    for (int slot = 1; slot <= 15; ++slot)
+        QTest::addRow("slot %d", slot) << slot;
+}
+
+void tst_FrmStashbay::slotControlsAtTheirPlaces()
+{
+    QFETCH(int, slot);
+    const int row = SlotLayout::rowOf(slot);
+    const QString n = QString::number(slot);
+    auto *pageFrame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + SlotLayout::pageOf(slot)));
+    child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(SlotLayout::pageOf(slot) - 1);
+
+    auto *store = child<QPushButton>(u"Cmd"_qs + n);
+    QCOMPARE(store->parentWidget(), pageFrame);
+    QCOMPARE(store->geometry(), px(SlotLayout::storeButton(row)));
+    QCOMPARE(store->text(), n);
+    QCOMPARE(store->toolTip(), u"Paste from Clipboard"_qs);
+    QVERIFY(store->isVisible());
+
+    auto *frame = child<QGroupBox>(u"Frame"_qs + n);
+    QCOMPARE(frame->parentWidget(), pageFrame);
+    QCOMPARE(frame->geometry(), px(SlotLayout::slotFrame(row)));
+    QCOMPARE(frame->title(), u""_qs);
+
+    auto *marker = child<QLabel>(u"LblName"_qs + n);
+    QCOMPARE(marker->parentWidget(), frame);
+    QCOMPARE(marker->geometry(), px(SlotLayout::nameMarker()));
+    QCOMPARE(marker->text(), u"^"_qs);
+    QCOMPARE(marker->toolTip(), u"Click to Name Entry"_qs);
+    QVERIFY(marker->font().bold());
+    QCOMPARE(marker->font().pointSizeF(), 8.25);
+    QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(marker->cursor().hotSpot(), QPoint(13, 8));
+
+    auto *text = child<QLineEdit>(u"Text"_qs + n);
+    QCOMPARE(text->parentWidget(), frame);
+    QCOMPARE(text->geometry(), px(SlotLayout::entryField()));
+    QVERIFY(text->isReadOnly());
+    QVERIFY(!text->hasFrame());
+    QCOMPARE(text->cursor().hotSpot(), QPoint(13, 8));
+
+    auto *copy = child<QPushButton>(u"CmdCopy"_qs + n);
+    QCOMPARE(copy->parentWidget(), frame);
+    QCOMPARE(copy->geometry(), px(SlotLayout::copyButton()));
+    QCOMPARE(copy->text(), u""_qs);
+    QCOMPARE(copy->toolTip(), u"Copy Entry to Clipboard"_qs);
+    QCOMPARE(copy->cursor().hotSpot(), QPoint(13, 8));
+    QCOMPARE(store->cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_FrmStashbay::pageFramesAtTheirPlaces()
+{
+    auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
+    QCOMPARE(tabs->geometry(), px(SlotLayout::tabContainer()));
+    for (int page = 1; page <= 3; ++page) {
+        tabs->setCurrentIndex(page - 1);
+        auto *frame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + page));
+        QCOMPARE(frame->title(), u"Click Text to View"_qs);
+        QTRY_VERIFY(frame->isVisible());
+        QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()),
+                 px(SlotLayout::pageFrame()));
+    }
+}
+
+void tst_FrmStashbay::menusAsDesigned_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
+    QTest::newRow("File") << u"FileMnu"_qs << u"&File"_qs << QStringList{u"ExitMnu=&Exit"_qs};
+    QTest::newRow("Help") << u"MainHelpMnu"_qs << u"&Help"_qs
+                          << QStringList{u"HelpMnu=&Help"_qs, u"-"_qs,
+                                         u"AboutMnu=&About Stashbay"_qs};
+}
+
+void tst_FrmStashbay::menusAsDesigned()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    auto *m = child<QMenu>(menu);
+    QCOMPARE(m->title(), title);
+    const QList<QAction *> actions = m->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i] == u"-"_qs) {
+            QVERIFY(actions[i]->isSeparator());
+            continue;
+        }
+        QCOMPARE(actions[i]->objectName() + u'=' + actions[i]->text(), items[i]);
+        QVERIFY(actions[i]->shortcut().isEmpty());
+        QVERIFY(actions[i]->isEnabled());
+    }
+    QCOMPARE(m_window->menuBar()->actions().size(), 2);
+}
+
+void tst_FrmStashbay::pageSwitchesChangeNoSlot()
+{
+    for (int slot = 1; slot <= 15; ++slot) {
+        m_window->setSlotText(slot, u"text %1"_qs.arg(slot));
+        m_window->setSlotName(slot, u"name %1"_qs.arg(slot));
+    }
+    auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
+    for (int page : {1, 2, 0, 2, 0}) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(page).center());
+        QCOMPARE(tabs->currentIndex(), page);
+    }
+    for (int slot = 1; slot <= 15; ++slot) {
+        QCOMPARE(m_window->slotText(slot), u"text %1"_qs.arg(slot));
+        QCOMPARE(m_window->slotName(slot), u"name %1"_qs.arg(slot));
+    }
+}
+
+void tst_FrmStashbay::exitClosesWithoutQuestion()
+{
+    for (int slot = 1; slot <= 15; ++slot)
+        m_window->setSlotText(slot, u"x"_qs);
+    child<QAction>(u"ExitMnu"_qs)->trigger();
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(tst_FrmStashbay)
+#include "tst_frmstashbay.moc"

@@ -1,0 +1,53 @@
+#include "fakeplatform.h"
+
+#include <QCoreApplication>
+
+void ScriptedClipboard::enter(Call call)
+{
+    ++m_calls.at(call);
+    m_log.append(call);
+    if (m_broken)
+        throw ClipboardError("scripted failure");
+    if (m_failures.at(call) > 0) {
+        --m_failures.at(call);
+        throw ClipboardError("scripted failure");
+    }
+}
+
+QString ScriptedClipboard::text()
+{
+    enter(Text);
+    return contents;
+}
+
+void ScriptedClipboard::clear()
+{
+    enter(Clear);
+    contents = u""_qs;
+}
+
+void ScriptedClipboard::setText(const QString &text)
+{
+    enter(SetText);
+    contents = text;
+}
+
+void FakePlatform::msgBox(const QString &prompt, int style, const QString &title)
+{
+    const Message message{prompt, style, title.isEmpty() ? appTitle() : title};
+    messages.append(message);
+    if (onMessage)
+        onMessage(message);
+}
+
+namespace {
+
+// Window tests see the program's own application title.
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(u"Stashbay"_qs);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(nameApplication)

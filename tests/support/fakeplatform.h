@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/platform.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+/// A clipboard that holds text in memory and fails at chosen calls.
+class ScriptedClipboard final : public Clipboard
+{
+public:
+    enum Call { Text, Clear, SetText };
+
+    QString contents = u""_qs;
+
+    /// The next `count` calls of `call` throw ClipboardError and change nothing.
+    void failNext(Call call, int count = 1) { m_failures.at(call) = count; }
+    /// Every call fails until set back to false.
+    void setBroken(bool broken) { m_broken = broken; }
+
+    int calls(Call call) const { return m_calls.at(call); }
+    /// The calls made, in order.
+    const QList<Call> &log() const { return m_log; }
+
+    QString text() override;
+    void clear() override;
+    void setText(const QString &text) override;
+
+private:
+    void enter(Call call);
+
+    std::array<int, 3> m_failures{};
+    std::array<int, 3> m_calls{};
+    QList<Call> m_log;
+    bool m_broken = false;
+};
+
+/// The platform seen by window tests: a scripted clipboard, message boxes that are
+/// recorded and answered at once, and a work area of the test's choosing.
+class FakePlatform final : public Platform
+{
+public:
+    struct Message
+    {
+        QString prompt;
+        int style;
+        QString title; ///< as shown: the application's title when none was given
+        bool operator==(const Message &) const = default;
+    };
+
+    ScriptedClipboard scripted;
+    QList<Message> messages;
+    QRect area{0, 0, 1024, 768};
+    /// Called while a message box would be open, e.g. to check what it is modal over.
+    std::function<void(const Message &)> onMessage;
+
+    Clipboard &clipboard() override { return scripted; }
+    QRect workArea(const QWidget *) const override { return area; }
+    void msgBox(const QString &prompt, int style, const QString &title) override;
+};

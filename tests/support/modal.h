@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+/// Runs `action` on the next modal window to open (QApplication::activeModalWidget()
+/// other than the one active now), from the event loop that window's exec() runs.
+/// Gives up, failing the current test, after five seconds.
+void onNextModal(std::function<void(QWidget *)> action);
+
+/// Top-level widgets that are still visible; tests check in cleanup() that none leaked.
+int visibleTopLevelCount();
