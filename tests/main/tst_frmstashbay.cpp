@@ -81,7 +81,7 @@ void tst_FrmStashbay::windowAsDesigned()
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!(flags & Qt::Tool)); // in the task bar
+    QCOMPARE(m_window->windowType(), Qt::Window); // in the task bar
 
     // Client area (below the menu bar) 2280 x 2880 twips at 7305, 3285 screen twips.
     QWidget *client = m_window->centralWidget();
