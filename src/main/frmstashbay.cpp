@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -56,9 +57,48 @@ private:
     QWidget *m_container;
 };
 
+/// The tab strip shows its three tabs in one row of equal widths, 285 twips high.
+class TabStripStyle final : public QProxyStyle
+{
+public:
+    TabStripStyle(int tabWidth, QObject *owner)
+        : m_tabWidth(tabWidth)
+    {
+        setParent(owner);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_TabBarTab)
+            return {m_tabWidth, Twips::toPixelsY(285)};
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        // The style's padding is meant for wider tabs; these hold a short caption each.
+        if (metric == PM_TabBarTabHSpace)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_tabWidth;
+};
+
 QRect pixels(const QRect &twips)
 {
     return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+/// The font a form's controls have unless they set one of their own.
+QFont defaultFormFont()
+{
+    QFont font(u"MS Sans Serif"_qs);
+    font.setPointSizeF(8.25);
+    return font;
 }
 
 } // namespace
@@ -123,12 +163,17 @@ void FrmStashbay::buildPages()
     QFont tabFont(u"Small Fonts"_qs);
     tabFont.setPointSizeF(6.75);
     m_tabs->tabBar()->setFont(tabFont);
+    m_tabs->tabBar()->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setDrawBase(false);
+    m_tabs->tabBar()->setStyle(
+        new TabStripStyle(m_tabs->width() / SlotLayout::kPageCount, m_tabs->tabBar()));
     m_tabs->setFocusPolicy(Qt::TabFocus);
 
     for (int page = 1; page <= SlotLayout::kPageCount; ++page) {
         auto *pageWidget = new QWidget;
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
         frame->setObjectName(u"Frame%1"_qs.arg(15 + page));
+        frame->setFont(defaultFormFont());
         new PagePlacer(pageWidget, frame, m_tabs);
         for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
             buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
@@ -162,8 +207,7 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(pixels(SlotLayout::nameMarker()));
-    QFont markerFont(u"MS Sans Serif"_qs);
-    markerFont.setPointSizeF(8.25);
+    QFont markerFont = defaultFormFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
     QPalette blue = marker->palette();
