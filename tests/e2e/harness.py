@@ -1,0 +1,283 @@
+"""Drives the built program under a private Xvfb, as a user and another application would.
+
+Usage in a test script (argv[1] is the stashbay binary, argv[2] an artifacts folder):
+
+    with harness.Session(sys.argv[1], sys.argv[2], wm=True) as s:
+        s.start()
+        wid = s.find_window("Stashbay")
+        s.clip_set(b"abc")            # xclip owns the clipboard
+        s.click(*s.slot_point(1, "store"))
+        s.click(*s.slot_point(1, "copy"))
+        assert s.clip_get() == b"abc"
+        s.screenshot("main")
+
+Each Session starts its own X server (a free display number chosen by Xvfb itself), an
+optional window manager (openbox), a private 0700 XDG_RUNTIME_DIR and a D-Bus session, so
+tests never touch the caller's display and leave nothing running behind them.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TWIPS_PER_PIXEL = 15
+
+# Where the main window's client area (below the menu bar) opens, in screen pixels.
+CLIENT_ORIGIN = (7305 // TWIPS_PER_PIXEL, 3285 // TWIPS_PER_PIXEL)
+CLIENT_SIZE = (2280 // TWIPS_PER_PIXEL, 2880 // TWIPS_PER_PIXEL)
+
+_STORE_TOPS = [290, 690, 1100, 1505, 1900]
+_FRAME_TOPS = [200, 600, 1010, 1415, 1810]
+
+
+def _px(twips):
+    return int(round(twips / TWIPS_PER_PIXEL))
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+    print("ok: " + message, flush=True)
+
+
+def wait_until(predicate, timeout=10.0, interval=0.02, what="condition"):
+    """Polls predicate until it returns a true value, which is returned; fails on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Session:
+    def __init__(self, binary, artifacts, wm=False, screen="1280x1024x24", env=None):
+        self.binary = os.path.abspath(binary)
+        self.artifacts = os.path.abspath(artifacts)
+        self.wm = wm
+        self.screen = screen
+        self.extra_env = dict(env or {})
+        self.proc = None
+        self._procs = []
+        self._owners = []
+        self._tmp = None
+        self.display = None
+
+    # ----------------------------------------------------------------- set-up and tear-down
+    def __enter__(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        self._tmp = tempfile.mkdtemp(prefix="stashbay-e2e-")
+        self.runtime_dir = os.path.join(self._tmp, "runtime")
+        os.mkdir(self.runtime_dir, 0o700)
+        self.home = os.path.join(self._tmp, "home")
+        os.mkdir(self.home, 0o700)
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self._procs.append(xvfb)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    fail("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "DISPLAY": self.display,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "LANG": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        }
+        self.env.update(self.extra_env)
+        if self.wm:
+            self._procs.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_until(lambda: self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                         check=False).stdout.count(b"window id"),
+                       what="the window manager")
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc and self.proc.poll() is None:
+            self._kill(self.proc)
+        for owner in self._owners:
+            if owner.poll() is None:
+                self._kill(owner)
+        for proc in reversed(self._procs):
+            if proc.poll() is None:
+                self._kill(proc)
+        shutil.rmtree(self._tmp, ignore_errors=True)
+        return False
+
+    @staticmethod
+    def _kill(proc):
+        try:
+            os.killpg(proc.pid, signal.SIGCONT)
+        except OSError:
+            pass
+        try:
+            proc.send_signal(signal.SIGCONT)
+            proc.kill()
+            proc.wait(timeout=5)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+
+    def _run(self, args, check=True, timeout=20, input=None):
+        result = subprocess.run(args, env=self.env, input=input, capture_output=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            fail("%s exited %d: %s" % (args[0], result.returncode,
+                                       result.stderr.decode(errors="replace")))
+        return result
+
+    # ----------------------------------------------------------------- the program
+    def start(self, args=(), env=None, wrapper=(), stdout=subprocess.PIPE,
+              stderr=subprocess.PIPE):
+        """Starts the program inside its own D-Bus session. `wrapper` goes in front of the
+        program itself (e.g. strace), inside dbus-run-session."""
+        run_env = dict(self.env)
+        run_env.update(env or {})
+        command = list(wrapper) + [self.binary] + list(args)
+        if shutil.which("dbus-run-session"):
+            command = ["dbus-run-session", "--"] + command
+        self.proc = subprocess.Popen(command, env=run_env, stdout=stdout, stderr=stderr,
+                                     start_new_session=True)
+        return self.proc
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end within %s s" % timeout)
+
+    def output(self):
+        """The program's standard output and error, once it has ended."""
+        out, err = self.proc.communicate(timeout=10)
+        return out or b"", err or b""
+
+    # ----------------------------------------------------------------- windows
+    def windows(self, name):
+        """Ids of the mapped windows whose title is exactly `name`."""
+        result = self._run(["xdotool", "search", "--onlyvisible", "--name",
+                            "^%s$" % _regex_escape(name)], check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def find_window(self, name, timeout=10):
+        ids = wait_until(lambda: self.windows(name), timeout=timeout,
+                         what="a window titled %r" % name)
+        return ids[0]
+
+    def gone(self, name, timeout=10):
+        wait_until(lambda: not self.windows(name), timeout=timeout,
+                   what="the window %r to close" % name)
+
+    def geometry(self, wid):
+        """Position and size of a window's client area in screen pixels."""
+        info = {}
+        for line in self._run(["xwininfo", "-id", str(wid)]).stdout.decode().splitlines():
+            line = line.strip()
+            for key, label in (("x", "Absolute upper-left X:"), ("y", "Absolute upper-left Y:"),
+                               ("width", "Width:"), ("height", "Height:")):
+                if line.startswith(label):
+                    info[key] = int(line[len(label):])
+        return info
+
+    def net_wm_state(self, wid):
+        return self._run(["xprop", "-id", str(wid), "_NET_WM_STATE"]).stdout.decode()
+
+    def active_window(self):
+        result = self._run(["xdotool", "getactivewindow"], check=False)
+        return int(result.stdout) if result.returncode == 0 and result.stdout.strip() else None
+
+    # ----------------------------------------------------------------- the user
+    def xdotool(self, *args):
+        return self._run(["xdotool"] + [str(a) for a in args])
+
+    def click(self, x, y, button=1):
+        """Clicks at a screen position."""
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", button)
+
+    def key(self, *keys, delay=30):
+        """Key strokes as xdotool names them ("alt+f", "Return", "Escape")."""
+        self.xdotool("key", "--delay", delay, *keys)
+
+    def type(self, text, delay=5):
+        self.xdotool("type", "--delay", delay, text)
+
+    def slot_point(self, slot, control, origin=None):
+        """Screen centre of one of a slot's controls on the main window at its opening place:
+        control is "store", "text", "name" or "copy". The slot's page must be current."""
+        ox, oy = origin or CLIENT_ORIGIN
+        row = (slot - 1) % 5
+        # client -> tab container (0, 60) -> page frame (60, 380), each converted on its own
+        fx, fy = ox + _px(0) + _px(60), oy + _px(60) + _px(380)
+        if control == "store":
+            return fx + _px(60) + _px(340) // 2, fy + _px(_STORE_TOPS[row]) + _px(300) // 2
+        sx, sy = fx + _px(420), fy + _px(_FRAME_TOPS[row])
+        inner = {"text": (60, 140, 1320, 230), "name": (120, 0, 120, 135),
+                 "copy": (1440, 150, 180, 195)}[control]
+        return sx + _px(inner[0]) + _px(inner[2]) // 2, sy + _px(inner[1]) + _px(inner[3]) // 2
+
+    def tab_point(self, page, origin=None):
+        """Screen centre of the tab "Page <page>" (three equal tabs over the container)."""
+        ox, oy = origin or CLIENT_ORIGIN
+        width = _px(2280) // 3
+        return ox + width * (page - 1) + width // 2, oy + _px(60) + _px(285) // 2
+
+    # ----------------------------------------------------------------- the other application
+    def clip_set(self, data, target="UTF8_STRING"):
+        """Another program (xclip) takes the clipboard, offering `data` as `target`. Returns
+        the owner process, which serves requests until it is killed or loses ownership."""
+        owner = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"],
+            env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        owner.stdin.write(data)
+        owner.stdin.close()
+        self._owners.append(owner)
+        wait_until(lambda: target.encode() in self.clip_targets(timeout=5),
+                   what="xclip to own the clipboard")
+        return owner
+
+    def clip_get(self, target="UTF8_STRING", timeout=20):
+        """What another program reads from the clipboard; None when it offers no such text."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+                                env=self.env, capture_output=True, timeout=timeout)
+        return result.stdout if result.returncode == 0 else None
+
+    def clip_targets(self, timeout=10):
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                                env=self.env, capture_output=True, timeout=timeout)
+        return result.stdout if result.returncode == 0 else b""
+
+    # ----------------------------------------------------------------- pictures
+    def screenshot(self, name, wid=None):
+        """Saves a PNG of the screen (or of one window) under the artifacts folder."""
+        path = os.path.join(self.artifacts, name + ".png")
+        target = str(wid) if wid else "root"
+        self._run(["import", "-window", target, path])
+        print("screenshot: " + path, flush=True)
+        return path
+
+
+def _regex_escape(text):
+    return "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in text)
