@@ -155,6 +155,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages()
 {
     auto *client = new QWidget(this);
+    client->setFont(defaultFormFont());
     setCentralWidget(client);
 
     m_tabs = new QTabWidget(client);
@@ -173,7 +174,6 @@ void FrmStashbay::buildPages()
         auto *pageWidget = new QWidget;
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
         frame->setObjectName(u"Frame%1"_qs.arg(15 + page));
-        frame->setFont(defaultFormFont());
         new PagePlacer(pageWidget, frame, m_tabs);
         for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
             buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
