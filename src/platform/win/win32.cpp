@@ -1,0 +1,136 @@
+#include "win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace Win32 {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "CF_UNICODETEXT is UTF-16");
+
+/// The error of the call that just failed; taken before any other call can change it.
+ClipboardResult failed(const char *call)
+{
+    return {false, call, GetLastError()};
+}
+
+/// A message-only window that owns what the program puts on the clipboard: with no owner,
+/// EmptyClipboard leaves the clipboard without one and SetClipboardData may then fail.
+HWND clipboardOwner()
+{
+    static const HWND owner = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"StashbayClipboardOwner";
+        RegisterClassW(&windowClass);
+        return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, windowClass.hInstance, nullptr);
+    }();
+    return owner;
+}
+
+/// Keeps the clipboard open for one operation; a single attempt, never retried.
+class OpenClipboardScope
+{
+public:
+    OpenClipboardScope()
+        : m_open(OpenClipboard(clipboardOwner()) != 0)
+    {}
+    ~OpenClipboardScope()
+    {
+        if (m_open)
+            CloseClipboard();
+    }
+    OpenClipboardScope(const OpenClipboardScope &) = delete;
+    OpenClipboardScope &operator=(const OpenClipboardScope &) = delete;
+
+    bool isOpen() const { return m_open; }
+
+private:
+    bool m_open;
+};
+
+} // namespace
+
+ClipboardResult clipboardText(std::u16string &text)
+{
+    text.clear();
+    OpenClipboardScope clipboard;
+    if (!clipboard.isOpen())
+        return failed("OpenClipboard");
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+        return {};
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    if (!block)
+        return failed("GetClipboardData");
+    const auto *data = static_cast<const wchar_t *>(GlobalLock(block));
+    if (!data)
+        return failed("GlobalLock");
+    // A block from another program need not be terminated: read no further than it reaches.
+    const size_t units = GlobalSize(block) / sizeof(wchar_t);
+    text.assign(reinterpret_cast<const char16_t *>(data), wcsnlen(data, units));
+    GlobalUnlock(block);
+    return {};
+}
+
+ClipboardResult clearClipboard()
+{
+    OpenClipboardScope clipboard;
+    if (!clipboard.isOpen())
+        return failed("OpenClipboard");
+    if (!EmptyClipboard())
+        return failed("EmptyClipboard");
+    return {};
+}
+
+ClipboardResult setClipboardText(std::u16string_view text)
+{
+    // The block is filled before the clipboard is opened, so that it stays open briefly.
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!block)
+        return failed("GlobalAlloc");
+    auto *data = static_cast<char16_t *>(GlobalLock(block));
+    if (!data) {
+        const ClipboardResult result = failed("GlobalLock");
+        GlobalFree(block);
+        return result;
+    }
+    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
+    data[text.size()] = u'\0';
+    GlobalUnlock(block);
+
+    OpenClipboardScope clipboard;
+    ClipboardResult result;
+    if (!clipboard.isOpen())
+        result = failed("OpenClipboard");
+    else if (!EmptyClipboard())
+        result = failed("EmptyClipboard");
+    else if (!SetClipboardData(CF_UNICODETEXT, block))
+        result = failed("SetClipboardData");
+    // Once SetClipboardData has taken the block, the system owns it.
+    if (!result)
+        GlobalFree(block);
+    return result;
+}
+
+bool setTopmost(void *window)
+{
+    return SetWindowPos(static_cast<HWND>(window), HWND_TOPMOST, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE)
+           != 0;
+}
+
+bool workArea(Rect &area)
+{
+    RECT rect{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0))
+        return false;
+    area = {rect.left, rect.top, rect.right, rect.bottom};
+    return true;
+}
+
+} // namespace Win32

@@ -1,0 +1,49 @@
+#pragma once
+
+// The user32 calls the program makes on Windows, in plain Win32 with no Qt, so that they
+// can be built and tested on their own. Window handles are passed as void * to keep
+// <windows.h> out of every file that includes this one.
+
+#include <string>
+#include <string_view>
+
+namespace Win32 {
+
+/// How a clipboard call went. On failure, `call` names the user32 call that failed and
+/// `error` is GetLastError() right after it. Nothing is retried.
+struct ClipboardResult
+{
+    bool ok = true;
+    const char *call = nullptr;
+    unsigned long error = 0;
+
+    explicit operator bool() const { return ok; }
+};
+
+/// Reads CF_UNICODETEXT into `text`: u"" when the clipboard holds no text. The text ends at
+/// its first NUL, as the format defines, and never runs past the block that holds it.
+ClipboardResult clipboardText(std::u16string &text);
+
+/// Empties the clipboard.
+ClipboardResult clearClipboard();
+
+/// Empties the clipboard, then puts `text` on it as CF_UNICODETEXT.
+ClipboardResult setClipboardText(std::u16string_view text);
+
+/// SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE): keeps the
+/// window above all windows that are not topmost, without moving or sizing it.
+bool setTopmost(void *window);
+
+struct Rect
+{
+    long left = 0;
+    long top = 0;
+    long right = 0;
+    long bottom = 0;
+};
+
+/// SystemParametersInfoA(SPI_GETWORKAREA): the primary screen less the task bar, in device
+/// pixels. False when the system gave none.
+bool workArea(Rect &area);
+
+} // namespace Win32

@@ -1,0 +1,256 @@
+// Tests of the user32 layer, built with mingw and run under wine (tools/test-win32).
+// Usage: tst_win32.exe [WIDTHxHEIGHT of the screen]; the program runs itself with
+// --hold-clipboard to be the other process that keeps the clipboard open.
+
+#include "win32.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_passed = 0;
+int g_failed = 0;
+
+void check(bool condition, const std::string &what)
+{
+    std::printf("%s: %s\n", condition ? "ok" : "FAIL", what.c_str());
+    std::fflush(stdout);
+    (condition ? g_passed : g_failed)++;
+}
+
+/// What any other Windows program reads: the CF_UNICODETEXT block's whole contents.
+std::u16string rawClipboardBlock()
+{
+    std::u16string raw;
+    if (!OpenClipboard(nullptr))
+        return u"<not open>";
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        const auto *data = static_cast<const char16_t *>(GlobalLock(block));
+        raw.assign(data, GlobalSize(block) / sizeof(char16_t));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return raw;
+}
+
+/// Puts a block of `bytes` bytes in `format` on the clipboard, as another program would.
+void putRawBlock(UINT format, const void *bytes, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(format, block);
+    CloseClipboard();
+}
+
+std::u16string lines(size_t units, std::u16string_view lineBreak)
+{
+    std::u16string text;
+    text.reserve(units + 100);
+    while (text.size() < units) {
+        for (int i = 0; i < 78; ++i)
+            text += char16_t(u'a' + (text.size() + i) % 26);
+        text += lineBreak;
+    }
+    text.resize(units);
+    return text;
+}
+
+void testRoundTrips()
+{
+    struct Case
+    {
+        const char *name;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {"empty text", u""},
+        {"CR LF, lone CR, lone LF", u"a\r\nb\rc\nd\r\n"},
+        {"spaces and tabs at both ends", u"  \t x \t  "},
+        {"characters beyond the BMP", u"\U0001F4CB clip \u00e9\u4e2d\u00a0\u2029"},
+        {"10 MB of CR LF lines", lines(10 * 1024 * 1024, u"\r\n")},
+        {"10 MB as one line", std::u16string(10 * 1024 * 1024, u'x')},
+    };
+    for (const Case &c : cases) {
+        const std::string name = std::string("round trip, ") + c.name;
+        check(bool(Win32::setClipboardText(c.text)), name + ": set succeeds");
+        std::u16string expectedRaw = c.text + u'\0';
+        check(rawClipboardBlock() == expectedRaw,
+              name + ": other programs read the text and its terminator");
+        std::u16string back = u"stale";
+        check(bool(Win32::clipboardText(back)) && back == c.text, name + ": read back unchanged");
+    }
+}
+
+void testNul()
+{
+    const std::u16string text(u"before\0after", 12);
+    check(bool(Win32::setClipboardText(text)), "NUL inside: set succeeds");
+    check(rawClipboardBlock() == text + u'\0', "NUL inside: the whole text is in the block");
+    std::u16string back;
+    check(Win32::clipboardText(back) && back == u"before",
+          "NUL inside: the text ends at the NUL, as every program reads it");
+}
+
+void testForeignBlocks()
+{
+    // A block without a terminator must not be read past its end. Wine terminates such a
+    // block itself by dropping its last character; Windows hands it over as it is.
+    const char16_t unterminated[] = {u'a', u'b', u'c', u'd'};
+    putRawBlock(CF_UNICODETEXT, unterminated, sizeof unterminated);
+    std::u16string back;
+    const bool read = bool(Win32::clipboardText(back));
+    std::string got;
+    for (char16_t c : back)
+        got += c < 128 && c >= 32 ? char(c) : '?';
+    check(read && (back == u"abcd" || back == u"abc"),
+          "unterminated block: read up to its end and no further (got \"" + got + "\")");
+
+    const char ansi[] = "old program\r\n";
+    putRawBlock(CF_TEXT, ansi, sizeof ansi);
+    check(Win32::clipboardText(back) && back == u"old program\r\n",
+          "CF_TEXT alone: read through the system's conversion");
+
+    const UINT picture = RegisterClipboardFormatW(L"Stashbay test picture");
+    const char pixels[16] = {1, 2, 3};
+    putRawBlock(picture, pixels, sizeof pixels);
+    back = u"stale";
+    const Win32::ClipboardResult result = Win32::clipboardText(back);
+    check(result.ok && back.empty(), "no text format: the empty text, and no failure");
+}
+
+void testClear()
+{
+    Win32::setClipboardText(u"something");
+    check(bool(Win32::clearClipboard()), "clear succeeds");
+    check(!IsClipboardFormatAvailable(CF_UNICODETEXT), "clear leaves no text");
+    std::u16string back = u"stale";
+    check(Win32::clipboardText(back) && back.empty(), "text after clear is the empty text");
+}
+
+int holdClipboard()
+{
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"StashbayTestHeld");
+    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, L"StashbayTestRelease");
+    if (!ready || !release || !OpenClipboard(nullptr))
+        return 2;
+    SetEvent(ready);
+    WaitForSingleObject(release, 60000);
+    CloseClipboard();
+    return 0;
+}
+
+void testHeldByAnotherProcess()
+{
+    Win32::setClipboardText(u"kept");
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"StashbayTestHeld");
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"StashbayTestRelease");
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --hold-clipboard";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    check(started, "held clipboard: the other process starts");
+    if (!started)
+        return;
+    const bool isHeld = WaitForSingleObject(held, 20000) == WAIT_OBJECT_0;
+    check(isHeld, "held clipboard: the other process has the clipboard open");
+
+    std::u16string back = u"stale";
+    const Win32::ClipboardResult read = Win32::clipboardText(back);
+    check(!read.ok && std::strcmp(read.call, "OpenClipboard") == 0,
+          "held clipboard: reading fails at OpenClipboard");
+    check(back.empty(), "held clipboard: a failed read gives no text");
+    const Win32::ClipboardResult clear = Win32::clearClipboard();
+    check(!clear.ok && std::strcmp(clear.call, "OpenClipboard") == 0,
+          "held clipboard: clearing fails at OpenClipboard");
+    const Win32::ClipboardResult set = Win32::setClipboardText(u"lost");
+    check(!set.ok && std::strcmp(set.call, "OpenClipboard") == 0,
+          "held clipboard: setting fails at OpenClipboard");
+
+    SetEvent(release);
+    WaitForSingleObject(process.hProcess, 20000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    check(exitCode == 0, "held clipboard: the other process ends normally");
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    check(Win32::clipboardText(back) && back == u"kept",
+          "held clipboard: the failed calls changed nothing, and it opens once released");
+}
+
+void testTopmost()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"StashbayTestWindow";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"topmost test",
+                                  WS_OVERLAPPEDWINDOW, 100, 120, 300, 200, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    RECT before{};
+    GetWindowRect(window, &before);
+    check(!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST),
+          "topmost: a new window is not topmost");
+    check(Win32::setTopmost(window), "topmost: SetWindowPos succeeds");
+    check(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST,
+          "topmost: the window has WS_EX_TOPMOST");
+    RECT after{};
+    GetWindowRect(window, &after);
+    check(std::memcmp(&before, &after, sizeof before) == 0,
+          "topmost: the window neither moves nor changes size");
+    DestroyWindow(window);
+    check(!Win32::setTopmost(window), "topmost: a destroyed window reports failure, no crash");
+}
+
+void testWorkArea(long screenWidth, long screenHeight)
+{
+    Win32::Rect area;
+    check(Win32::workArea(area), "work area: SystemParametersInfoA succeeds");
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    check(area.left == monitor.rcWork.left && area.top == monitor.rcWork.top
+              && area.right == monitor.rcWork.right && area.bottom == monitor.rcWork.bottom,
+          "work area: the primary monitor's work area");
+    check(area.left >= 0 && area.top >= 0 && area.right > area.left && area.bottom > area.top
+              && area.right <= screenWidth && area.bottom <= screenHeight,
+          "work area: " + std::to_string(area.left) + "," + std::to_string(area.top) + " to "
+              + std::to_string(area.right) + "," + std::to_string(area.bottom)
+              + " lies on the screen");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--hold-clipboard") == 0)
+        return holdClipboard();
+    long width = GetSystemMetrics(SM_CXSCREEN);
+    long height = GetSystemMetrics(SM_CYSCREEN);
+    if (argc > 1)
+        std::sscanf(argv[1], "%ldx%ld", &width, &height);
+
+    testRoundTrips();
+    testNul();
+    testForeignBlocks();
+    testClear();
+    testHeldByAnotherProcess();
+    testTopmost();
+    testWorkArea(width, height);
+
+    std::printf("tst_win32: %d passed, %d failed\n", g_passed, g_failed);
+    return g_failed == 0 ? 0 : 1;
+}
