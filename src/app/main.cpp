@@ -1,10 +1,16 @@
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "startupplatform.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // On Wayland, start on XWayland unless the user chose otherwise: only there can the
+    // windows stay above other programs and open at their designed places.
+    if (const QByteArray chosen = startupPlatform(startupEnvironment(argc, argv));
+        !chosen.isEmpty())
+        qputenv("QT_QPA_PLATFORM", chosen);
     QApplication app(argc, argv);
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls

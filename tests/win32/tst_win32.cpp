@@ -155,11 +155,11 @@ void testHeldByAnotherProcess()
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(self) + L"\" --hold-clipboard";
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    PROCESS_INFORMATION process {};
+    const bool started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &process);
     check(started, "held clipboard: the other process starts");
     if (!started)
         return;
@@ -191,23 +191,23 @@ void testHeldByAnotherProcess()
 
 void testTopmost()
 {
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"StashbayTestWindow";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"topmost test",
-                                  WS_OVERLAPPEDWINDOW, 100, 120, 300, 200, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window
+        = CreateWindowExW(0, windowClass.lpszClassName, L"topmost test", WS_OVERLAPPEDWINDOW, 100,
+                          120, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
-    RECT before{};
+    RECT before {};
     GetWindowRect(window, &before);
     check(!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST),
           "topmost: a new window is not topmost");
     check(Win32::setTopmost(window), "topmost: SetWindowPos succeeds");
     check(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST,
           "topmost: the window has WS_EX_TOPMOST");
-    RECT after{};
+    RECT after {};
     GetWindowRect(window, &after);
     check(std::memcmp(&before, &after, sizeof before) == 0,
           "topmost: the window neither moves nor changes size");
@@ -219,9 +219,9 @@ void testWorkArea(long screenWidth, long screenHeight)
 {
     Win32::Rect area;
     check(Win32::workArea(area), "work area: SystemParametersInfoA succeeds");
-    MONITORINFO monitor{};
+    MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromPoint(POINT {0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     check(area.left == monitor.rcWork.left && area.top == monitor.rcWork.top
               && area.right == monitor.rcWork.right && area.bottom == monitor.rcWork.bottom,
           "work area: the primary monitor's work area");

@@ -21,7 +21,7 @@ ClipboardResult failed(const char *call)
 HWND clipboardOwner()
 {
     static const HWND owner = [] {
-        WNDCLASSW windowClass{};
+        WNDCLASSW windowClass {};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"StashbayClipboardOwner";
@@ -38,7 +38,8 @@ class OpenClipboardScope
 public:
     OpenClipboardScope()
         : m_open(OpenClipboard(clipboardOwner()) != 0)
-    {}
+    {
+    }
     ~OpenClipboardScope()
     {
         if (m_open)
@@ -121,12 +122,12 @@ bool setTopmost(void *window)
 {
     return SetWindowPos(static_cast<HWND>(window), HWND_TOPMOST, 0, 0, 0, 0,
                         SWP_NOMOVE | SWP_NOSIZE)
-           != 0;
+        != 0;
 }
 
 bool workArea(Rect &area)
 {
-    RECT rect{};
+    RECT rect {};
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0))
         return false;
     area = {rect.left, rect.top, rect.right, rect.bottom};

@@ -1,0 +1,61 @@
+#include "winplatform.h"
+
+#include "win32.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRectF>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+/// Calls SetWindowPos(HWND_TOPMOST) on a window's native handle whenever it is shown: the
+/// handle exists only from the first show on, and Qt may make a new one later.
+class TopmostOnShow final : public QObject
+{
+public:
+    explicit TopmostOnShow(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *window = static_cast<QWidget *>(watched);
+            // The result is not examined: a window that cannot be made topmost stays as it is.
+            Win32::setTopmost(reinterpret_cast<void *>(window->winId()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+Clipboard &WinPlatform::clipboard()
+{
+    return m_clipboard;
+}
+
+void WinPlatform::makeTopmost(QWidget *window)
+{
+    Platform::makeTopmost(window);
+    if (!window->findChild<TopmostOnShow *>(QString(), Qt::FindDirectChildrenOnly))
+        new TopmostOnShow(window);
+}
+
+QRect WinPlatform::workArea(const QWidget *window) const
+{
+    Win32::Rect area;
+    if (!Win32::workArea(area) || area.right <= area.left || area.bottom <= area.top)
+        return Platform::workArea(window);
+    // SPI_GETWORKAREA is the primary screen's, in device pixels.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
+    const QRect device(int(area.left), int(area.top), int(area.right - area.left),
+                       int(area.bottom - area.top));
+    return QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio).toRect();
+}

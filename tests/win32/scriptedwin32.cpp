@@ -1,0 +1,71 @@
+#include "scriptedwin32.h"
+
+namespace ScriptedWin32 {
+
+State &state()
+{
+    static State current;
+    return current;
+}
+
+void reset()
+{
+    state() = State();
+}
+
+} // namespace ScriptedWin32
+
+namespace Win32 {
+
+namespace {
+
+ClipboardResult open()
+{
+    const auto &s = ScriptedWin32::state();
+    if (s.failAt)
+        return {false, s.failAt, s.error};
+    return {};
+}
+
+} // namespace
+
+ClipboardResult clipboardText(std::u16string &text)
+{
+    text.clear();
+    const ClipboardResult result = open();
+    if (result)
+        text = ScriptedWin32::state().clipboard;
+    return result;
+}
+
+ClipboardResult clearClipboard()
+{
+    const ClipboardResult result = open();
+    if (result)
+        ScriptedWin32::state().clipboard.clear();
+    return result;
+}
+
+ClipboardResult setClipboardText(std::u16string_view text)
+{
+    const ClipboardResult result = open();
+    if (result)
+        ScriptedWin32::state().clipboard = std::u16string(text);
+    return result;
+}
+
+bool setTopmost(void *window)
+{
+    ScriptedWin32::state().topmostCalls.push_back(window);
+    return true;
+}
+
+bool workArea(Rect &area)
+{
+    if (!ScriptedWin32::state().workAreaOk)
+        return false;
+    area = ScriptedWin32::state().workArea;
+    return true;
+}
+
+} // namespace Win32

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/win/win32.h"
+
+#include <string>
+#include <vector>
+
+/// Stands in for the user32 layer where there is no Windows, so that the Qt-side adapter
+/// can be tested on any system: a clipboard in memory, chosen failures, recorded calls.
+namespace ScriptedWin32 {
+
+struct State
+{
+    std::u16string clipboard;
+    /// The user32 call that fails next (and every time until cleared), or none.
+    const char *failAt = nullptr;
+    unsigned long error = 5; // ERROR_ACCESS_DENIED, as when another program holds it
+    std::vector<void *> topmostCalls;
+    bool workAreaOk = true;
+    Win32::Rect workArea {0, 0, 1920, 1040};
+};
+
+State &state();
+void reset();
+
+} // namespace ScriptedWin32

@@ -1,0 +1,143 @@
+// The Windows adapter over a scripted user32 layer, run at a scale factor of 2 as on a
+// hi-DPI Windows screen.
+
+#include "scriptedwin32.h"
+
+#include "platform/win/winplatform.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+class tst_WinPlatform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { ScriptedWin32::reset(); }
+
+    void textRoundTripsExactly_data();
+    void textRoundTripsExactly();
+    void emptyClipboardGivesEmptyNotNullText();
+    void failureIsClipboardErrorAndChangesNothing_data();
+    void failureIsClipboardErrorAndChangesNothing();
+    void topmostOnTheNativeHandleOnEveryShow();
+    void workAreaInDeviceIndependentPixels_data();
+    void workAreaInDeviceIndependentPixels();
+};
+
+void tst_WinPlatform::textRoundTripsExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF, lone CR, lone LF") << u"a\r\nb\rc\nd\r\n"_qs;
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"before\0after", 12);
+    QTest::newRow("surrogate pair and no-break space") << u"\U0001F4CB\u00a0x "_qs;
+    QTest::newRow("1 MB") << QString(1 << 20, u'y');
+}
+
+void tst_WinPlatform::textRoundTripsExactly()
+{
+    QFETCH(QString, text);
+    WinPlatform platform;
+    platform.clipboard().setText(text);
+    QCOMPARE(ScriptedWin32::state().clipboard.size(), size_t(text.size()));
+    QCOMPARE(platform.clipboard().text(), text);
+}
+
+void tst_WinPlatform::emptyClipboardGivesEmptyNotNullText()
+{
+    WinPlatform platform;
+    platform.clipboard().clear();
+    const QString text = platform.clipboard().text();
+    QVERIFY(text.isEmpty());
+    QVERIFY(!text.isNull());
+}
+
+void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("text") << 0;
+    QTest::newRow("clear") << 1;
+    QTest::newRow("setText") << 2;
+}
+
+void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing()
+{
+    QFETCH(int, operation);
+    WinPlatform platform;
+    Clipboard &clipboard = platform.clipboard();
+    clipboard.setText(u"kept"_qs);
+    ScriptedWin32::state().failAt = "OpenClipboard";
+    try {
+        if (operation == 0)
+            clipboard.text();
+        else if (operation == 1)
+            clipboard.clear();
+        else
+            clipboard.setText(u"lost"_qs);
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), u"OpenClipboard failed with error 5"_qs);
+    }
+    ScriptedWin32::state().failAt = nullptr;
+    QCOMPARE(clipboard.text(), u"kept"_qs);
+}
+
+void tst_WinPlatform::topmostOnTheNativeHandleOnEveryShow()
+{
+    WinPlatform platform;
+    QWidget window;
+    platform.makeTopmost(&window);
+    platform.makeTopmost(&window); // a second call adds no second SetWindowPos per show
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(ScriptedWin32::state().topmostCalls.empty());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::vector<void *> once {reinterpret_cast<void *>(window.winId())};
+    QCOMPARE(ScriptedWin32::state().topmostCalls, once);
+
+    window.hide();
+    window.show();
+    QCOMPARE(ScriptedWin32::state().topmostCalls.size(), size_t(2));
+}
+
+void tst_WinPlatform::workAreaInDeviceIndependentPixels_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QRect>("device");
+    QTest::addColumn<QRect>("expected"); // a null rect: the portable answer
+
+    QTest::newRow("task bar at the bottom")
+        << true << QRect(0, 0, 1920, 1040) << QRect(0, 0, 960, 520);
+    QTest::newRow("task bar on the left")
+        << true << QRect(124, 0, 1796, 1080) << QRect(62, 0, 898, 540);
+    QTest::newRow("call failed") << false << QRect() << QRect();
+    QTest::newRow("empty area") << true << QRect(0, 0, 0, 0) << QRect();
+}
+
+void tst_WinPlatform::workAreaInDeviceIndependentPixels()
+{
+    QFETCH(bool, ok);
+    QFETCH(QRect, device);
+    QFETCH(QRect, expected);
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+
+    ScriptedWin32::state().workAreaOk = ok;
+    ScriptedWin32::state().workArea = {device.left(), device.top(), device.left() + device.width(),
+                                       device.top() + device.height()};
+    WinPlatform platform;
+    const QRect portable = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(platform.workArea(nullptr), expected.isNull() ? portable : expected);
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    tst_WinPlatform test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_winplatform.moc"
