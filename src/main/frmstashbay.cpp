@@ -264,7 +264,9 @@ void FrmStashbay::storeSlot(int slot)
         }
         FrmWarn1 confirm(m_platform, *this, slot, this);
         confirm.exec();
-    } catch (const ClipboardError &) {
+    } catch (const std::exception &) {
+        // A clipboard that cannot be read, a text too large for memory, or a dialog that
+        // cannot be made: the slot keeps its text and name.
         m_platform.msgBox(tr("Error accessing clipboard. Please retry."),
                           Platform::MsgExclamation, tr("Error!"));
     }
@@ -276,8 +278,10 @@ void FrmStashbay::copySlot(int slot)
         Clipboard &clipboard = m_platform.clipboard();
         clipboard.clear();
         clipboard.setText(trimSpaces(slotText(slot)));
-    } catch (const ClipboardError &) {
-        m_platform.msgBox(tr("The entry could not be copied to the clipboard. Please try again."),
+    } catch (const std::exception &) {
+        // Another program holds the clipboard, or memory ran out; no slot has changed.
+        m_platform.msgBox(tr("Entry #%1 could not be copied to the clipboard. Please try again.")
+                              .arg(slot),
                           Platform::MsgExclamation, tr("Error!"));
     }
 }

@@ -1,7 +1,143 @@
 #include "frmwarn1.h"
 
-FrmWarn1::FrmWarn1(Platform &, FrmStashbay &, int, QWidget *parent)
+#include "frmstashbay.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
+#include "platform/twips.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+
+namespace {
+
+QPixmap warningPicture(qreal ratio)
+{
+    return QIcon(u":/warning.svg"_qs).pixmap(QSize(32, 32), ratio);
+}
+
+QString yesName(int slot)
+{
+    return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
+}
+
+} // namespace
+
+FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
     : QDialog(parent)
+    , m_platform(platform)
+    , m_main(main)
+    , m_slot(slot)
 {
     setObjectName(u"FrmWarn1"_qs);
+    setWindowTitle(Platform::appTitle());
+    setWindowIcon(Platform::appIcon());
+    // Fixed single border with a close box only; a dialog has no button in the task bar.
+    // Flags are set once, before the first show.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    m_platform.makeTopmost(this);
+    setFixedSize(Twips::size(2880, 1170));
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(u"Picture1"_qs);
+    picture->setGeometry(Twips::rect(120, 120, 495, 495));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(warningPicture(devicePixelRatio()));
+    picture->setAccessibleName(tr("Warning"));
+
+    auto *label = new QLabel(tr("Replace Existing Text?"), this);
+    label->setObjectName(u"Label1"_qs);
+    label->setGeometry(Twips::rect(720, 240, 2055, 240));
+    QFont font(u"MS Sans Serif"_qs);
+    font.setPointSizeF(9.75);
+    label->setFont(font);
+
+    // Neither button is default or cancel: auto-default alone lets Enter press the button
+    // that has the focus.
+    auto *abort = new QPushButton(tr("Abort"), this);
+    abort->setObjectName(u"CmdAbort"_qs);
+    abort->setGeometry(Twips::rect(120, 720, 1215, 375));
+    abort->setAutoDefault(true);
+    abort->setAccessibleName(tr("Abort, keep the text of entry %1").arg(slot));
+    connect(abort, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (int n = 1; n <= int(m_yes.size()); ++n) {
+        auto *yes = new QPushButton(tr("Yes"), this);
+        yes->setObjectName(yesName(n));
+        yes->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        yes->setAutoDefault(true);
+        yes->setAccessibleName(tr("Yes, replace the text of entry %1").arg(n));
+        yes->setVisible(n == slot);
+        connect(yes, &QPushButton::clicked, this, [this, n] { replaceSlot(n); });
+        m_yes.at(n - 1) = yes;
+    }
+    // Abort comes first in the tab order, so it has the focus when the dialog opens.
+    setTabOrder(abort, m_yes.at(0));
+    for (size_t i = 1; i < m_yes.size(); ++i)
+        setTabOrder(m_yes.at(i - 1), m_yes.at(i));
+    abort->setFocus();
+}
+
+void FrmWarn1::replaceSlot(int slot)
+{
+    try {
+        const QString text = m_platform.clipboard().text();
+        m_main.setSlotText(slot, text);
+        m_main.setSlotName(slot, u"Untitled"_qs);
+        accept();
+    } catch (const std::exception &) {
+        // A clipboard that cannot be read, or a text too large for memory; the slot keeps
+        // its text and the dialog stays open for another Yes or Abort.
+        m_platform.msgBox(tr("Error to copying to clipboard. Please try again."),
+                          Platform::MsgExclamation, tr("Error!"));
+    }
+}
+
+void FrmWarn1::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does nothing: the dialog has no cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmWarn1::showEvent(QShowEvent *event)
+{
+    centreOnScreen();
+    QDialog::showEvent(event);
+}
+
+void FrmWarn1::centreOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    m_decoration = frameGeometry().size() - size();
+    QRect outer(QPoint(), size() + m_decoration);
+    outer.moveCenter(screen->geometry().center());
+    m_place = outer.topLeft();
+    move(*m_place);
+}
+
+void FrmWarn1::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (!isVisible() || !m_place)
+        return;
+    // The caption bar's size is known only once the window manager has framed the
+    // dialog; centre it again then.
+    if (frameGeometry().size() - size() != m_decoration)
+        centreOnScreen();
+    // The dialog cannot be moved: a drag by its caption bar puts it back.
+    else if (pos() != *m_place)
+        move(*m_place);
 }
