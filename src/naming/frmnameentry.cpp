@@ -1,7 +1,111 @@
 #include "frmnameentry.h"
 
-FrmNameEntry::FrmNameEntry(Platform &, FrmStashbay &, int, QWidget *parent)
+#include "main/frmstashbay.h"
+#include "platform/platform.h"
+#include "platform/twips.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <limits>
+
+FrmNameEntry::FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
     : QDialog(parent)
+    , m_main(main)
 {
     setObjectName(u"FrmNameEntry"_qs);
+    // A caption bar without any buttons or system menu; flags are set once, before the
+    // first show.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform.makeTopmost(this);
+    setWindowTitle(tr("Select Entry Caption"));
+    setFixedSize(Twips::size(3060, 1230));
+    QFont formFont(u"MS Sans Serif"_qs);
+    formFont.setPointSizeF(8.25);
+    setFont(formFont);
+
+    auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
+    prompt->setObjectName(u"LblEnterIdentifier"_qs);
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    prompt->setGeometry(Twips::rect(240, 120, 2550, 195));
+    prompt->resize(prompt->sizeHint());
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(u"TxtEntryName"_qs);
+    m_name->setGeometry(Twips::rect(240, 400, 2550, 285));
+    // A name may be of any length; QLineEdit would cut it at 32767 characters.
+    m_name->setMaxLength(std::numeric_limits<int>::max());
+    QPalette highlight = m_name->palette();
+    highlight.setColor(QPalette::Base, highlight.color(QPalette::Highlight));
+    m_name->setPalette(highlight);
+    m_name->setAccessibleName(tr("Entry name"));
+    prompt->setBuddy(m_name);
+
+    auto *cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(u"CmdCancel"_qs);
+    cancel->setGeometry(Twips::rect(260, 720, 1200, 375));
+    cancel->setAutoDefault(false);
+    cancel->setAccessibleDescription(tr("Closes the dialog and keeps the entry's name."));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // One OK button per slot, all at one place; arming shows the target slot's alone.
+    QPushButton *shown = nullptr;
+    for (int n = 1; n <= 15; ++n) {
+        auto *ok = new QPushButton(tr("OK"), this);
+        ok->setObjectName(u"CmdOKName%1"_qs.arg(n));
+        ok->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        ok->setAutoDefault(false);
+        ok->setAccessibleDescription(tr("Gives entry %1 the name typed.").arg(n));
+        connect(ok, &QPushButton::clicked, this, [this, n] { applyName(n); });
+        ok->setVisible(n == slot);
+        if (n == slot)
+            shown = ok;
+    }
+
+    // Cancel first, then OK, then the text box; the dialog opens on Cancel.
+    if (shown) {
+        setTabOrder(cancel, shown);
+        setTabOrder(shown, m_name);
+    } else {
+        setTabOrder(cancel, m_name);
+    }
+    cancel->setFocus();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void FrmNameEntry::keyPressEvent(QKeyEvent *event)
+{
+    // Neither button is the default or the cancel button: Enter presses only a button
+    // that has the focus, and Escape leaves the dialog open. QDialog would otherwise make
+    // a button default when shown and close on Escape.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+                button->click();
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmNameEntry::applyName(int slot)
+{
+    const QString name = m_name->text();
+    m_main.setSlotName(slot, name.isEmpty() ? u"Untitled"_qs : name);
+    accept();
 }

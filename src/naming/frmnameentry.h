@@ -4,11 +4,23 @@
 
 class FrmStashbay;
 class Platform;
+class QLineEdit;
 
-/// Placeholder until this window is built.
+/// The naming dialog, armed for one slot: OK gives that slot the name typed, exactly
+/// as typed ("Untitled" for nothing at all), Cancel changes nothing. Opens empty, with
+/// the focus on Cancel; no button answers Enter or Escape of its own.
 class FrmNameEntry final : public QDialog
 {
     Q_OBJECT
 public:
     FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyName(int slot);
+
+    FrmStashbay &m_main;
+    QLineEdit *m_name = nullptr;
 };
