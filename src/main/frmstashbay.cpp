@@ -191,6 +191,8 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     store->setObjectName(u"Cmd"_qs + number);
     store->setGeometry(pixels(SlotLayout::storeButton(row)));
     store->setToolTip(tr("Paste from Clipboard"));
+    // Screen readers say which slot each per-slot control acts on.
+    store->setAccessibleName(tr("Store clipboard text in entry %1").arg(slot));
     connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
 
     auto *frame = new QGroupBox(pageFrame);
@@ -201,6 +203,7 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     text->setObjectName(u"Text"_qs + number);
     text->setGeometry(pixels(SlotLayout::entryField()));
     text->setCursor(Platform::handCursor());
+    text->setAccessibleName(tr("Entry %1").arg(slot));
     connect(text, &EntryField::clicked, this, [this, slot] { viewSlot(slot); });
     m_fields.at(slot - 1) = text;
 
@@ -214,6 +217,7 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     marker->setPalette(blue);
     marker->setToolTip(tr("Click to Name Entry"));
+    marker->setAccessibleName(tr("Name entry %1").arg(slot));
     marker->setCursor(Platform::handCursor());
     connect(marker, &ClickLabel::clicked, this, [this, slot] { nameSlot(slot); });
 
@@ -221,6 +225,7 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setObjectName(u"CmdCopy"_qs + number);
     copy->setGeometry(pixels(SlotLayout::copyButton()));
     copy->setToolTip(tr("Copy Entry to Clipboard"));
+    copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Platform::handCursor());
     connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
 

@@ -1,0 +1,112 @@
+// What a screen reader is told about the main window's controls.
+
+#include "fakeplatform.h"
+#include "modal.h"
+
+#include "main/frmstashbay.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString accessibleText(QWidget *widget, QAccessible::Text text)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(text) : QString();
+}
+
+} // namespace
+
+class tst_AccessibleNames : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void slotControlsSayWhatAndWhichSlot_data();
+    void slotControlsSayWhatAndWhichSlot();
+    void entryDescriptionIsTheSlotsName();
+    void everyControlHasItsOwnName();
+
+private:
+    FakePlatform m_platform;
+    std::unique_ptr<FrmStashbay> m_window;
+};
+
+void tst_AccessibleNames::init()
+{
+    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_AccessibleNames::cleanup()
+{
+    m_window.reset();
+    QCOMPARE(visibleTopLevelCount(), 0);
+}
+
+void tst_AccessibleNames::slotControlsSayWhatAndWhichSlot_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    for (int slot : {1, 7, 15}) {
+        const QString n = QString::number(slot);
+        QTest::addRow("store %d", slot)
+            << u"Cmd"_qs + n << u"Store clipboard text in entry "_qs + n;
+        QTest::addRow("copy %d", slot)
+            << u"CmdCopy"_qs + n << u"Copy entry %1 to the clipboard"_qs.arg(n);
+        QTest::addRow("entry %d", slot) << u"Text"_qs + n << u"Entry "_qs + n;
+        QTest::addRow("name marker %d", slot) << u"LblName"_qs + n << u"Name entry "_qs + n;
+    }
+}
+
+void tst_AccessibleNames::slotControlsSayWhatAndWhichSlot()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    auto *widget = m_window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(accessibleText(widget, QAccessible::Name), name);
+}
+
+void tst_AccessibleNames::entryDescriptionIsTheSlotsName()
+{
+    auto *entry = m_window->findChild<QLineEdit *>(u"Text7"_qs);
+    QCOMPARE(accessibleText(entry, QAccessible::Description), u"Untitled"_qs);
+    m_window->setSlotText(7, u"abc"_qs);
+    m_window->setSlotName(7, u"<b>Invoice</b> & co"_qs);
+    QCOMPARE(accessibleText(entry, QAccessible::Description), u"<b>Invoice</b> & co"_qs);
+    QCOMPARE(accessibleText(entry, QAccessible::Name), u"Entry 7"_qs);
+}
+
+void tst_AccessibleNames::everyControlHasItsOwnName()
+{
+    // The copy buttons have no caption: without a name of their own a screen reader has
+    // nothing to say about them but "button".
+    QSet<QString> seen;
+    const auto controls = m_window->findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *widget : controls) {
+        if (!qobject_cast<QPushButton *>(widget) && !qobject_cast<QLineEdit *>(widget)
+            && !qobject_cast<QLabel *>(widget))
+            continue;
+        const QString name = accessibleText(widget, QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!seen.contains(name), qPrintable(name));
+        seen.insert(name);
+        ++checked;
+    }
+    QCOMPARE(checked, 60);
+}
+
+QTEST_MAIN(tst_AccessibleNames)
+#include "tst_accessiblenames.moc"
