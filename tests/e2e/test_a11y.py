@@ -1,0 +1,92 @@
+"""A screen reader's view through AT-SPI: slot 7's store button on "Page 2", found by its
+name and pressed with a clipboard text from another program; the entry field reads it back.
+
+Runs itself inside its own D-Bus session, which the accessibility bus, the program and this
+script's AT-SPI client share."""
+
+import os
+import subprocess
+import sys
+
+import harness
+from harness import check, fail
+
+binary, artifacts = sys.argv[-2], sys.argv[-1]
+if "--inside-bus" not in sys.argv:
+    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
+                                   os.path.abspath(__file__), "--inside-bus", binary, artifacts])
+
+bus = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
+
+
+def find(root, role, name, timeout=15):
+    """The first descendant with this role name ("push button") and accessible name."""
+    import pyatspi
+
+    def search():
+        try:
+            return pyatspi.utils.findDescendant(
+                root, lambda a: a is not None and a.getRoleName() == role and a.name == name)
+        except Exception:  # the tree can change under a search while the program starts
+            return None
+    return harness.wait_until(search, timeout=timeout, interval=0.2,
+                              what="%s %r on the accessibility bus" % (role, name))
+
+
+def press(accessible):
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check("Press" in names, "%r offers the Press action (%s)" % (accessible.name, names))
+    action.doAction(names.index("Press"))
+
+
+with harness.Session(binary, artifacts, env=bus) as s:
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s._procs.append(launcher)
+    # The program joins this script's bus: harness.Session.start() would give it a bus of its
+    # own, where no screen reader could see it.
+    run_env = dict(s.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    s.proc = subprocess.Popen([s.binary], env=run_env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True)
+    wid = s.find_window("Stashbay")
+
+    os.environ.update(DISPLAY=s.display, XDG_RUNTIME_DIR=s.runtime_dir)
+    import pyatspi
+
+    def application():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == s.proc.pid:
+                return app
+        return None
+    app = harness.wait_until(application, timeout=15, interval=0.2,
+                             what="the program on the accessibility bus")
+    check(app.name == "Stashbay", "the application is called Stashbay (%r)" % app.name)
+
+    store = find(app, "push button", "Store clipboard text in entry 7")
+    check(not store.getState().contains(pyatspi.STATE_SHOWING),
+          "slot 7's store button is not showing while Page 1 is current")
+    press(find(app, "page tab", "Page 2"))
+    harness.wait_until(lambda: store.getState().contains(pyatspi.STATE_SHOWING), what="page 2")
+    check(True, "slot 7's store button is showing once Page 2 is chosen")
+
+    entry = find(app, "text", "Entry 7")
+    check(entry.description == "Untitled", "entry 7 is described by its name, Untitled (%r)"
+          % entry.description)
+    copy = find(app, "push button", "Copy entry 7 to the clipboard")
+    check(copy.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width > 0,
+          "the captionless copy button of slot 7 has a name and a place")
+
+    text = "Read by a screen reader \u00e9"
+    s.clip_set(text.encode())
+
+    def entry_text():
+        t = entry.queryText()
+        return t.getText(0, t.characterCount)
+    check(entry_text() == "", "entry 7 is empty before the store")
+    press(store)
+    harness.wait_until(lambda: entry_text() == text, what="entry 7 to hold the clipboard text")
+    check(True, "entry 7 reads back the stored text %r" % text)
+    s.screenshot("a11y-page2", wid)
