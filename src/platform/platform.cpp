@@ -3,6 +3,8 @@
 #include "qtclipboard.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -52,24 +54,44 @@ QString Platform::appTitle()
     return QCoreApplication::applicationName();
 }
 
+QPixmap Platform::renderSvg(const QString &resource, QSize size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer svg(resource);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QFont Platform::designFont(const QString &face, qreal points)
+{
+    // Where the face is missing, ask for the desktop's own face by name: a missing family
+    // costs a fontconfig fallback search for each face at start-up, to end in the same face.
+    QFont font = QFontDatabase::hasFamily(face) ? QFont(face) : QGuiApplication::font();
+    font.setPointSizeF(points);
+    return font;
+}
+
 QIcon Platform::appIcon()
 {
-    static const QIcon icon(u":/stashbay.svg"_qs);
+    // Drawn here at the sizes a window icon is shown at, rather than through QIcon's SVG
+    // engine: loading that plugin and letting X11 render every size costs start-up time.
+    static const QIcon icon = [] {
+        QIcon result;
+        for (const int side : {16, 32, 64})
+            result.addPixmap(renderSvg(u":/stashbay.svg"_qs, QSize(side, side), 1.0));
+        return result;
+    }();
     return icon;
 }
 
 QCursor Platform::handCursor()
 {
-    static const QCursor cursor = [] {
-        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-        QPixmap pixmap(QSize(32, 32) * ratio);
-        pixmap.fill(Qt::transparent);
-        QSvgRenderer svg(u":/hand.svg"_qs);
-        QPainter painter(&pixmap);
-        svg.render(&painter);
-        painter.end();
-        pixmap.setDevicePixelRatio(ratio);
-        return QCursor(pixmap, 13, 8);
-    }();
+    static const QCursor cursor(
+        renderSvg(u":/hand.svg"_qs, QSize(32, 32), qApp ? qApp->devicePixelRatio() : 1.0), 13,
+        8);
     return cursor;
 }

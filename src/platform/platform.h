@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCursor>
+#include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -41,10 +43,14 @@ public:
 
     /// The application's title, "Stashbay".
     static QString appTitle();
+    /// The face a window is designed in, or the desktop's face where this system lacks it.
+    static QFont designFont(const QString &face, qreal points);
     /// Two overlapping clipboards.
     static QIcon appIcon();
     /// The pointing hand, 32 by 32 with its hot spot at the finger's tip (13, 8).
     static QCursor handCursor();
+    /// An SVG resource drawn at `size` device-independent pixels for a device pixel `ratio`.
+    static QPixmap renderSvg(const QString &resource, QSize size, qreal ratio);
 
 private:
     std::unique_ptr<Clipboard> m_clipboard;

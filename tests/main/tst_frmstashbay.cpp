@@ -97,7 +97,7 @@ void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
     QCOMPARE(tabs->currentIndex(), 0);
     for (int page = 0; page < 3; ++page)
         QCOMPARE(tabs->tabText(page), u"Page %1"_qs.arg(page + 1));
-    QCOMPARE(tabs->tabBar()->font().family(), u"Small Fonts"_qs);
+    QCOMPARE(tabs->tabBar()->font(), Platform::designFont(u"Small Fonts"_qs, 6.75));
     QCOMPARE(tabs->tabBar()->font().pointSizeF(), 6.75);
     for (int slot = 1; slot <= 15; ++slot) {
         QCOMPARE(m_window->slotText(slot), u""_qs);
