@@ -41,6 +41,7 @@ void openAndCloseModal(const std::function<void()> &open)
 {
     bool closed = false;
     QTimer::singleShot(0, qApp, [&closed] {
+        QCoreApplication::processEvents(); // shown and painted, as the user would see it
         if (QWidget *modal = QApplication::activeModalWidget()) {
             modal->close();
             closed = true;
@@ -101,6 +102,7 @@ void tst_WindowCycles::windowLeavesNothingBehind()
     else
         cycle = [this] {
             m_window->showHelp();
+            QCoreApplication::processEvents();
             QWidget *help = nullptr;
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 if (top->objectName() == u"Frmhelp" && top->isVisible())
