@@ -1,0 +1,40 @@
+# Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
+# entry, AppStream metadata and scalable icon; `cpack` makes a .deb (a .zip on Windows,
+# after windeployqt, see README.md).
+include(GNUInstallDirs)
+
+set(STASHBAY_APP_ID org.stashbay.Stashbay)
+
+install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(UNIX AND NOT APPLE)
+    install(FILES ${CMAKE_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${CMAKE_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/stashbay.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+            RENAME ${STASHBAY_APP_ID}.svg)
+endif()
+
+set(CPACK_PACKAGE_NAME stashbay)
+set(CPACK_PACKAGE_VENDOR "Stashbay")
+set(CPACK_PACKAGE_CONTACT "Stashbay developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A small window that stays above the programs you work in and keeps up to fifteen\
+ pieces of clipboard text for one run. Nothing is written to disk.")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    # The Qt libraries, the xcb platform plugin (in libqt6gui6) and the SVG icon engine (in
+    # libqt6svg6) come from the libraries the program links, through dpkg-shlibdeps.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+endif()
+include(CPack)

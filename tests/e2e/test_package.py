@@ -1,0 +1,37 @@
+"""The installed package as a desktop's menu starts it: the command of its desktop entry,
+found on PATH, opens the main window with its icon. Run by tools/test-package after the
+.deb is installed; argv[1] is the installed desktop entry, argv[2] the artifacts folder."""
+
+import configparser
+import os
+import shlex
+import shutil
+import sys
+
+import harness
+from harness import check
+
+entry_path, artifacts = sys.argv[1], sys.argv[2]
+entry = configparser.ConfigParser(interpolation=None)
+entry.read(entry_path)
+section = entry["Desktop Entry"]
+command = shlex.split(section["Exec"])
+binary = shutil.which(command[0], path="/usr/local/bin:/usr/bin:/bin")
+check(binary == "/usr/bin/stashbay", "the entry's command %r is the installed %s"
+      % (section["Exec"], binary))
+icon = "/usr/share/icons/hicolor/scalable/apps/%s.svg" % section["Icon"]
+check(os.path.isfile(icon), "the entry's icon %r is installed as %s" % (section["Icon"], icon))
+
+with harness.Session(binary, artifacts, wm=True) as s:
+    s.start(args=command[1:])
+    wid = s.find_window("Stashbay")
+    g = s.geometry(wid)
+    check(g["width"] == harness.CLIENT_SIZE[0], "the installed program shows its main window (%s)"
+          % g)
+    icon_property = s._run(["xprop", "-id", str(wid), "_NET_WM_ICON"]).stdout
+    check(b"=" in icon_property, "the window has its icon")
+    s.screenshot("package-main", wid)
+    s.xdotool("windowactivate", "--sync", wid)
+    s.key("alt+f")
+    s.key("e")
+    check(s.wait_exit(10) == 0, "File, Exit ends the installed program with status 0")
