@@ -1,11 +1,18 @@
 # Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
 # entry, AppStream metadata and scalable icon; `cpack` makes a .deb (a .zip on Windows,
-# after windeployqt, see README.md).
+# see README.md).
 include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
 
 install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(WIN32)
+    # Runs windeployqt at install time: the Qt libraries and plugins go beside the program,
+    # so the install tree (and the zip CPack makes of it) runs on any Windows machine.
+    qt_generate_deploy_app_script(TARGET stashbay FILENAME_VARIABLE stashbay_deploy_script)
+    install(SCRIPT ${stashbay_deploy_script})
+endif()
 
 if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.desktop
