@@ -90,3 +90,14 @@ with harness.Session(binary, artifacts, env=bus) as s:
     harness.wait_until(lambda: entry_text() == text, what="entry 7 to hold the clipboard text")
     check(True, "entry 7 reads back the stored text %r" % text)
     s.screenshot("a11y-page2", wid)
+
+    # A second store asks first; a screen reader reads the question and answers it.
+    replacement = "Replacement text"
+    s.clip_set(replacement.encode())
+    press(store)
+    question = find(app, "label", "Replace Existing Text?")
+    check(question is not None, "the confirmation's question is read from the bus")
+    press(find(app, "push button", "Yes, replace the text of entry 7"))
+    harness.wait_until(lambda: entry_text() == replacement,
+                       what="entry 7 to hold the replacement text")
+    check(True, "Yes, found by its name, replaces entry 7's text")
