@@ -1,7 +1,483 @@
 #include "frmtext.h"
 
-FrmText::FrmText(Platform &, FrmStashbay &, int, QWidget *parent)
+#include "editmenu.h"
+#include "linebreaks.h"
+#include "main/frmstashbay.h"
+#include "platform/clipboard.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "platform/twips.h"
+#include "viewerlayout.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QSvgRenderer>
+#include <QTextBlock>
+
+namespace {
+
+const QString kUntitled = u"Untitled"_qs;
+
+QRect pixels(const QRect &twips)
+{
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+/// The text box. What it puts on the clipboard itself (its own keys, context menu and
+/// drags) has real line breaks and keeps no-break spaces: Qt's own copy turns both into
+/// LF and space.
+class ViewerEdit final : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    QString lineBreak = u"\n"_qs;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        auto *data = new QMimeData;
+        data->setText(LineBreaks::withBreaks(textCursor().selectedText(), lineBreak));
+        return data;
+    }
+};
+
+/// The sizing grip: the window's own sizing, drawn with the viewer's art.
+class ViewerGrip final : public QSizeGrip
+{
+public:
+    explicit ViewerGrip(QWidget *parent)
+        : QSizeGrip(parent)
+        , m_art(u":/viewer/grip.svg"_qs)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_art.render(&painter, QRectF(QPointF(0, 0), m_art.defaultSize()));
+    }
+
+private:
+    QSvgRenderer m_art;
+};
+
+QPushButton *pictureButton(const QString &name, const QString &art, const QRect &twips,
+                           const QString &tip, const QString &accessible, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(pixels(twips));
+    button->setIcon(QIcon(art));
+    button->setIconSize(QSize(button->width() - 6, button->height() - 6));
+    button->setToolTip(tip);
+    button->setAccessibleName(accessible);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+FrmText::FrmText(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
     : QDialog(parent)
+    , m_platform(platform)
+    , m_main(main)
 {
     setObjectName(u"FrmText"_qs);
+    setWindowTitle(Platform::appTitle());
+    // A sizable tool window with a close box only, kept out of the task bar. Flags are set
+    // once, before the first show.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    m_platform.makeTopmost(this);
+
+    buildMenus();
+    buildControls();
+
+    const int menuHeight = m_menuBar->sizeHint().height();
+    resize(Twips::toPixelsX(ViewerLayout::kOpeningClient.width()),
+           Twips::toPixelsY(ViewerLayout::kOpeningClient.height()) + menuHeight);
+
+    m_loaded = m_main.slotText(slot);
+    m_lineBreak = LineBreaks::styleOf(m_loaded);
+    static_cast<ViewerEdit *>(m_text)->lineBreak = m_lineBreak;
+    m_text->setPlainText(m_loaded);
+    arm(slot);
+    m_text->setFocus();
+}
+
+FrmText::~FrmText() = default;
+
+void FrmText::buildMenus()
+{
+    m_menuBar = new QMenuBar(this);
+
+    QMenu *file = m_menuBar->addMenu(tr("&File"));
+    file->setObjectName(u"FileMnu"_qs);
+    QAction *close = file->addAction(tr("&Close"));
+    close->setObjectName(u"CloseMnu"_qs);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+
+    QMenu *edit = m_menuBar->addMenu(tr("&Edit"));
+    edit->setObjectName(u"EditMnu"_qs);
+    const auto item = [this, edit](const QString &caption, const char *name, auto command) {
+        QAction *action = edit->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    m_copy = item(tr("&Copy"), "CopyMnu", &FrmText::copySelection);
+    m_cut = item(tr("Cu&t"), "CutMnu", &FrmText::cutSelection);
+    m_paste = item(tr("&Paste"), "PasteMnu", &FrmText::paste);
+    m_delete = item(tr("&Delete"), "DeleteMnu", &FrmText::deleteSelection);
+    edit->addSeparator()->setObjectName(u"Spacer1"_qs);
+    m_selectAll = item(tr("&Select All"), "SelectMnu", &FrmText::selectAll);
+    edit->addSeparator()->setObjectName(u"Spacer2"_qs);
+    m_copyToClipboard = item(tr("C&opy to Clipboard"), "ClipMnu", &FrmText::copyAll);
+    connect(edit, &QMenu::aboutToShow, this, &FrmText::updateEditMenu);
+
+    QMenu *window = m_menuBar->addMenu(tr("&Window"));
+    window->setObjectName(u"WindowMnu"_qs);
+    m_enlarge = window->addAction(tr("&Enlarge"));
+    m_enlarge->setObjectName(u"EnlargeMnu"_qs);
+    connect(m_enlarge, &QAction::triggered, this, &FrmText::enlarge);
+    m_default = window->addAction(tr("&Default"));
+    m_default->setObjectName(u"DefaultMnu"_qs);
+    m_default->setEnabled(false);
+    connect(m_default, &QAction::triggered, this, &FrmText::restoreDefaultSize);
+    connect(window, &QMenu::aboutToShow, this, &FrmText::updateWindowMenu);
+}
+
+void FrmText::buildControls()
+{
+    using namespace ViewerLayout;
+    m_client = new QWidget(this);
+
+    m_toolBar = new QFrame(m_client);
+    m_toolBar->setObjectName(u"PicToolBar"_qs);
+    m_toolBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_toolBar->setAccessibleName(tr("Tool bar"));
+
+    QPushButton *clipExit = pictureButton(u"CmdClipExit"_qs, u":/viewer/clipexit.svg"_qs, kClipExit,
+                                          tr("Copy Text to Clipboard / Close Window"),
+                                          tr("Copy text to clipboard and close"), m_toolBar);
+    connect(clipExit, &QPushButton::clicked, this, &FrmText::copyAllAndClose);
+    QPushButton *clip
+        = pictureButton(u"CmdClip"_qs, u":/viewer/clip.svg"_qs, kClip, tr("Copy Text to Clipboard"),
+                        tr("Copy text to clipboard"), m_toolBar);
+    connect(clip, &QPushButton::clicked, this, &FrmText::copyAll);
+
+    for (int slot = 1; slot <= int(m_add.size()); ++slot) {
+        const QString number = QString::number(slot);
+        auto *update = new QPushButton(tr("&Update"), m_toolBar);
+        update->setObjectName(u"CmdUpdate"_qs + number);
+        update->setGeometry(pixels(kUpdate));
+        update->setToolTip(tr("Update Existing Entry"));
+        update->setAccessibleName(tr("Update entry"));
+        update->setAccessibleDescription(tr("Write the text back, keeping the entry's name"));
+        update->setAutoDefault(false);
+        connect(update, &QPushButton::clicked, this, [this, slot] { this->update(slot); });
+        m_update.at(slot - 1) = update;
+
+        auto *add = new QPushButton(tr("&Add New"), m_toolBar);
+        add->setObjectName(u"CmdAdd"_qs + number);
+        add->setGeometry(pixels(kAdd));
+        add->setToolTip(tr("Add New or Replace Entire Entry"));
+        add->setAccessibleName(tr("Add as new entry"));
+        add->setAccessibleDescription(tr("Write the text back as a new, untitled entry"));
+        add->setAutoDefault(false);
+        connect(add, &QPushButton::clicked, this, [this, slot] { addNew(slot); });
+        m_add.at(slot - 1) = add;
+    }
+
+    auto *text = new ViewerEdit(m_client);
+    m_text = text;
+    m_text->setObjectName(u"TxtComplete"_qs);
+    m_text->setGeometry(pixels(kText));
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setTabChangesFocus(true);
+    m_text->setAccessibleName(tr("Entry text"));
+    // The selection stays shown, in the same colours, while the box has no focus.
+    QPalette palette = m_text->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    m_text->setPalette(palette);
+    m_text->raise(); // in front of the tool bar where the two overlap
+
+    m_status = new QWidget(m_client);
+    m_status->setObjectName(u"PicStatus1"_qs);
+    m_status->setAccessibleName(tr("Status bar"));
+    m_grip = new ViewerGrip(m_status);
+    m_grip->setObjectName(u"PicStatus2"_qs);
+    m_grip->setGeometry(pixels(kGrip));
+    m_grip->setAccessibleName(tr("Sizing grip"));
+
+    // The text box first; hidden buttons drop out of the chain by themselves.
+    QWidget *previous = m_text;
+    const auto chain = [&previous](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(clipExit);
+    chain(clip);
+    for (QPushButton *update : m_update)
+        chain(update);
+    for (auto add = m_add.rbegin(); add != m_add.rend(); ++add)
+        chain(*add);
+}
+
+void FrmText::arm(int slot)
+{
+    m_slot = slot;
+    for (int n = 1; n <= int(m_add.size()); ++n)
+        m_add.at(n - 1)->setVisible(n == slot);
+    for (int n = 1; n <= int(m_update.size()); ++n)
+        m_update.at(n - 1)->setVisible(n == slot);
+}
+
+QString FrmText::workingText() const
+{
+    if (!m_text->document()->isModified())
+        return m_loaded;
+    return LineBreaks::restore(m_loaded, m_text->document()->toRawText());
+}
+
+QSize FrmText::outerSize() const
+{
+    const QSize outer = frameGeometry().size();
+    return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
+}
+
+void FrmText::addNew(int slot)
+{
+    m_main.setSlotText(slot, workingText());
+    m_main.setSlotName(slot, kUntitled);
+    m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), Platform::MsgOk);
+}
+
+void FrmText::update(int slot)
+{
+    m_main.setSlotText(slot, workingText());
+    // Slot 1's message has never had a final period.
+    const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
+    m_platform.msgBox(message.arg(slot), Platform::MsgOk);
+}
+
+bool FrmText::putOnClipboard(const QString &text)
+{
+    try {
+        Clipboard &clipboard = m_platform.clipboard();
+        clipboard.clear();
+        clipboard.setText(text);
+        return true;
+    } catch (const ClipboardError &) {
+        m_platform.msgBox(tr("The text could not be copied to the clipboard. Another program "
+                             "may be using it; please try again."),
+                          Platform::MsgExclamation, tr("Error!"));
+        return false;
+    }
+}
+
+void FrmText::clipboardReadFailed()
+{
+    m_platform.msgBox(tr("The clipboard could not be read. Another program may be using it; "
+                         "please try again."),
+                      Platform::MsgExclamation, tr("Error!"));
+}
+
+void FrmText::copySelection()
+{
+    putOnClipboard(LineBreaks::withBreaks(m_text->textCursor().selectedText(), m_lineBreak));
+}
+
+void FrmText::cutSelection()
+{
+    QTextCursor cursor = m_text->textCursor();
+    if (putOnClipboard(LineBreaks::withBreaks(cursor.selectedText(), m_lineBreak))) {
+        cursor.removeSelectedText();
+        m_text->setTextCursor(cursor);
+    }
+}
+
+void FrmText::paste()
+{
+    QString text;
+    try {
+        text = m_platform.clipboard().text();
+    } catch (const ClipboardError &) {
+        clipboardReadFailed();
+        return;
+    }
+    QTextCursor cursor = m_text->textCursor();
+    cursor.insertText(text);
+    m_text->setTextCursor(cursor);
+}
+
+void FrmText::deleteSelection()
+{
+    QTextCursor cursor = m_text->textCursor();
+    cursor.removeSelectedText();
+    m_text->setTextCursor(cursor);
+}
+
+void FrmText::selectAll()
+{
+    m_text->setFocus();
+    m_text->selectAll();
+}
+
+bool FrmText::copyAll()
+{
+    return putOnClipboard(trimSpaces(workingText()));
+}
+
+void FrmText::copyAllAndClose()
+{
+    // Closing after a failed copy would lose the text that was to go on the clipboard.
+    if (copyAll())
+        reject();
+}
+
+void FrmText::updateEditMenu()
+{
+    const QTextCursor cursor = m_text->textCursor();
+    EditMenu::Input input;
+    input.selectionStart = cursor.selectionStart();
+    input.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
+    input.textLength = m_text->document()->characterCount() - 1;
+    try {
+        input.clipboardHasText = !m_platform.clipboard().text().isEmpty();
+    } catch (const ClipboardError &) {
+        input.clipboardHasText = false;
+        clipboardReadFailed();
+    }
+    const EditMenu::Items items = EditMenu::itemsFor(input);
+    m_copy->setEnabled(items.copy);
+    m_cut->setEnabled(items.cut);
+    m_delete->setEnabled(items.del);
+    m_copyToClipboard->setEnabled(items.copyToClipboard);
+    m_paste->setEnabled(items.paste);
+    m_selectAll->setEnabled(items.selectAll);
+}
+
+void FrmText::updateWindowMenu()
+{
+    const ViewerLayout::WindowMenu items = ViewerLayout::windowMenuFor(outerSize());
+    m_default->setEnabled(items.defaultSize);
+    m_enlarge->setEnabled(items.enlarge);
+}
+
+void FrmText::setOuterSize(QSize twips)
+{
+    const QSize frame = frameGeometry().size() - size();
+    resize(ViewerLayout::pixelsForSize(twips.width(), Twips::perPixelX()) - frame.width(),
+           ViewerLayout::pixelsForSize(twips.height(), Twips::perPixelY()) - frame.height());
+}
+
+void FrmText::centreInWorkArea()
+{
+    const QPoint twips = ViewerLayout::centredIn(m_platform.workArea(this), Twips::perPixelX(),
+                                                 Twips::perPixelY(), outerSize());
+    move(Twips::toPixelsX(twips.x()), Twips::toPixelsY(twips.y()));
+}
+
+void FrmText::enlarge()
+{
+    // Width first, then height: each change lays the window out.
+    setOuterSize({ViewerLayout::kEnlargedOuter.width(), outerSize().height()});
+    setOuterSize(ViewerLayout::kEnlargedOuter);
+    centreInWorkArea();
+    m_enlarge->setEnabled(false);
+    m_default->setEnabled(true);
+}
+
+void FrmText::restoreDefaultSize()
+{
+    setOuterSize({ViewerLayout::kDefaultOuter.width(), outerSize().height()});
+    setOuterSize(ViewerLayout::kDefaultOuter);
+    centreInWorkArea();
+    m_enlarge->setEnabled(true);
+}
+
+void FrmText::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    // Centred on the screen, not over the main window as a dialog would be. The native
+    // window exists now, so the frame is counted where the platform knows it.
+    m_placed = true;
+    if (const QScreen *screen = this->screen()) {
+        const QRect frame = frameGeometry();
+        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2)
+             + QPoint(1, 1));
+    }
+}
+
+void FrmText::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    dock();
+    applyLayout();
+}
+
+void FrmText::dock()
+{
+    const int menuHeight = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, width(), menuHeight);
+    m_client->setGeometry(0, menuHeight, width(), qMax(0, height() - menuHeight));
+    const QRect toolBar = pixels(ViewerLayout::kToolBar);
+    m_toolBar->setGeometry(0, 0, m_client->width(), toolBar.height());
+    const QRect status = pixels(ViewerLayout::kStatus);
+    m_status->setGeometry(0, m_client->height() - status.height(), m_client->width(),
+                          status.height());
+}
+
+void FrmText::applyLayout()
+{
+    const ViewerLayout::Layout layout = ViewerLayout::layoutFor(outerSize());
+    if (layout.steps >= 1)
+        m_text->resize(Twips::toPixelsX(layout.textWidth), m_text->height());
+    if (layout.steps >= 2)
+        m_text->resize(m_text->width(), Twips::toPixelsY(layout.textHeight));
+    if (layout.steps >= 3) {
+        for (QPushButton *add : m_add)
+            add->move(Twips::toPixelsX(layout.addLeft), add->y());
+    }
+    if (layout.steps >= 4) {
+        for (QPushButton *update : m_update)
+            update->move(Twips::toPixelsX(layout.updateLeft), update->y());
+    }
+    if (layout.steps >= 5)
+        m_grip->move(Twips::toPixelsX(layout.gripLeft), m_grip->y());
+    if (!layout.refused() || m_refusing)
+        return;
+    // A drag can go on below the limit while the message is open; one message at a time.
+    m_refusing = true;
+    m_platform.msgBox(tr("Cannot minimize further."), Platform::MsgOk);
+    m_refusing = false;
+}
+
+void FrmText::keyPressEvent(QKeyEvent *event)
+{
+    // The viewer has no cancel button: Escape does not close it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -2,13 +2,91 @@
 
 #include <QDialog>
 
+#include <array>
+
 class FrmStashbay;
 class Platform;
+class QAction;
+class QFrame;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
 
-/// Placeholder until this window is built.
+/// The entry viewer: one slot's whole text, to read, edit and write back. Modal, sizable,
+/// built afresh for each opening and armed for its target slot.
 class FrmText final : public QDialog
 {
     Q_OBJECT
 public:
     FrmText(Platform &platform, FrmStashbay &main, int slot, QWidget *parent = nullptr);
+    ~FrmText() override;
+
+    int targetSlot() const { return m_slot; }
+    /// The text as the user now has it, with real line breaks: exactly the slot's text as
+    /// loaded while the user has changed nothing.
+    QString workingText() const;
+    /// The window's outer size (frame, caption and menu bar included) in twips.
+    QSize outerSize() const;
+
+    /// Write-back, for the target slot's buttons.
+    void addNew(int slot);
+    void update(int slot);
+
+    /// The Edit menu's and tool bar's commands.
+    void copySelection();
+    void cutSelection();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    bool copyAll();
+    void copyAllAndClose();
+
+    /// The Window menu's commands.
+    void enlarge();
+    void restoreDefaultSize();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void arm(int slot);
+    void dock();
+    void applyLayout();
+    void setOuterSize(QSize twips);
+    void centreInWorkArea();
+    void updateEditMenu();
+    void updateWindowMenu();
+    bool putOnClipboard(const QString &text);
+    void clipboardReadFailed();
+
+    Platform &m_platform;
+    FrmStashbay &m_main;
+    int m_slot = 0;
+    QString m_loaded;
+    QString m_lineBreak;
+    bool m_refusing = false;
+    bool m_placed = false;
+
+    QMenuBar *m_menuBar = nullptr;
+    QWidget *m_client = nullptr;
+    QFrame *m_toolBar = nullptr;
+    QWidget *m_status = nullptr;
+    QWidget *m_grip = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    std::array<QPushButton *, 15> m_update {};
+    std::array<QPushButton *, 15> m_add {};
+
+    QAction *m_copy = nullptr;
+    QAction *m_cut = nullptr;
+    QAction *m_paste = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_selectAll = nullptr;
+    QAction *m_copyToClipboard = nullptr;
+    QAction *m_enlarge = nullptr;
+    QAction *m_default = nullptr;
 };

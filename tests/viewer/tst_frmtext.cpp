@@ -1,0 +1,815 @@
+#include "fakeplatform.h"
+#include "modal.h"
+
+#include "main/frmstashbay.h"
+#include "platform/text.h"
+#include "platform/twips.h"
+#include "viewer/frmtext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+namespace {
+
+const QString kNbsp = QString(QChar(0xa0));
+const QString kLineSeparator = QString(QChar(0x2028));
+
+} // namespace
+
+class tst_FrmText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowAsDesigned();
+    void menusAsDesigned();
+    void controlsAsDesigned();
+    void everyControlHasAnAccessibleName();
+    void clickOnEntryFieldOpensViewerModalForThatSlot();
+    void writeBackMessagesPerSlot_data();
+    void writeBackMessagesPerSlot();
+    void emptyTextEmptiesTheSlot_data();
+    void emptyTextEmptiesTheSlot();
+    void closingWithoutWriteBackLeavesTheSlot_data();
+    void closingWithoutWriteBackLeavesTheSlot();
+    void enterMakesNewLineAndEscapeDoesNotClose();
+    void onlyTargetButtonsVisibleAndReachedByTab_data();
+    void onlyTargetButtonsVisibleAndReachedByTab();
+    void textComesBackExactly_data();
+    void textComesBackExactly();
+    void cutThenPasteRestoresTheText();
+    void editMenuAsItOpens_data();
+    void editMenuAsItOpens();
+    void clipboardCommands_data();
+    void clipboardCommands();
+    void textBoxOwnCopyHasRealLineBreaks();
+    void selectAllFromToolBarFocusesTheText();
+    void clipboardFailureChangesNothing_data();
+    void clipboardFailureChangesNothing();
+    void layoutOnResize_data();
+    void layoutOnResize();
+    void refusedResizeKeepsFormerGeometry();
+    void enlargeAndDefaultCentreInWorkArea_data();
+    void enlargeAndDefaultCentreInWorkArea();
+
+private:
+    FrmText *open(int slot, const QString &text = {});
+    template<typename T = QWidget> T *child(const QString &name) const
+    {
+        auto *widget = m_viewer->findChild<T *>(name);
+        if (!widget)
+            qFatal("no child %s", qPrintable(name));
+        return widget;
+    }
+    QPlainTextEdit *textBox() const { return child<QPlainTextEdit>(u"TxtComplete"_qs); }
+    void select(int start, int end);
+    void resizeOuter(QSize twips);
+    QRect px(const QRect &twips) const
+    {
+        return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+    }
+
+    FakePlatform m_platform;
+    std::unique_ptr<FrmStashbay> m_main;
+    std::unique_ptr<FrmText> m_viewer;
+};
+
+void tst_FrmText::init()
+{
+    m_platform.messages.clear();
+    m_platform.scripted.contents = u""_qs;
+    m_platform.scripted.setBroken(false);
+    m_platform.area = QRect(0, 0, 1024, 768);
+    m_main = std::make_unique<FrmStashbay>(m_platform);
+}
+
+void tst_FrmText::cleanup()
+{
+    m_viewer.reset();
+    m_main.reset();
+    QCOMPARE(visibleTopLevelCount(), 0);
+}
+
+FrmText *tst_FrmText::open(int slot, const QString &text)
+{
+    if (!text.isNull())
+        m_main->setSlotText(slot, text);
+    m_viewer = std::make_unique<FrmText>(m_platform, *m_main, slot);
+    m_viewer->show();
+    if (!QTest::qWaitForWindowExposed(m_viewer.get()))
+        qFatal("viewer not exposed");
+    return m_viewer.get();
+}
+
+void tst_FrmText::select(int start, int end)
+{
+    QTextCursor cursor = textBox()->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    textBox()->setTextCursor(cursor);
+}
+
+void tst_FrmText::resizeOuter(QSize twips)
+{
+    const QSize frame = m_viewer->frameGeometry().size() - m_viewer->size();
+    m_viewer->resize(twips / 15 - frame);
+}
+
+void tst_FrmText::windowAsDesigned()
+{
+    open(3, u"abc"_qs);
+    QCOMPARE(m_viewer->windowTitle(), u"Stashbay"_qs);
+    const Qt::WindowFlags flags = m_viewer->windowFlags();
+    QCOMPARE(m_viewer->windowType(), Qt::Tool); // a tool window: not in the task bar
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_viewer->minimumSize() != m_viewer->maximumSize());
+
+    // Client area below the menu bar: 4335 x 3465 twips.
+    const int menuHeight = m_viewer->findChild<QMenuBar *>()->height();
+    QCOMPARE(m_viewer->width(), 289);
+    QCOMPARE(m_viewer->height() - menuHeight, 231);
+    // Centred on the screen, not over the main window.
+    const QRect screen = m_viewer->screen()->geometry();
+    QVERIFY(qAbs(m_viewer->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(m_viewer->frameGeometry().center().y() - screen.center().y()) <= 1);
+    QCOMPARE(QApplication::focusWidget(), textBox());
+    QVERIFY(m_viewer->isVisible());
+}
+
+void tst_FrmText::menusAsDesigned()
+{
+    open(1);
+    const QList<QAction *> top = m_viewer->findChild<QMenuBar *>()->actions();
+    QCOMPARE(top.size(), 3);
+    const QStringList menus {u"FileMnu"_qs, u"EditMnu"_qs, u"WindowMnu"_qs};
+    const QStringList captions {u"&File"_qs, u"&Edit"_qs, u"&Window"_qs};
+    const QList<QStringList> items {
+        {u"CloseMnu=&Close"_qs},
+        {u"CopyMnu=&Copy"_qs, u"CutMnu=Cu&t"_qs, u"PasteMnu=&Paste"_qs, u"DeleteMnu=&Delete"_qs,
+         u"Spacer1=-"_qs, u"SelectMnu=&Select All"_qs, u"Spacer2=-"_qs,
+         u"ClipMnu=C&opy to Clipboard"_qs},
+        {u"EnlargeMnu=&Enlarge"_qs, u"DefaultMnu=&Default"_qs},
+    };
+    for (int m = 0; m < 3; ++m) {
+        QCOMPARE(top.at(m)->text(), captions.at(m));
+        QMenu *menu = top.at(m)->menu();
+        QCOMPARE(menu->objectName(), menus.at(m));
+        QStringList got;
+        for (QAction *action : menu->actions()) {
+            got << action->objectName() + u"="_qs
+                    + (action->isSeparator() ? u"-"_qs : action->text());
+            QVERIFY(action->shortcut().isEmpty());
+            // Every item is enabled in a fresh viewer but Default.
+            QCOMPARE(action->isEnabled(), action->objectName() != u"DefaultMnu"_qs);
+        }
+        QCOMPARE(got, items.at(m));
+    }
+}
+
+void tst_FrmText::controlsAsDesigned()
+{
+    open(15, u"text"_qs);
+    auto *clipExit = child<QPushButton>(u"CmdClipExit"_qs);
+    auto *clip = child<QPushButton>(u"CmdClip"_qs);
+    auto *toolBar = child(u"PicToolBar"_qs);
+    QCOMPARE(clipExit->parentWidget(), toolBar);
+    QCOMPARE(clipExit->geometry(), px({20, 0, 600, 375}));
+    QCOMPARE(clip->geometry(), px({620, 0, 420, 375}));
+    for (QPushButton *button : {clipExit, clip}) {
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->icon().pixmap(QSize(20, 20)).isNull());
+        QVERIFY(!button->autoDefault() && !button->isDefault());
+    }
+    QCOMPARE(clipExit->toolTip(), u"Copy Text to Clipboard / Close Window"_qs);
+    QCOMPARE(clip->toolTip(), u"Copy Text to Clipboard"_qs);
+
+    for (int slot = 1; slot <= 15; ++slot) {
+        auto *update = child<QPushButton>(u"CmdUpdate%1"_qs.arg(slot));
+        auto *add = child<QPushButton>(u"CmdAdd%1"_qs.arg(slot));
+        QCOMPARE(update->text(), u"&Update"_qs);
+        QCOMPARE(update->toolTip(), u"Update Existing Entry"_qs);
+        QCOMPARE(add->text(), u"&Add New"_qs);
+        QCOMPARE(add->toolTip(), u"Add New or Replace Entire Entry"_qs);
+        QCOMPARE(update->parentWidget(), toolBar);
+        QCOMPARE(add->size(), px({0, 0, 900, 375}).size());
+        QVERIFY(!update->autoDefault() && !add->autoDefault());
+    }
+
+    auto *text = textBox();
+    QCOMPARE(text->geometry().topLeft(), px({0, 420, 0, 0}).topLeft());
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!text->isReadOnly());
+    const QPalette palette = text->palette();
+    QCOMPARE(palette.brush(QPalette::Inactive, QPalette::Highlight),
+             palette.brush(QPalette::Active, QPalette::Highlight));
+
+    // Docked: the tool bar across the top, the status strip across the bottom.
+    QWidget *client = toolBar->parentWidget();
+    QCOMPARE(toolBar->geometry(), QRect(0, 0, client->width(), px({0, 0, 0, 460}).height()));
+    auto *status = child(u"PicStatus1"_qs);
+    QCOMPARE(status->geometry().bottom(), client->height() - 1);
+    QCOMPARE(status->width(), client->width());
+    auto *grip = child(u"PicStatus2"_qs);
+    QCOMPARE(grip->parentWidget(), status);
+    QCOMPARE(grip->size(), px({0, 0, 260, 260}).size());
+}
+
+void tst_FrmText::everyControlHasAnAccessibleName()
+{
+    open(4);
+    const QStringList names {u"CmdClipExit"_qs, u"CmdClip"_qs,     u"CmdUpdate4"_qs,
+                             u"CmdAdd4"_qs,     u"TxtComplete"_qs, u"PicToolBar"_qs,
+                             u"PicStatus1"_qs,  u"PicStatus2"_qs};
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        const QString accessible = child(name)->accessibleName();
+        QVERIFY2(!accessible.isEmpty(), qPrintable(name));
+        QVERIFY2(!seen.contains(accessible), qPrintable(name));
+        seen.insert(accessible);
+    }
+}
+
+void tst_FrmText::clickOnEntryFieldOpensViewerModalForThatSlot()
+{
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->setSlotText(2, u"line one\r\nline two"_qs);
+    QString shown;
+    bool modal = false;
+    QStringList visibleButtons;
+    onNextModal([&](QWidget *window) {
+        auto *viewer = qobject_cast<FrmText *>(window);
+        QVERIFY(viewer);
+        modal = viewer->isModal();
+        shown = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs)->toPlainText();
+        for (auto *button : viewer->findChildren<QPushButton *>()) {
+            if (button->isVisible() && !button->text().isEmpty())
+                visibleButtons << button->objectName();
+        }
+        viewer->close();
+    });
+    auto *field = m_main->findChild<QWidget *>(u"Text2"_qs);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(modal);
+    QCOMPARE(shown, u"line one\nline two"_qs);
+    visibleButtons.sort();
+    QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
+    QCOMPARE(m_main->slotText(2), u"line one\r\nline two"_qs);
+}
+
+void tst_FrmText::writeBackMessagesPerSlot_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Add New 1") << 1 << u"CmdAdd"_qs << u"Entry #1 Added."_qs << u"Untitled"_qs;
+    QTest::newRow("Update 1 has no period")
+        << 1 << u"CmdUpdate"_qs << u"Entry #1 Updated"_qs << u"Mine"_qs;
+    QTest::newRow("Add New 2") << 2 << u"CmdAdd"_qs << u"Entry #2 Added."_qs << u"Untitled"_qs;
+    QTest::newRow("Update 2") << 2 << u"CmdUpdate"_qs << u"Entry #2 Updated."_qs << u"Mine"_qs;
+    QTest::newRow("Add New 15") << 15 << u"CmdAdd"_qs << u"Entry #15 Added."_qs << u"Untitled"_qs;
+    QTest::newRow("Update 15") << 15 << u"CmdUpdate"_qs << u"Entry #15 Updated."_qs << u"Mine"_qs;
+}
+
+void tst_FrmText::writeBackMessagesPerSlot()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(QString, name);
+
+    m_main->setSlotName(slot, u"Mine"_qs);
+    m_main->setSlotText(slot == 1 ? 2 : 1, u"other"_qs);
+    open(slot, u"old"_qs);
+    QTest::keyClick(textBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(textBox(), u" new"_qs);
+    // The message is shown while the slot already holds the new text.
+    QString slotWhileShown;
+    m_platform.onMessage
+        = [&](const FakePlatform::Message &) { slotWhileShown = m_main->slotText(slot); };
+    QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
+    m_platform.onMessage = nullptr;
+
+    const FakePlatform::Message expected {message, 0, u"Stashbay"_qs};
+    QCOMPARE(m_platform.messages, QList<FakePlatform::Message> {expected});
+    QCOMPARE(slotWhileShown, u"old new"_qs);
+    QCOMPARE(m_main->slotName(slot), name);
+    QCOMPARE(m_main->slotText(slot == 1 ? 2 : 1), u"other"_qs);
+    // The viewer stays open and unchanged; a second write-back shows the message again.
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(textBox()->toPlainText(), u"old new"_qs);
+    QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
+    QCOMPARE(m_platform.messages.size(), 2);
+}
+
+void tst_FrmText::emptyTextEmptiesTheSlot_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Add New") << u"CmdAdd5"_qs << u"Untitled"_qs;
+    QTest::newRow("Update") << u"CmdUpdate5"_qs << u"Kept"_qs;
+}
+
+void tst_FrmText::emptyTextEmptiesTheSlot()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    m_main->setSlotName(5, u"Kept"_qs);
+    open(5, u"  something\r\n"_qs);
+    textBox()->selectAll();
+    QTest::keyClick(textBox(), Qt::Key_Delete);
+    QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(m_main->slotText(5), u""_qs);
+    QCOMPARE(m_main->slotName(5), name);
+    QCOMPARE(m_platform.messages.size(), 1);
+}
+
+void tst_FrmText::closingWithoutWriteBackLeavesTheSlot_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File, Close") << u"CloseMnu"_qs;
+    QTest::newRow("close box") << u"close box"_qs;
+    QTest::newRow("copy and close") << u"CmdClipExit"_qs;
+}
+
+void tst_FrmText::closingWithoutWriteBackLeavesTheSlot()
+{
+    QFETCH(QString, how);
+    m_main->setSlotName(6, u"Six"_qs);
+    open(6, u"kept\r\n"_qs);
+    QTest::keyClicks(textBox(), u"typed"_qs);
+    QSignalSpy finished(m_viewer.get(), &QDialog::finished);
+    if (how == u"CloseMnu"_qs)
+        m_viewer->findChild<QAction *>(how)->trigger();
+    else if (how == u"close box"_qs)
+        m_viewer->close();
+    else
+        QTest::mouseClick(child<QPushButton>(how), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!m_viewer->isVisible());
+    QCOMPARE(m_main->slotText(6), u"kept\r\n"_qs);
+    QCOMPARE(m_main->slotName(6), u"Six"_qs);
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void tst_FrmText::enterMakesNewLineAndEscapeDoesNotClose()
+{
+    open(1, u"ab"_qs);
+    QTest::keyClick(textBox(), Qt::Key_End);
+    QTest::keyClick(textBox(), Qt::Key_Return);
+    QTest::keyClick(textBox(), Qt::Key_Escape);
+    QTest::keyClick(textBox(), Qt::Key_Enter);
+    QTest::keyClicks(textBox(), u"c"_qs);
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(m_viewer->workingText(), u"ab\n\nc"_qs);
+    // Not from a button either: no default or cancel button.
+    child<QPushButton>(u"CmdClip"_qs)->setFocus();
+    QTest::keyClick(child<QPushButton>(u"CmdClip"_qs), Qt::Key_Escape);
+    QVERIFY(m_viewer->isVisible());
+}
+
+void tst_FrmText::onlyTargetButtonsVisibleAndReachedByTab_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::newRow("slot 1") << 1;
+    QTest::newRow("slot 8") << 8;
+    QTest::newRow("slot 15") << 15;
+}
+
+void tst_FrmText::onlyTargetButtonsVisibleAndReachedByTab()
+{
+    QFETCH(int, slot);
+    open(slot, u"x"_qs);
+    QApplication::setActiveWindow(m_viewer.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer.get()));
+    for (int n = 1; n <= 15; ++n) {
+        QCOMPARE(child(u"CmdAdd%1"_qs.arg(n))->isVisible(), n == slot);
+        QCOMPARE(child(u"CmdUpdate%1"_qs.arg(n))->isVisible(), n == slot);
+    }
+    QCOMPARE(m_viewer->targetSlot(), slot);
+
+    const QStringList expected {u"CmdClipExit"_qs, u"CmdClip"_qs, u"CmdUpdate%1"_qs.arg(slot),
+                                u"CmdAdd%1"_qs.arg(slot), u"TxtComplete"_qs};
+    QCOMPARE(QApplication::focusWidget(), textBox());
+    QStringList reached;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, expected);
+    QCOMPARE(textBox()->toPlainText(), u"x"_qs); // Tab moved on, it typed nothing
+}
+
+void tst_FrmText::textComesBackExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("edit"); // keys typed at the end of the text
+    QTest::addColumn<QString>("expected");
+
+    const QString nul(QChar(0));
+    const struct
+    {
+        const char *name;
+        QString text;
+    } texts[] = {
+        {"CR LF", u"one\r\ntwo\r\n"_qs},
+        {"lone CR", u"one\rtwo\r"_qs},
+        {"LF", u"one\ntwo"_qs},
+        {"mixed", u"a\r\nb\rc\nd\r\n"_qs},
+        {"NBSP", u"a"_qs + kNbsp + u"b\r\n"_qs + kNbsp},
+        {"U+2028", u"a"_qs + kLineSeparator + u"b"_qs},
+        {"spaces, tabs, NUL", u"  \ta"_qs + nul + u"b \t "_qs},
+    };
+    for (const auto &t : texts) {
+        QTest::addRow("%s unedited", t.name) << t.text << u""_qs << t.text;
+        QTest::addRow("%s typed and erased", t.name) << t.text << u"x\b"_qs << t.text;
+        QTest::addRow("%s edited", t.name) << t.text << u"!"_qs << t.text + u"!"_qs;
+    }
+    QTest::newRow("CR LF new line") << u"a\r\nb"_qs << u"\nc"_qs << u"a\r\nb\r\nc"_qs;
+    QTest::newRow("lone CR new line") << u"a\rb"_qs << u"\nc"_qs << u"a\rb\rc"_qs;
+    QTest::newRow("mixed new line takes the last break's style")
+        << u"a\r\nb\rc"_qs << u"\nd"_qs << u"a\r\nb\rc\rd"_qs;
+    QTest::newRow("NBSP typed stays") << u"a"_qs << kNbsp << u"a"_qs + kNbsp;
+}
+
+void tst_FrmText::textComesBackExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, edit);
+    QFETCH(QString, expected);
+    open(9, text);
+    QTest::keyClick(textBox(), Qt::Key_End, Qt::ControlModifier);
+    for (const QChar c : edit) {
+        if (c == u'\n')
+            QTest::keyClick(textBox(), Qt::Key_Return);
+        else if (c == u'\b')
+            QTest::keyClick(textBox(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(textBox(), QString(c));
+    }
+    QTest::mouseClick(child<QPushButton>(u"CmdUpdate9"_qs), Qt::LeftButton);
+    QCOMPARE(m_main->slotText(9), expected);
+    // The whole-text copy carries the same line breaks.
+    QTest::mouseClick(child<QPushButton>(u"CmdClip"_qs), Qt::LeftButton);
+    QCOMPARE(m_platform.scripted.contents, trimSpaces(expected));
+}
+
+void tst_FrmText::cutThenPasteRestoresTheText()
+{
+    const QString text = u"first\r\nsecond\r\nthird"_qs;
+    open(2, text);
+    // "second" and both line breaks around it, in the editor's positions (a break is one).
+    select(5, 13);
+    child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
+    m_viewer->findChild<QAction *>(u"CutMnu"_qs)->trigger();
+    QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
+    QCOMPARE(m_viewer->workingText(), u"firstthird"_qs);
+    child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
+    QVERIFY(m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
+    m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->trigger();
+    QCOMPARE(m_viewer->workingText(), text);
+    QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
+    QTest::mouseClick(child<QPushButton>(u"CmdAdd2"_qs), Qt::LeftButton);
+    QCOMPARE(m_main->slotText(2), text);
+}
+
+void tst_FrmText::editMenuAsItOpens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start"); // -1: Select All from the menu
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("enabled");
+
+    const QStringList all {u"CopyMnu"_qs,   u"CutMnu"_qs,    u"PasteMnu"_qs,
+                           u"DeleteMnu"_qs, u"SelectMnu"_qs, u"ClipMnu"_qs};
+    QTest::newRow("empty slot, empty clipboard") << u""_qs << 0 << 0 << u""_qs << QStringList();
+    QTest::newRow("empty slot, clipboard text")
+        << u""_qs << 0 << 0 << u"x"_qs << QStringList {u"PasteMnu"_qs};
+    QTest::newRow("text, nothing selected")
+        << u"abc"_qs << 1 << 1 << u""_qs << QStringList {u"SelectMnu"_qs, u"ClipMnu"_qs};
+    QTest::newRow("whole text by Select All")
+        << u"ab\r\ncd\r\n"_qs << -1 << -1 << u"x"_qs
+        << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"PasteMnu"_qs, u"DeleteMnu"_qs,
+                        u"ClipMnu"_qs};
+    // Six characters in the editor: a line break counts one.
+    QTest::newRow("whole CR LF text by hand")
+        << u"ab\r\ncd\r\n"_qs << 0 << 6 << u""_qs
+        << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"ClipMnu"_qs};
+    QTest::newRow("whole text selected backwards")
+        << u"abc"_qs << 3 << 0 << u""_qs
+        << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"ClipMnu"_qs};
+    QTest::newRow("all but one character")
+        << u"ab\r\ncd\r\n"_qs << 0 << 5 << u""_qs
+        << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"SelectMnu"_qs,
+                        u"ClipMnu"_qs};
+    QTest::newRow("from 1 to the end") << u"abc"_qs << 1 << 3 << u"y"_qs << all;
+    QTest::newRow("spaces only") << u"   "_qs << 3 << 3 << u""_qs
+                                 << QStringList {u"SelectMnu"_qs, u"ClipMnu"_qs};
+}
+
+void tst_FrmText::editMenuAsItOpens()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, enabled);
+
+    open(3, text);
+    auto *menu = child<QMenu>(u"EditMnu"_qs);
+    // Start from the opposite of what is expected, so that each item is really set.
+    for (QAction *action : menu->actions())
+        action->setEnabled(!enabled.contains(action->objectName()));
+    if (start < 0)
+        m_viewer->findChild<QAction *>(u"SelectMnu"_qs)->trigger();
+    else
+        select(start, end);
+    m_platform.scripted.contents = clipboard;
+    menu->popup(QPoint());
+    QStringList got;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled())
+            got << action->objectName();
+    }
+    menu->hide();
+    QCOMPARE(got, enabled);
+    QCOMPARE(m_platform.scripted.contents, clipboard); // only read
+}
+
+void tst_FrmText::clipboardCommands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<bool>("open");
+
+    const QString words = u"  two  words  "_qs;
+    QTest::newRow("Copy to Clipboard trims spaces only")
+        << words << 0 << 0 << u"ClipMnu"_qs << u"two  words"_qs << words << true;
+    QTest::newRow("CmdClip the same")
+        << words << 3 << 5 << u"CmdClip"_qs << u"two  words"_qs << words << true;
+    QTest::newRow("CmdClipExit the same, then closes")
+        << words << 0 << 0 << u"CmdClipExit"_qs << u"two  words"_qs << words << false;
+    QTest::newRow("trailing spaces before a line break stay")
+        << u"  a  \r\n"_qs << 0 << 0 << u"ClipMnu"_qs << u"a  \r\n"_qs << u"  a  \r\n"_qs << true;
+    QTest::newRow("tabs and NBSP are not trimmed")
+        << u"\t"_qs + kNbsp + u"a "_qs << 0 << 0 << u"ClipMnu"_qs << u"\t"_qs + kNbsp + u"a"_qs
+        << u"\t"_qs + kNbsp + u"a "_qs << true;
+    QTest::newRow("spaces only give the empty text")
+        << u"    "_qs << 0 << 0 << u"CmdClip"_qs << u""_qs << u"    "_qs << true;
+    QTest::newRow("empty text, copy and close")
+        << u""_qs << 0 << 0 << u"CmdClipExit"_qs << u""_qs << u""_qs << false;
+    QTest::newRow("Copy keeps the selection's spaces")
+        << words << 0 << 5 << u"CopyMnu"_qs << u"  two"_qs << words << true;
+    QTest::newRow("Copy gives the text's own line breaks")
+        << u"a\rb\rc"_qs << 0 << 3 << u"CopyMnu"_qs << u"a\rb"_qs << u"a\rb\rc"_qs << true;
+    QTest::newRow("Copy keeps NBSP")
+        << u"x"_qs + kNbsp + u"y"_qs << 0 << 3 << u"CopyMnu"_qs << u"x"_qs + kNbsp + u"y"_qs
+        << u"x"_qs + kNbsp + u"y"_qs << true;
+    QTest::newRow("Cut removes the selection")
+        << u"a\r\nb c"_qs << 1 << 4 << u"CutMnu"_qs << u"\r\nb "_qs << u"ac"_qs << true;
+}
+
+void tst_FrmText::clipboardCommands()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, command);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, textAfter);
+    QFETCH(bool, open);
+
+    this->open(10, text);
+    select(start, end);
+    m_platform.scripted.contents = u"before"_qs;
+    const int clipboardCallsBefore = m_platform.scripted.log().size();
+    if (command.startsWith(u"Cmd"_qs))
+        QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
+    else
+        m_viewer->findChild<QAction *>(command)->trigger();
+
+    using Call = ScriptedClipboard::Call;
+    QCOMPARE(m_platform.scripted.log().mid(clipboardCallsBefore),
+             QList<Call>({Call::Clear, Call::SetText}));
+    QCOMPARE(m_platform.scripted.contents, clipboard);
+    QCOMPARE(m_viewer->isVisible(), open);
+    QCOMPARE(m_viewer->workingText(), textAfter);
+    if (command != u"CutMnu"_qs) {
+        QCOMPARE(textBox()->textCursor().selectionStart(), qMin(start, end));
+        QCOMPARE(textBox()->textCursor().selectionEnd(), qMax(start, end));
+    }
+    QCOMPARE(m_main->slotText(10), text);
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void tst_FrmText::textBoxOwnCopyHasRealLineBreaks()
+{
+    open(1, u"a\r\n"_qs + kNbsp + u"b\r\nc"_qs);
+    select(0, 4);
+    textBox()->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"a\r\n"_qs + kNbsp + u"b"_qs);
+}
+
+void tst_FrmText::selectAllFromToolBarFocusesTheText()
+{
+    open(1, u"x\r\ny"_qs);
+    QApplication::setActiveWindow(m_viewer.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_viewer.get()));
+    child(u"CmdClip"_qs)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), child(u"CmdClip"_qs));
+    m_viewer->findChild<QAction *>(u"SelectMnu"_qs)->trigger();
+    QCOMPARE(QApplication::focusWidget(), textBox());
+    QCOMPARE(textBox()->textCursor().selectionStart(), 0);
+    QCOMPARE(textBox()->textCursor().selectionEnd(), 3);
+}
+
+void tst_FrmText::clipboardFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind"); // of the message
+    QTest::newRow("opening the Edit menu") << u"EditMnu"_qs << u"read"_qs;
+    QTest::newRow("Paste") << u"PasteMnu"_qs << u"read"_qs;
+    QTest::newRow("Copy") << u"CopyMnu"_qs << u"copied"_qs;
+    QTest::newRow("Cut") << u"CutMnu"_qs << u"copied"_qs;
+    QTest::newRow("Copy to Clipboard") << u"ClipMnu"_qs << u"copied"_qs;
+    QTest::newRow("CmdClip") << u"CmdClip"_qs << u"copied"_qs;
+    QTest::newRow("CmdClipExit stays open") << u"CmdClipExit"_qs << u"copied"_qs;
+}
+
+void tst_FrmText::clipboardFailureChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    const QString text = u"one\r\ntwo"_qs;
+    open(12, text);
+    select(1, 6);
+    m_platform.scripted.setBroken(true);
+    if (command == u"EditMnu"_qs) {
+        child<QMenu>(command)->popup(QPoint());
+        QVERIFY(!m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
+        QVERIFY(m_viewer->findChild<QAction *>(u"CutMnu"_qs)->isEnabled());
+        child<QMenu>(command)->hide();
+    } else if (command.startsWith(u"Cmd"_qs)) {
+        QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
+    } else {
+        m_viewer->findChild<QAction *>(command)->trigger();
+    }
+    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform.messages.at(0).style, 48);
+    QCOMPARE(m_platform.messages.at(0).title, u"Error!"_qs);
+    QVERIFY2(m_platform.messages.at(0).prompt.contains(kind),
+             qPrintable(m_platform.messages.at(0).prompt));
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(m_viewer->workingText(), text);
+    QCOMPARE(textBox()->textCursor().selectionStart(), 1);
+    QCOMPARE(textBox()->textCursor().selectionEnd(), 6);
+    QCOMPARE(m_main->slotText(12), text);
+}
+
+void tst_FrmText::layoutOnResize_data()
+{
+    QTest::addColumn<QSize>("outer"); // twips, multiples of 15
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<int>("addLeft");
+    QTest::addColumn<int>("updateLeft");
+    QTest::addColumn<int>("gripLeft");
+
+    QTest::newRow("default") << QSize(4455, 4110) << 4330 << 2810 << 3375 << 2475 << 4135;
+    QTest::newRow("large") << QSize(9000, 6000) << 8875 << 4700 << 7920 << 7020 << 8680;
+    QTest::newRow("height exactly 1300: text box 0 high")
+        << QSize(4455, 1305) << 4330 << 5 << 3375 << 2475 << 4135;
+    QTest::newRow("narrower than 1080") << QSize(1050, 3000) << 925 << 1700 << -30 << -930 << 730;
+}
+
+void tst_FrmText::layoutOnResize()
+{
+    QFETCH(QSize, outer);
+    QFETCH(int, textWidth);
+    QFETCH(int, textHeight);
+    QFETCH(int, addLeft);
+    QFETCH(int, updateLeft);
+    QFETCH(int, gripLeft);
+
+    open(7, u"abc"_qs);
+    resizeOuter(outer);
+    QCOMPARE(m_viewer->outerSize(), outer);
+    QCOMPARE(textBox()->size(), QSize(textWidth, textHeight) / 15);
+    QCOMPARE(textBox()->pos(), px({0, 420, 0, 0}).topLeft());
+    for (int n = 1; n <= 15; ++n) {
+        QCOMPARE(child(u"CmdAdd%1"_qs.arg(n))->x(), Twips::toPixelsX(addLeft));
+        QCOMPARE(child(u"CmdUpdate%1"_qs.arg(n))->x(), Twips::toPixelsX(updateLeft));
+    }
+    QCOMPARE(child(u"PicStatus2"_qs)->x(), Twips::toPixelsX(gripLeft));
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void tst_FrmText::refusedResizeKeepsFormerGeometry()
+{
+    open(7, u"abc"_qs);
+    resizeOuter({6000, 4500});
+    const QRect text = textBox()->geometry();
+    const QPoint add = child(u"CmdAdd7"_qs)->pos();
+    const QPoint update = child(u"CmdUpdate7"_qs)->pos();
+    const QPoint grip = child(u"PicStatus2"_qs)->pos();
+
+    // 1290 twips high: the width is taken, then the layout stops with the message.
+    resizeOuter({5250, 1290});
+    const FakePlatform::Message refused {u"Cannot minimize further."_qs, 0, u"Stashbay"_qs};
+    QCOMPARE(m_platform.messages, QList<FakePlatform::Message> {refused});
+    QCOMPARE(textBox()->width(), Twips::toPixelsX(5250 - 125));
+    QCOMPARE(textBox()->height(), text.height());
+    QCOMPARE(child(u"CmdAdd7"_qs)->pos(), add);
+    QCOMPARE(child(u"CmdUpdate7"_qs)->pos(), update);
+    QCOMPARE(child(u"PicStatus2"_qs)->pos(), grip);
+    // Narrower than the text box's margin: refused at once, the width stays too.
+    resizeOuter({90, 4500});
+    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(textBox()->width(), Twips::toPixelsX(5250 - 125));
+    QCOMPARE(m_viewer->outerSize(), QSize(90, 4500)); // nothing is limited
+    // Back above the limit, everything is laid out again.
+    resizeOuter({6000, 4500});
+    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(textBox()->geometry(), text);
+    QCOMPARE(child(u"CmdAdd7"_qs)->pos(), add);
+}
+
+void tst_FrmText::enlargeAndDefaultCentreInWorkArea_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("enlargedAt"); // pixels, frame top left
+    QTest::addColumn<QPoint>("defaultAt");
+
+    // Enlarged: 534 x 374 px (8010 x 5610 twips); default 297 x 274 px.
+    QTest::newRow("whole screen") << QRect(0, 0, 1024, 768) << QPoint(245, 197) << QPoint(363, 247);
+    QTest::newRow("bar at the top")
+        << QRect(0, 30, 1024, 738) << QPoint(245, 212) << QPoint(363, 262);
+    QTest::newRow("bar at the left")
+        << QRect(50, 0, 974, 768) << QPoint(270, 197) << QPoint(388, 247);
+    // 373 px high: 15 twips lower than the window, whose top lands 7 twips above: 0 px.
+    QTest::newRow("lower than the window")
+        << QRect(0, 100, 1024, 373) << QPoint(245, 100) << QPoint(363, 149);
+}
+
+void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
+{
+    QFETCH(QRect, area);
+    QFETCH(QPoint, enlargedAt);
+    QFETCH(QPoint, defaultAt);
+    m_platform.area = area;
+    open(1, u"abc"_qs);
+    auto *window = child<QMenu>(u"WindowMnu"_qs);
+    auto *enlarge = m_viewer->findChild<QAction *>(u"EnlargeMnu"_qs);
+    auto *defaultSize = m_viewer->findChild<QAction *>(u"DefaultMnu"_qs);
+
+    enlarge->trigger();
+    QCOMPARE(m_viewer->outerSize(), QSize(8010, 5610));
+    QCOMPARE(m_viewer->frameGeometry().topLeft(), enlargedAt);
+    QCOMPARE(textBox()->size(), QSize(Twips::toPixelsX(7885), Twips::toPixelsY(4310)));
+    QVERIFY(!enlarge->isEnabled());
+    QVERIFY(defaultSize->isEnabled());
+    window->popup(QPoint());
+    QVERIFY(!enlarge->isEnabled());
+    QVERIFY(defaultSize->isEnabled());
+    window->hide();
+
+    defaultSize->trigger();
+    QCOMPARE(m_viewer->outerSize(), QSize(4455, 4110));
+    QCOMPARE(m_viewer->frameGeometry().topLeft(), defaultAt);
+    QCOMPARE(textBox()->size(), QSize(Twips::toPixelsX(4330), Twips::toPixelsY(2810)));
+    QVERIFY(enlarge->isEnabled());
+    QVERIFY(defaultSize->isEnabled()); // until the menu opens again
+    window->popup(QPoint());
+    QVERIFY(enlarge->isEnabled());
+    QVERIFY(!defaultSize->isEnabled());
+    window->hide();
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+QTEST_MAIN(tst_FrmText)
+#include "tst_frmtext.moc"
