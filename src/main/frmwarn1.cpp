@@ -55,9 +55,13 @@ FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *par
     auto *label = new QLabel(tr("Replace Existing Text?"), this);
     label->setObjectName(u"Label1"_qs);
     label->setGeometry(Twips::rect(720, 240, 2055, 240));
-    QFont font(u"MS Sans Serif"_qs);
+    // Where "MS Sans Serif" is missing, a face of Arial's metrics keeps the caption at its
+    // designed width; the usual substitute is a seventh wider.
+    QFont font;
+    font.setFamilies({u"MS Sans Serif"_qs, u"Arial"_qs, u"Liberation Sans"_qs});
     font.setPointSizeF(9.75);
     label->setFont(font);
+    label->adjustSize(); // sized to its caption
 
     // Neither button is default or cancel: auto-default alone lets Enter press the button
     // that has the focus.
@@ -121,23 +125,25 @@ void FrmWarn1::centreOnScreen()
     const QScreen *screen = this->screen();
     if (!screen)
         return;
-    m_decoration = frameGeometry().size() - size();
-    QRect outer(QPoint(), size() + m_decoration);
+    // The window manager frames the dialog only after it is shown; the main window's frame,
+    // drawn by the same window manager, tells how much the frame adds meanwhile.
+    QMargins frame;
+    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect inner = main->geometry();
+        const QRect outer = main->frameGeometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    QRect outer(QPoint(), size().grownBy(frame));
     outer.moveCenter(screen->geometry().center());
-    m_place = outer.topLeft();
-    move(*m_place);
+    m_place = outer.topLeft() + QPoint(frame.left(), frame.top());
+    setGeometry(QRect(*m_place, size()));
 }
 
 void FrmWarn1::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (!isVisible() || !m_place)
-        return;
-    // The caption bar's size is known only once the window manager has framed the
-    // dialog; centre it again then.
-    if (frameGeometry().size() - size() != m_decoration)
-        centreOnScreen();
     // The dialog cannot be moved: a drag by its caption bar puts it back.
-    else if (pos() != *m_place)
-        move(*m_place);
+    if (isVisible() && m_place && geometry().topLeft() != *m_place)
+        setGeometry(QRect(*m_place, size()));
 }

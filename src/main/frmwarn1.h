@@ -32,7 +32,6 @@ private:
     Platform &m_platform;
     FrmStashbay &m_main;
     int m_slot;
-    std::optional<QPoint> m_place; ///< where it was centred, once shown
-    QSize m_decoration;
+    std::optional<QPoint> m_place; ///< where its client area was centred, once shown
     std::array<QPushButton *, 15> m_yes {};
 };

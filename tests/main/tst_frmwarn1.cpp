@@ -84,7 +84,10 @@ void tst_FrmWarn1::dialogAsDesigned()
 
     auto *label = child<QLabel>(&dialog, u"Label1"_qs);
     QCOMPARE(label->text(), u"Replace Existing Text?"_qs);
-    QCOMPARE(label->geometry(), Twips::rect(720, 240, 2055, 240));
+    // Sized to its caption, which is never cut and stays inside the dialog.
+    QCOMPARE(label->pos(), Twips::rect(720, 240, 2055, 240).topLeft());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    QVERIFY(label->geometry().right() < dialog.width());
     QCOMPARE(label->font().family(), u"MS Sans Serif"_qs);
     QCOMPARE(label->font().pointSizeF(), 9.75);
     QVERIFY(!label->font().bold());
