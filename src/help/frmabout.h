@@ -4,7 +4,8 @@
 
 class Platform;
 
-/// Placeholder until this window is built.
+/// The about box: the program's icon, title, version, copyright, web address and a
+/// short description. Modal; OK, Enter, Escape and the close box all close it.
 class frmAbout final : public QDialog
 {
     Q_OBJECT

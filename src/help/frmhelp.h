@@ -1,13 +1,29 @@
 #pragma once
 
+#include "helppages.h"
+
 #include <QWidget>
 
-class Platform;
+#include <array>
 
-/// Placeholder until this window is built. Modeless, with no parent window.
+class Platform;
+class QFrame;
+class QPushButton;
+
+/// The help window: four illustrated pages, one shown at a time, switched by the links
+/// in their texts and by the Back button of the bar above them. Modeless, with no parent
+/// window, so it may outlive the main window; destroyed when closed.
 class Frmhelp final : public QWidget
 {
     Q_OBJECT
 public:
     explicit Frmhelp(Platform &platform);
+
+private:
+    void buildPages(Platform &platform);
+    void switchPage(HelpPages::Trigger trigger);
+
+    std::array<QFrame *, 4> m_pages {};
+    QPushButton *m_usingBack = nullptr;
+    QPushButton *m_viewingBack = nullptr;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPixmap>
+
+class Platform;
+
+/// The help pages' pictures of the program's own windows, taken from the windows as
+/// they are built (constructed off screen, never shown), so they never go stale.
+struct HelpPictures
+{
+    QPixmap tabbed; ///< the top of the main window: the tabs over the frame caption
+    QPixmap numbers; ///< the store button of slot 1
+    QPixmap copy; ///< a slot's copy button
+    QPixmap textVisible; ///< one slot with a stored text under the hand pointer
+    QPixmap viewer; ///< the entry viewer with its caption bar
+    QPixmap copyExitButton;
+    QPixmap copyButton;
+    QPixmap updateButton;
+    QPixmap addButton;
+    QPixmap warning; ///< the overwrite confirmation with its caption bar
+
+    static HelpPictures take(Platform &platform);
+};

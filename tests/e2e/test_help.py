@@ -1,0 +1,125 @@
+"""The help window and the about box as a user meets them: one help window however often it
+is chosen, its pages and Back, its life after the main window, and the about box."""
+
+import os
+import subprocess
+import sys
+import time
+
+import harness
+from harness import check
+
+binary, artifacts = sys.argv[1], sys.argv[2]
+HELP = "Stashbay Help"
+ABOUT = "About Stashbay"
+
+
+def px(twips):
+    return int(round(twips / harness.TWIPS_PER_PIXEL))
+
+
+def page_point(g, left, top, dx=6, dy=6):
+    """Screen point a little inside a control at left, top twips on a help page (the pages
+    lie at 0, 360 in the client area, inside a 2-pixel border)."""
+    return g["x"] + 2 + px(left) + dx, g["y"] + px(360) + 2 + px(top) + dy
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def menu(s, main, *keys):
+    s.xdotool("windowactivate", "--sync", main)
+    s.key("alt+" + keys[0])
+    s.key(*keys[1:])
+
+
+with harness.Session(binary, artifacts, wm=True) as s:
+    s.start()
+    main = s.find_window("Stashbay")
+
+    menu(s, main, "h", "h")
+    help_wid = s.find_window(HELP)
+    g = s.geometry(help_wid)
+    check((g["width"], g["height"]) == (479, 402), "help client area 7185 x 6030 twips (%s)" % g)
+    check(abs(g["x"] + g["width"] // 2 - 640) <= 2 and abs(g["y"] + g["height"] // 2 - 512) <= 30,
+          "help window centred on the screen (%s)" % g)
+    check("_NET_WM_STATE_ABOVE" in s.net_wm_state(help_wid), "help window kept on top")
+    time.sleep(0.5)
+    home = s.screenshot("help-1-home", help_wid)
+
+    # Choosing Help again activates the same window on the page it shows.
+    s.click(*page_point(g, 1335, 5040, 20, 8))  # "Using Stashbay"
+    time.sleep(0.5)
+    using = s.screenshot("help-2-using", help_wid)
+    check(differing_pixels(home, using) > 1000, "the link shows another page")
+    menu(s, main, "h", "h")
+    harness.wait_until(lambda: s.active_window() == help_wid, what="the help window active")
+    time.sleep(0.5)
+    check(s.windows(HELP) == [help_wid], "Help chosen twice gives one help window")
+    again = s.screenshot("help-2-using-again", help_wid)
+    check(differing_pixels(using, again) == 0, "choosing Help again keeps the page shown")
+
+    s.click(*page_point(g, 4320, 1620, 30, 7))  # "a message box will appear"
+    time.sleep(0.5)
+    s.screenshot("help-3-protecting", help_wid)
+    s.key("alt+b")
+    time.sleep(0.5)
+    back = s.screenshot("help-back-to-using", help_wid)
+    check(differing_pixels(using, back) == 0, "Back on Protecting Entries leads to Using Stashbay")
+
+    s.click(*page_point(g, 120, 4760, 20, 7))  # "new window"
+    time.sleep(0.5)
+    s.screenshot("help-4-viewing", help_wid)
+    # A hot spot over the viewer's picture shows its tooltip.
+    s.xdotool("mousemove", "--sync", *page_point(g, 140 + 1770, 1280 + 620, 30, 12))
+    time.sleep(1.5)
+    s.screenshot("help-4-viewing-tooltip")
+
+    s.xdotool("mousemove", "--sync", g["x"] + 300, g["y"] + 10)  # over the bar, off Back
+    time.sleep(0.5)
+    s.key("alt+b")
+    time.sleep(0.3)
+    s.key("alt+b")
+    time.sleep(0.5)
+    home_again = s.screenshot("help-home-again", help_wid)
+    check(differing_pixels(home, home_again) == 0, "Back, Back leads to the home page")
+    s.key("alt+b")  # disabled on the home page
+    time.sleep(0.3)
+    check(differing_pixels(home, s.screenshot("help-home-alt-b", help_wid)) == 0,
+          "Back does nothing on the home page")
+
+    # The about box is modal: the help window takes no click while it is open.
+    menu(s, main, "h", "a")
+    about = s.find_window(ABOUT)
+    a = s.geometry(about)
+    check((a["width"], a["height"]) == (303, 248), "about client area 4545 x 3720 twips (%s)" % a)
+    time.sleep(0.5)
+    s.screenshot("about", about)
+    s.click(*page_point(g, 1335, 5040, 20, 8))
+    time.sleep(0.5)
+    s.xdotool("windowactivate", "--sync", about)
+    s.key("Escape")
+    s.gone(ABOUT)
+    s.xdotool("windowactivate", "--sync", help_wid)
+    time.sleep(0.5)
+    check(differing_pixels(home, s.screenshot("help-after-about", help_wid)) == 0,
+          "a click on the help window while the about box is open does nothing")
+
+    # File, Exit leaves the help window, and the program, running.
+    menu(s, main, "f", "e")
+    s.gone("Stashbay")
+    time.sleep(1.0)
+    check(s.proc.poll() is None, "the program still runs after File, Exit with the help open")
+    check(s.windows(HELP) == [help_wid], "the help window is still mapped")
+    state = s._run(["xwininfo", "-id", str(help_wid)]).stdout.decode()
+    check("IsViewable" in state, "the help window is viewable")
+    s.screenshot("help-after-exit")
+
+    s.xdotool("windowactivate", "--sync", help_wid)
+    s.key("alt+F4")
+    status = s.wait_exit(10)
+    check(status == 0, "closing the help window ends the program with status 0 (got %s)" % status)
+    out, err = s.output()
+    check(out == b"", "nothing on standard output")
