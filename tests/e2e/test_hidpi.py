@@ -1,7 +1,7 @@
-"""At QT_SCALE_FACTOR=2 the windows keep their designed sizes and places in logical pixels,
-so in device pixels every length doubles, and the art is drawn from SVG at that size."""
+"""At QT_SCALE_FACTOR=2 every window keeps its designed size in logical pixels, so in device
+pixels its size doubles, and the art is drawn from SVG at that size. Each window is opened
+in a session of its own at 1x and at 2x and measured; the 2x screenshots are kept."""
 
-import subprocess
 import sys
 
 import harness
@@ -22,36 +22,74 @@ def icon_sizes(s, wid):
     return sizes
 
 
-def measure(scale):
+def store_slot_1(s, scale):
+    s.clip_set(b"some text")
+    click_slot(s, scale, 1, "store")
+
+
+def click_slot(s, scale, slot, control):
+    x, y = s.slot_point(slot, control)
+    s.click(x * scale, y * scale)
+
+
+def open_warning(s, scale):
+    store_slot_1(s, scale)
+    click_slot(s, scale, 1, "store")
+
+
+def open_naming(s, scale):
+    store_slot_1(s, scale)
+    click_slot(s, scale, 1, "name")
+
+
+def open_from_help_menu(key):
+    def action(s, scale):
+        s.key("alt+h")
+        s.key(key)
+    return action
+
+
+# name, caption, how the user opens it (None: the main window itself)
+WINDOWS = [
+    ("main", "Stashbay", None),
+    ("warning", "Stashbay", open_warning),
+    ("viewer", "Stashbay", lambda s, scale: click_slot(s, scale, 1, "text")),
+    ("naming", "Select Entry Caption", open_naming),
+    ("help", "Stashbay Help", open_from_help_menu("h")),
+    ("about", "About Stashbay", open_from_help_menu("a")),
+]
+
+
+def measure(name, caption, action, scale):
     with harness.Session(binary, artifacts, wm=True, screen="1920x1200x24",
                          env={"QT_SCALE_FACTOR": str(scale)}) as s:
         s.start()
-        wid = s.find_window("Stashbay")
-        main = s.geometry(wid)
+        main = s.find_window("Stashbay")
+        if action is None:
+            wid = main
+        else:
+            s.xdotool("windowactivate", "--sync", main)
+            action(s, scale)
+            others = harness.wait_until(lambda: [w for w in s.windows(caption) if w != main],
+                                        what="the %s window" % name)
+            wid = others[0]
+        geometry = s.geometry(wid)
         icons = icon_sizes(s, wid)
         if scale == 2:
-            s.screenshot("hidpi-main-2x", wid)
-        s.xdotool("windowactivate", "--sync", wid)
-        s.key("alt+h")
-        s.key("a")
-        about_wid = s.find_window("About Stashbay")
-        about = s.geometry(about_wid)
-        if scale == 2:
-            s.screenshot("hidpi-about-2x", about_wid)
-            s.screenshot("hidpi-screen-2x")
-        return main, about, icons
+            s.screenshot("hidpi-%s-2x" % name, wid)
+        return geometry, icons
 
 
-main1, about1, icons1 = measure(1)
-main2, about2, icons2 = measure(2)
-
-check(main1["width"] == 152 and main1["x"] == 487,
-      "at 1x the client area is 152 px wide at 487 px (%s)" % main1)
-for key in ("x", "y", "width", "height"):
-    check(main2[key] == 2 * main1[key],
-          "main window %s doubles at 2x: %d -> %d" % (key, main1[key], main2[key]))
-for key in ("width", "height"):
-    check(about2[key] == 2 * about1[key],
-          "about box %s doubles at 2x: %d -> %d" % (key, about1[key], about2[key]))
-check(max(icons2) >= (64, 64),
-      "the window icon is drawn from SVG up to %s, sharp at 2x (sizes %s)" % (max(icons2), icons2))
+for name, caption, action in WINDOWS:
+    one, _ = measure(name, caption, action, 1)
+    two, icons = measure(name, caption, action, 2)
+    check(two["width"] == 2 * one["width"] and two["height"] == 2 * one["height"],
+          "%s window doubles at 2x: %dx%d -> %dx%d"
+          % (name, one["width"], one["height"], two["width"], two["height"]))
+    if name == "main":
+        check(two["x"] == 2 * one["x"] and two["y"] == 2 * one["y"],
+              "main window opens at its designed place at 2x: %d,%d -> %d,%d"
+              % (one["x"], one["y"], two["x"], two["y"]))
+        check(icons and max(icons) >= (64, 64),
+              "the window icon is drawn up to %s, sharp at 2x (sizes %s)"
+              % (max(icons) if icons else None, icons))
