@@ -1,5 +1,6 @@
 #include "frmnameentry.h"
 
+#include "help/formfont.h"
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
@@ -24,9 +25,7 @@ FrmNameEntry::FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWid
     platform.makeTopmost(this);
     setWindowTitle(tr("Select Entry Caption"));
     setFixedSize(Twips::size(3060, 1230));
-    QFont formFont(u"MS Sans Serif"_qs);
-    formFont.setPointSizeF(8.25);
-    setFont(formFont);
+    setFont(formFont());
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);
