@@ -63,7 +63,8 @@ QPixmap framed(const QPixmap &client, const QPoint &clientPos, const QSize &oute
                const QString &title)
 {
     const QPalette palette = QApplication::palette();
-    QPixmap picture(outer);
+    QPixmap picture(outer * client.devicePixelRatio());
+    picture.setDevicePixelRatio(client.devicePixelRatio());
     picture.fill(palette.color(QPalette::Button));
     QPainter painter(&picture);
     qDrawWinPanel(&painter, picture.rect(), palette, false);
@@ -119,10 +120,11 @@ void takeMainWindow(HelpPictures &pictures, Platform &platform)
     if (store && slotFrame && text && pageFrame) {
         const QRect area = (store->geometry() | slotFrame->geometry()).adjusted(-2, 0, 2, 0);
         const QPixmap slot = pageFrame->grab(area.intersected(pageFrame->rect()));
-        QPixmap picture(px(0, 0, 2325, 420).size());
+        QPixmap picture(px(0, 0, 2325, 420).size() * slot.devicePixelRatio());
+        picture.setDevicePixelRatio(slot.devicePixelRatio());
         picture.fill(pageFrame->palette().color(QPalette::Window));
         QPainter painter(&picture);
-        const QPoint origin((picture.width() - slot.width()) / 2, 0);
+        const QPoint origin((px(0, 0, 2325, 0).width() - area.width()) / 2, 0);
         painter.drawPixmap(origin, slot);
         const QCursor hand = Platform::handCursor();
         const QPoint tip = text->mapTo(pageFrame, QPoint(text->width() / 3, text->height() / 2))

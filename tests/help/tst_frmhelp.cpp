@@ -383,10 +383,11 @@ void tst_Frmhelp::picturesAreTakenFromTheWindows()
         QCOMPARE(label->pos(), onPage(label->parentWidget(), QRect(p.place, QSize())).topLeft());
         const QPixmap pixmap = label->pixmap();
         QVERIFY2(!pixmap.isNull(), qPrintable(p.name));
-        QCOMPARE(label->size(), pixmap.size()); // at its own size
+        QCOMPARE(label->size(), pixmap.deviceIndependentSize().toSize()); // at its own size
         const QSize design = Twips::size(p.design.width(), p.design.height());
-        QVERIFY2(qAbs(pixmap.width() - design.width()) <= 12
-                     && qAbs(pixmap.height() - design.height()) <= 12,
+        const QSize size = label->size();
+        QVERIFY2(qAbs(size.width() - design.width()) <= 12
+                     && qAbs(size.height() - design.height()) <= 12,
                  qPrintable(p.name));
     }
 
@@ -431,7 +432,7 @@ void tst_Frmhelp::hotSpotsShowTipsAndDoNothing()
     QCOMPARE(spot->toolTip(), tip);
     QCOMPARE(spot->cursor().hotSpot(), QPoint(13, 8));
     QVERIFY(!spot->pixmap().isNull());
-    QCOMPARE(spot->pixmap().size(), spot->size());
+    QCOMPARE(spot->pixmap().deviceIndependentSize().toSize(), spot->size());
     QVERIFY(!spot->accessibleName().isEmpty());
     QTest::mouseClick(spot, Qt::LeftButton);
     QCOMPARE(shownPage(), kPages[2]);
