@@ -428,6 +428,24 @@ void FrmText::showEvent(QShowEvent *event)
     }
 }
 
+bool FrmText::event(QEvent *event)
+{
+    // A window manager's frame becomes known only after the window is mapped, and Qt sends
+    // no resize for it, though the outer size that the layout works on has changed.
+    const auto type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::WindowActivate)
+        && m_laidOutFor.isValid() && outerSize() != m_laidOutFor) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (outerSize() != m_laidOutFor)
+                    applyLayout();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::event(event);
+}
+
 void FrmText::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
@@ -449,7 +467,8 @@ void FrmText::dock()
 
 void FrmText::applyLayout()
 {
-    const ViewerLayout::Layout layout = ViewerLayout::layoutFor(outerSize());
+    m_laidOutFor = outerSize();
+    const ViewerLayout::Layout layout = ViewerLayout::layoutFor(m_laidOutFor);
     if (layout.steps >= 1)
         m_text->resize(Twips::toPixelsX(layout.textWidth), m_text->height());
     if (layout.steps >= 2)

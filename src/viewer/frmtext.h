@@ -48,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -71,6 +72,7 @@ private:
     QString m_lineBreak;
     bool m_refusing = false;
     bool m_placed = false;
+    QSize m_laidOutFor;
 
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;

@@ -1,0 +1,143 @@
+"""The entry viewer as a user meets it: opened from a slot's entry field, edited, written
+back with Add New, closed, and the slot copied back to another application (xclip) with its
+line breaks; Enlarge and Default sizes and places; a resize below the limit refused."""
+
+import sys
+
+import harness
+from harness import check
+
+binary, artifacts = sys.argv[1], sys.argv[2]
+TWIPS = harness.TWIPS_PER_PIXEL
+
+
+def frame_extents(s, wid):
+    """left, right, top, bottom of the window manager's frame, in pixels."""
+    text = s._run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False).stdout.decode()
+    if "=" not in text:
+        return (0, 0, 0, 0)
+    return tuple(int(v) for v in text.split("=", 1)[1].split(","))
+
+
+def outer(s, wid):
+    """The window's outer rectangle (frame included): left, top, width, height in pixels."""
+    g = s.geometry(wid)
+    left, right, top, bottom = frame_extents(s, wid)
+    return (g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom)
+
+
+def centred(area, size):
+    """Top left corner, in pixels, of a window of `size` twips centred in `area` (pixels)."""
+    l, t, w, h = area
+    left = l * TWIPS + int((w * TWIPS - size[0]) / 2)
+    top = t * TWIPS + int((h * TWIPS - size[1]) / 2)
+    return (round(left / TWIPS), round(top / TWIPS))
+
+
+def work_area(s):
+    text = s._run(["xprop", "-root", "_NET_WORKAREA"]).stdout.decode()
+    return tuple(int(v) for v in text.split("=", 1)[1].split(",")[:4])
+
+
+with harness.Session(binary, artifacts, wm=True) as s:
+    s.start()
+    main = s.find_window("Stashbay")
+
+    def new_window(known, what):
+        ids = harness.wait_until(lambda: [w for w in s.windows("Stashbay") if w not in known],
+                                 what=what)
+        return ids[0]
+
+    # Slot 3 holds a CR LF text that another application offered.
+    owner = s.clip_set(b"first line\r\nsecond line")
+    s.click(*s.slot_point(3, "store"))
+    harness.wait_until(lambda: owner.poll() is None, what="the store")
+
+    # A click on the entry field opens the viewer, modal, with the whole text.
+    s.click(*s.slot_point(3, "text"))
+    viewer = new_window({main}, "the viewer")
+    harness.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(viewer),
+                       what="the viewer above other windows")
+    check(True, "the viewer is kept above other windows")
+    check("_NET_WM_STATE_MODAL" in s.net_wm_state(viewer), "the viewer is modal")
+    s.xdotool("windowactivate", "--sync", viewer)
+    opening = outer(s, viewer)
+    s.screenshot("viewer-opened")
+    s.screenshot("viewer-opened-only", viewer)
+
+    # Type at the end: the Enter key makes a new line, Escape does not close the viewer.
+    s.key("ctrl+End")
+    s.key("Return")
+    s.type("typed here")
+    s.key("Escape")
+    check(viewer in s.windows("Stashbay"), "Escape leaves the viewer open")
+
+    # Add New (its access key), then answer the message.
+    s.key("alt+a")
+    box = new_window({main, viewer}, "the Add New message")
+    s.screenshot("viewer-added-message")
+    s.xdotool("windowactivate", "--sync", box)
+    s.key("Return")
+    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the message to close")
+    check(True, "Add New shows its message, answered with OK")
+
+    # File, Close; then the slot's copy button puts the written-back text on the clipboard.
+    s.xdotool("windowactivate", "--sync", viewer)
+    s.key("alt+f")
+    s.key("c")
+    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+    check(True, "File, Close closes the viewer")
+    s.click(*s.slot_point(3, "copy"))
+    got = harness.wait_until(lambda: s.clip_get(), what="the slot's text on the clipboard")
+    check(got == b"first line\r\nsecond line\r\ntyped here",
+          "the slot holds the edited text with its CR LF line breaks (%r)" % got)
+
+    # ---------------------------------------------------------------- Enlarge and Default
+    s.click(*s.slot_point(3, "text"))
+    viewer = new_window({main}, "the viewer, again")
+    s.xdotool("windowactivate", "--sync", viewer)
+    again = harness.wait_until(lambda: outer(s, viewer), what="the viewer's frame")
+    check(again[2:] == opening[2:], "a new opening starts at the design size (%s)" % (again,))
+    area = work_area(s)
+
+    s.key("alt+w")
+    s.key("e")
+    enlarged = harness.wait_until(
+        lambda: (lambda o: o if o[2:] != opening[2:] else None)(outer(s, viewer)),
+        what="the enlarged size")
+    # 8000 x 5600 twips, each rounded up to whole pixels.
+    check(enlarged[2:] == (534, 374), "Enlarge: outer size 534 x 374 px (%s)" % (enlarged,))
+    harness.wait_until(lambda: outer(s, viewer)[:2] == centred(area, (8010, 5610)),
+                       what="the enlarged viewer centred in the work area %s, at %s (now %s)"
+                       % (area, centred(area, (8010, 5610)), outer(s, viewer)))
+    check(True, "Enlarge centres the window in the work area")
+    s.screenshot("viewer-enlarged")
+
+    s.key("alt+w")
+    s.key("d")
+    harness.wait_until(lambda: outer(s, viewer)[2:] == (297, 274),
+                       what="the default size 297 x 274 px (now %s)" % (outer(s, viewer),))
+    harness.wait_until(lambda: outer(s, viewer)[:2] == centred(area, (4455, 4110)),
+                       what="the default viewer centred at %s (now %s)"
+                       % (centred(area, (4455, 4110)), outer(s, viewer)))
+    check(True, "Default gives 4455 x 4110 twips, centred in the work area")
+    s.screenshot("viewer-default", viewer)
+
+    # ---------------------------------------------------------------- below the limit
+    s.xdotool("windowsize", viewer, 300, 60)
+    box = new_window({main, viewer}, "the refusal message")
+    s.screenshot("viewer-refused")
+    s.xdotool("windowactivate", "--sync", box)
+    s.key("Return")
+    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the refusal to close")
+    check(True, "a resize below 1300 twips outer height brings a message")
+    check(viewer in s.windows("Stashbay"), "the viewer stays open after the refusal")
+
+    # The close box path: the window manager's close.
+    s.xdotool("windowsize", viewer, 300, 300)
+    print("windows", s.windows("Stashbay"), viewer, main, flush=True)
+    s.xdotool("windowactivate", "--sync", viewer)
+    s.key("alt+F4")
+    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+    check(True, "the viewer closes from its frame")
+    check(s.proc.poll() is None, "the program is still running")
