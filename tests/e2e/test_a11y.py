@@ -5,11 +5,12 @@ Runs itself inside its own D-Bus session, which the accessibility bus, the progr
 script's AT-SPI client share."""
 
 import os
+import signal
 import subprocess
 import sys
 
 import harness
-from harness import check, fail
+from harness import check
 
 binary, artifacts = sys.argv[-2], sys.argv[-1]
 if "--inside-bus" not in sys.argv:
@@ -40,10 +41,19 @@ def press(accessible):
     action.doAction(names.index("Press"))
 
 
-with harness.Session(binary, artifacts, env=bus) as s:
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    s._procs.append(launcher)
+
+
+def stop(launcher):
+    """Ends the accessibility bus: the launcher and the dbus-daemon it started, which shares
+    its process group (killing the launcher alone would leave that daemon behind)."""
+    try:
+        os.killpg(launcher.pid, signal.SIGTERM)
+        launcher.wait(timeout=5)
+    except (OSError, subprocess.TimeoutExpired):
+        os.killpg(launcher.pid, signal.SIGKILL)
+
+
+def run(s):
     # The program joins this script's bus: harness.Session.start() would give it a bus of its
     # own, where no screen reader could see it.
     run_env = dict(s.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -101,3 +111,13 @@ with harness.Session(binary, artifacts, env=bus) as s:
     harness.wait_until(lambda: entry_text() == replacement,
                        what="entry 7 to hold the replacement text")
     check(True, "Yes, found by its name, replaces entry 7's text")
+
+
+with harness.Session(binary, artifacts, env=bus) as session:
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                env=session.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        run(session)
+    finally:
+        stop(launcher)
