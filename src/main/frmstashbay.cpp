@@ -96,9 +96,7 @@ QRect pixels(const QRect &twips)
 /// The font a form's controls have unless they set one of their own.
 QFont defaultFormFont()
 {
-    QFont font(u"MS Sans Serif"_qs);
-    font.setPointSizeF(8.25);
-    return font;
+    return Platform::designFont(u"MS Sans Serif"_qs, 8.25);
 }
 
 } // namespace
@@ -161,9 +159,7 @@ void FrmStashbay::buildPages()
     m_tabs = new QTabWidget(client);
     m_tabs->setObjectName(u"SSTab1"_qs);
     m_tabs->setGeometry(pixels(SlotLayout::tabContainer()));
-    QFont tabFont(u"Small Fonts"_qs);
-    tabFont.setPointSizeF(6.75);
-    m_tabs->tabBar()->setFont(tabFont);
+    m_tabs->tabBar()->setFont(Platform::designFont(u"Small Fonts"_qs, 6.75));
     m_tabs->tabBar()->setUsesScrollButtons(false);
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setStyle(
@@ -171,13 +167,15 @@ void FrmStashbay::buildPages()
     m_tabs->setFocusPolicy(Qt::TabFocus);
 
     for (int page = 1; page <= SlotLayout::kPageCount; ++page) {
+        // Each page joins the tab widget before its children are made: re-parenting a
+        // filled page costs a second pass over all of them.
         auto *pageWidget = new QWidget;
+        m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
         frame->setObjectName(u"Frame%1"_qs.arg(15 + page));
         new PagePlacer(pageWidget, frame, m_tabs);
         for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
             buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
-        m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
     }
     m_tabs->setCurrentIndex(0);
 }
