@@ -99,10 +99,8 @@ QPixmap framed(const QPixmap &client, const QPoint &clientPos, const QSize &oute
     return picture;
 }
 
-void takeMainWindow(HelpPictures &pictures, Platform &platform)
+void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
 {
-    FrmStashbay sample(platform);
-    sample.setSlotText(1, kSlotSample);
     settle(&sample, sample.size());
 
     if (QWidget *tabs = child(&sample, u"SSTab1"_qs)) {
@@ -144,11 +142,9 @@ QWidget *shownOf(const QWidget *window, const QString &family)
     return nullptr;
 }
 
-void takeViewer(HelpPictures &pictures, Platform &platform)
+void takeViewer(HelpPictures &pictures, Platform &platform, FrmStashbay &sample)
 {
-    FrmStashbay main(platform);
-    main.setSlotText(1, kViewerSample);
-    FrmText viewer(platform, main, 1);
+    FrmText viewer(platform, sample, 2);
 
     // The picture is laid out so that the hot spots over it lie exactly on the viewer's
     // own tool-bar buttons, whatever the viewer's menu bar and layout make of them.
@@ -187,11 +183,9 @@ void takeViewer(HelpPictures &pictures, Platform &platform)
         = button(shownOf(&viewer, u"CmdAdd"_qs), u"&Add New"_qs, px(2670, 620, 900, 375));
 }
 
-void takeWarning(HelpPictures &pictures, Platform &platform)
+void takeWarning(HelpPictures &pictures, Platform &platform, FrmStashbay &sample)
 {
-    FrmStashbay main(platform);
-    main.setSlotText(1, kSlotSample);
-    FrmWarn1 warning(platform, main, 1);
+    FrmWarn1 warning(platform, sample, 1);
     const QSize old = warning.size();
     warning.resize(Twips::size(2880, 1170));
     settle(&warning, old);
@@ -204,9 +198,13 @@ void takeWarning(HelpPictures &pictures, Platform &platform)
 
 HelpPictures HelpPictures::take(Platform &platform)
 {
+    // A main window of their own, never shown: nothing of the user's entries is pictured.
+    FrmStashbay sample(platform);
+    sample.setSlotText(1, kSlotSample);
+    sample.setSlotText(2, kViewerSample);
     HelpPictures pictures;
-    takeMainWindow(pictures, platform);
-    takeViewer(pictures, platform);
-    takeWarning(pictures, platform);
+    takeMainWindow(pictures, sample);
+    takeViewer(pictures, platform, sample);
+    takeWarning(pictures, platform, sample);
     return pictures;
 }
