@@ -2,6 +2,8 @@
 pixels its size doubles, and the art is drawn from SVG at that size. Each window is opened
 in a session of its own at 1x and at 2x and measured; the 2x screenshots are kept."""
 
+import os
+import signal
 import sys
 
 import harness
@@ -77,6 +79,9 @@ def measure(name, caption, action, scale):
         icons = icon_sizes(s, wid)
         if scale == 2:
             s.screenshot("hidpi-%s-2x" % name, wid)
+        # The whole process group, so that the program's D-Bus daemon goes with it.
+        os.killpg(s.proc.pid, signal.SIGKILL)
+        s.proc.wait()
         return geometry, icons
 
 
