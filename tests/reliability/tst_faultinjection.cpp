@@ -64,6 +64,8 @@ private slots:
     void mainWindowOperation_data();
     void mainWindowOperation();
     void failedYesKeepsDialogOpenForRetry();
+    void viewerCommand_data();
+    void viewerCommand();
 
 private:
     Slots snapshot() const;
@@ -219,6 +221,130 @@ void tst_FaultInjection::failedYesKeepsDialogOpenForRetry()
     QCOMPARE(m_window->slotText(3), u"newer"_qs);
     QCOMPARE(m_window->slotName(3), u"Untitled"_qs);
     m_platform->messages.clear();
+}
+
+namespace {
+
+/// Opens the viewer's Edit menu (which decides its items) and closes it again.
+QMenu *openEditMenu(QWidget *viewer)
+{
+    auto *menu = viewer->findChild<QMenu *>(u"EditMnu"_qs);
+    if (menu) {
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
+    return menu;
+}
+
+} // namespace
+
+void tst_FaultInjection::viewerCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Call>("failing");
+
+    QTest::newRow("Edit menu opening, read fails") << u"menu"_qs << ScriptedClipboard::Text;
+    QTest::newRow("Paste, read fails") << u"PasteMnu"_qs << ScriptedClipboard::Text;
+    const QList<std::pair<const char *, QString>> writers = {
+        {"Copy", u"CopyMnu"_qs},
+        {"Cut", u"CutMnu"_qs},
+        {"Copy to Clipboard", u"ClipMnu"_qs},
+        {"CmdClip", u"CmdClip"_qs},
+        {"CmdClipExit", u"CmdClipExit"_qs},
+    };
+    for (const auto &[label, command] : writers) {
+        QTest::addRow("%s, clearing fails", label) << command << ScriptedClipboard::Clear;
+        QTest::addRow("%s, setting fails", label) << command << ScriptedClipboard::SetText;
+    }
+}
+
+// The viewer on slot 3 with "third" selected: the command fails at its clipboard call, and
+// the text box, the selection, the slots and the viewer itself stay as they were; then the
+// command works.
+void tst_FaultInjection::viewerCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(Call, failing);
+
+    fill();
+    ScriptedClipboard &clipboard = m_platform->scripted;
+    clipboard.contents = u"clip"_qs;
+    const Slots before = snapshot();
+
+    // The command as the user gives it: a menu item only from the menu just opened.
+    const auto openMenu = [&](QWidget *viewer) { openEditMenu(viewer); };
+    const auto give = [&](QWidget *viewer) {
+        if (command.startsWith(u"Cmd"))
+            viewer->findChild<QAbstractButton *>(command)->click();
+        else if (command != u"menu")
+            viewer->findChild<QAction *>(command)->trigger();
+    };
+
+    bool checked = false;
+    bool closedByRetry = false;
+    const auto inside = [&](QWidget *viewer) {
+        auto *edit = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
+        QVERIFY(edit);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(2);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        const QString text = edit->toPlainText();
+
+        if (command == u"menu") {
+            clipboard.failNext(failing);
+            openMenu(viewer);
+        } else {
+            if (!command.startsWith(u"Cmd")) {
+                openMenu(viewer);
+                QVERIFY(viewer->findChild<QAction *>(command)->isEnabled());
+            }
+            clipboard.failNext(failing);
+            give(viewer);
+        }
+        checkMessage(kAnyMessage);
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), viewer);
+        QCOMPARE(edit->toPlainText(), text);
+        QCOMPARE(edit->textCursor().selectionStart(), 2);
+        QCOMPARE(edit->textCursor().selectionEnd(), 7);
+        QVERIFY(clipboard.contents == u"clip" || clipboard.contents.isEmpty());
+        if (command == u"menu")
+            QVERIFY(!viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
+        QCOMPARE(snapshot(), before);
+
+        // The clipboard answers again: the command works.
+        m_platform->messages.clear();
+        clipboard.contents = u"clip"_qs;
+        if (!command.startsWith(u"Cmd"))
+            openMenu(viewer);
+        give(viewer);
+        QCOMPARE(m_platform->messages.size(), 0);
+        if (command == u"menu") {
+            QVERIFY(viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
+        } else if (command == u"PasteMnu") {
+            QCOMPARE(edit->toPlainText(), u"  clip\nline  "_qs);
+        } else if (command == u"CopyMnu" || command == u"CutMnu") {
+            QCOMPARE(clipboard.contents, u"third"_qs);
+            QCOMPARE(edit->toPlainText(),
+                     command == u"CutMnu" ? u"  \nline  "_qs : u"  third\nline  "_qs);
+        } else {
+            QCOMPARE(clipboard.contents, u"third\r\nline"_qs);
+        }
+        closedByRetry = !viewer->isVisible();
+        checked = true;
+    };
+    onNextModal([&](QWidget *viewer) {
+        inside(viewer);
+        // Closed here whatever the checks found, so that a failure cannot hang the test.
+        if (viewer->isVisible())
+            viewer->close();
+    });
+    m_window->viewSlot(3);
+    QVERIFY(checked);
+    QCOMPARE(closedByRetry, command == u"CmdClipExit");
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(visibleTopLevelCount(), 1);
 }
 
 QTEST_MAIN(tst_FaultInjection)
