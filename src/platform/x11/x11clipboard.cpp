@@ -4,11 +4,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QList>
+#include <QStringDecoder>
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -51,11 +54,9 @@ constexpr std::array<const char *, AtomCount> kAtomNames = {
 constexpr std::array<Atom, 5> kTextTargets
     = {Utf8StringAtom, Utf8MimeAtom, StringAtom, TextAtom, PlainMimeAtom};
 
-struct Property
-{
-    xcb_atom_t type = XCB_NONE;
-    QByteArray bytes;
-};
+/// Receives the owner's data as it arrives: its type, one piece, and the size the owner
+/// announced for the whole (0 when it announced none).
+using Sink = std::function<void(xcb_atom_t type, QByteArrayView piece, qsizetype total)>;
 
 /// One conversation with the clipboard's owner, on a connection of its own, so that the
 /// wait for an answer is ours to bound: Qt's connection is read by Qt's event thread.
@@ -112,9 +113,10 @@ public:
         return reply->owner;
     }
 
-    /// The owner's data as `target`; nullopt when the owner refuses that target.
-    /// Throws ClipboardError when the owner stays silent for the patience at any step.
-    std::optional<Property> convert(xcb_atom_t target)
+    /// Asks the owner for its data as `target` and hands it to `sink` as it arrives;
+    /// false when the owner refuses that target. Throws ClipboardError when the owner stays
+    /// silent for the patience at any step.
+    bool convert(xcb_atom_t target, const Sink &sink)
     {
         xcb_convert_selection(m_c, m_window, atom(ClipboardAtom), target, atom(PropertyAtom),
                               XCB_CURRENT_TIME);
@@ -127,20 +129,26 @@ public:
         });
         const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event.get());
         if (notify->property == XCB_NONE)
-            return std::nullopt;
+            return false;
 
-        Property first = take();
-        if (first.type != atom(IncrAtom))
-            return first;
-
-        // Incremental transfer: each deletion of the property asks for the next piece,
-        // and an empty piece ends it. The patience applies to each piece.
-        Property whole;
-        if (first.bytes.size() >= 4) {
-            uint32_t hint = 0;
-            std::memcpy(&hint, first.bytes.constData(), sizeof hint);
-            whole.bytes.reserve(qsizetype(hint));
+        const Reply<xcb_get_property_reply_t> first = take();
+        if (first->type != atom(IncrAtom)) {
+            const QByteArrayView bytes = value(first);
+            sink(first->type, bytes, bytes.size());
+            return true;
         }
+
+        // Incremental transfer: each deletion of the property asks for the next piece, and
+        // an empty piece ends it. The patience applies to each piece. A piece is taken, and
+        // so the next one asked for, before it is handed on: the owner sends while the sink
+        // works.
+        qsizetype total = 0;
+        if (value(first).size() >= qsizetype(sizeof(uint32_t))) {
+            uint32_t announced = 0;
+            std::memcpy(&announced, value(first).data(), sizeof announced);
+            total = qsizetype(announced);
+        }
+        bool any = false;
         for (;;) {
             waitFor([this](const xcb_generic_event_t *e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -149,34 +157,38 @@ public:
                 return p->window == m_window && p->atom == atom(PropertyAtom)
                     && p->state == XCB_PROPERTY_NEW_VALUE;
             });
-            Property piece = take();
-            if (piece.type == XCB_NONE)
+            const Reply<xcb_get_property_reply_t> piece = take();
+            if (piece->type == XCB_NONE)
                 continue; // not there yet
-            if (piece.bytes.isEmpty()) {
-                whole.type = piece.type;
-                return whole;
+            const QByteArrayView bytes = value(piece);
+            if (bytes.isEmpty()) {
+                if (!any)
+                    sink(piece->type, {}, 0);
+                return true;
             }
-            whole.bytes.append(piece.bytes);
+            any = true;
+            sink(piece->type, bytes, total);
         }
     }
 
 private:
     /// Reads and deletes our property.
-    Property take()
+    Reply<xcb_get_property_reply_t> take()
     {
-        xcb_get_property_cookie_t cookie = xcb_get_property(
+        const xcb_get_property_cookie_t cookie = xcb_get_property(
             m_c, 1, m_window, atom(PropertyAtom), XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
         xcb_generic_error_t *error = nullptr;
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_c, cookie, &error));
         std::free(error);
         if (!reply)
             throw ClipboardError("cannot read the clipboard's data");
-        Property property;
-        property.type = reply->type;
-        const int length = xcb_get_property_value_length(reply.get());
-        property.bytes
-            = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
-        return property;
+        return reply;
+    }
+
+    static QByteArrayView value(const Reply<xcb_get_property_reply_t> &reply)
+    {
+        return {static_cast<const char *>(xcb_get_property_value(reply.get())),
+                qsizetype(xcb_get_property_value_length(reply.get()))};
     }
 
     Reply<xcb_generic_event_t>
@@ -211,6 +223,69 @@ bool isUtf8(const Conversation &x, xcb_atom_t type)
         || type == x.atom(PlainMimeAtom);
 }
 
+/// Asks the kernel to back a large buffer with 2 MB pages before it is first written: for a
+/// 100 MB text, faulting in 4 KB pages one by one costs more than decoding it.
+void preferLargePages(void *data, size_t bytes)
+{
+    constexpr uintptr_t kLarge = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+/// A decoder that tells whether the text ended inside a character.
+class Decoder final : public QStringDecoder
+{
+public:
+    using QStringDecoder::QStringDecoder;
+    bool incomplete() const { return state.remainingChars != 0; }
+};
+
+/// Decodes the owner's text piece by piece straight into its final place: the bytes are
+/// held only one piece at a time, and decoding overlaps the owner's sending of the next.
+/// Kept exactly: a byte order mark, a final NUL and every line break stay.
+class TextSink
+{
+public:
+    explicit TextSink(const Conversation &x)
+        : m_x(x)
+    {
+    }
+
+    void operator()(xcb_atom_t type, QByteArrayView piece, qsizetype total)
+    {
+        if (!m_decoder) {
+            m_decoder.emplace(isUtf8(m_x, type) ? QStringConverter::Utf8 : QStringConverter::Latin1,
+                              QStringConverter::Flag::ConvertInitialBom);
+            m_text.resize(m_decoder->requiredSpace(std::max(total, piece.size())));
+            preferLargePages(m_text.data(), m_text.size() * sizeof(QChar));
+        }
+        const qsizetype needed = m_used + m_decoder->requiredSpace(piece.size());
+        if (needed > m_text.size())
+            m_text.resize(std::max(needed, m_text.size() + m_text.size() / 2));
+        const QChar *end = m_decoder->appendToBuffer(m_text.data() + m_used, piece);
+        m_used = end - m_text.constData();
+    }
+
+    QString take()
+    {
+        if (m_decoder && m_decoder->incomplete())
+            m_text[m_used++] = QChar::ReplacementCharacter; // as QString::fromUtf8() does
+        m_text.resize(m_used);
+        // Text of multi-byte characters needs fewer characters than it had bytes.
+        if (m_text.capacity() > m_used + m_used / 4 + 1024)
+            m_text.squeeze();
+        return m_text.isEmpty() ? u""_qs : std::move(m_text);
+    }
+
+private:
+    const Conversation &m_x;
+    std::optional<Decoder> m_decoder;
+    QString m_text;
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
@@ -229,10 +304,14 @@ QString X11Clipboard::text()
         return u""_qs;
 
     xcb_atom_t target = x.atom(Utf8StringAtom);
-    const std::optional<Property> targets = x.convert(x.atom(TargetsAtom));
-    if (targets) {
-        QList<xcb_atom_t> offered(targets->bytes.size() / qsizetype(sizeof(xcb_atom_t)));
-        std::memcpy(offered.data(), targets->bytes.constData(),
+    QByteArray targets;
+    const bool listed
+        = x.convert(x.atom(TargetsAtom), [&targets](xcb_atom_t, QByteArrayView piece, qsizetype) {
+              targets.append(piece);
+          });
+    if (listed) {
+        QList<xcb_atom_t> offered(targets.size() / qsizetype(sizeof(xcb_atom_t)));
+        std::memcpy(offered.data(), targets.constData(),
                     size_t(offered.size()) * sizeof(xcb_atom_t));
         target = XCB_NONE;
         for (Atom candidate : kTextTargets) {
@@ -245,18 +324,15 @@ QString X11Clipboard::text()
             return u""_qs; // a picture, or other data that is not text
     }
 
-    const std::optional<Property> data = x.convert(target);
-    if (!data) {
+    TextSink text(x);
+    if (!x.convert(target, std::ref(text))) {
         // An owner that does not list its targets may simply have no text; one that
         // listed the text and then refuses it has failed.
-        if (!targets)
+        if (!listed)
             return u""_qs;
         throw ClipboardError("the clipboard's owner refused its text");
     }
-    // Kept exactly: no terminator is dropped, no line break converted.
-    const QString text
-        = isUtf8(x, data->type) ? QString::fromUtf8(data->bytes) : QString::fromLatin1(data->bytes);
-    return text.isNull() ? u""_qs : text;
+    return text.take();
 }
 
 void X11Clipboard::setText(const QString &text)
