@@ -277,14 +277,14 @@ Frmhelp::Frmhelp(Platform &platform)
     connect(m_viewingBack, &QPushButton::clicked, this,
             [this] { switchPage(Trigger::ViewingBack); });
 
-    buildPages(platform);
+    buildPages();
     switchPage(Trigger::Load);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
 
-void Frmhelp::buildPages(Platform &platform)
+void Frmhelp::buildPages()
 {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         auto *page = new QFrame(this);
@@ -336,7 +336,7 @@ void Frmhelp::buildPages(Platform &platform)
             label->setWordWrap(true);
     }
 
-    const HelpPictures pictures = HelpPictures::take(platform);
+    const HelpPictures pictures = HelpPictures::take();
     QLabel *viewer = nullptr;
     for (const PictureDesign &design : kPictures) {
         QFrame *page = pageOf(design.page);

@@ -20,7 +20,7 @@ public:
     explicit Frmhelp(Platform &platform);
 
 private:
-    void buildPages(Platform &platform);
+    void buildPages();
     void switchPage(HelpPages::Trigger trigger);
 
     std::array<QFrame *, 4> m_pages {};

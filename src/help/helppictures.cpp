@@ -2,6 +2,7 @@
 
 #include "main/frmstashbay.h"
 #include "main/frmwarn1.h"
+#include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "viewer/frmtext.h"
@@ -22,6 +23,26 @@ const QString kViewerSample = u"Dear Ms. Jones,\n\nThank you for your letter of 
                               "back by Friday.\n\nKind regards,\nTom"_qs;
 
 constexpr int kBorder = 3; // a window frame's border in the pictures, in pixels
+
+/// The platform of windows that are only pictured: no clipboard, no message, nothing
+/// made topmost (which may create a native window).
+class PicturePlatform final : public Platform
+{
+public:
+    Clipboard &clipboard() override { return m_clipboard; }
+    void makeTopmost(QWidget *) override { }
+    void msgBox(const QString &, int, const QString &) override { }
+
+private:
+    class Empty final : public Clipboard
+    {
+    public:
+        QString text() override { return u""_qs; }
+        void clear() override { }
+        void setText(const QString &) override { }
+    };
+    Empty m_clipboard;
+};
 
 QRect px(int left, int top, int width, int height)
 {
@@ -196,8 +217,9 @@ void takeWarning(HelpPictures &pictures, Platform &platform, FrmStashbay &sample
 
 } // namespace
 
-HelpPictures HelpPictures::take(Platform &platform)
+HelpPictures HelpPictures::take()
 {
+    PicturePlatform platform;
     // A main window of their own, never shown: nothing of the user's entries is pictured.
     FrmStashbay sample(platform);
     sample.setSlotText(1, kSlotSample);

@@ -2,10 +2,10 @@
 
 #include <QPixmap>
 
-class Platform;
-
 /// The help pages' pictures of the program's own windows, taken from the windows as
-/// they are built (constructed off screen, never shown), so they never go stale.
+/// they are built (constructed off screen, never shown), so they never go stale. The
+/// windows are given a platform of their own: whatever they do while being pictured
+/// reaches neither the clipboard nor the screen.
 struct HelpPictures
 {
     QPixmap tabbed; ///< the top of the main window: the tabs over the frame caption
@@ -19,5 +19,5 @@ struct HelpPictures
     QPixmap addButton;
     QPixmap warning; ///< the overwrite confirmation with its caption bar
 
-    static HelpPictures take(Platform &platform);
+    static HelpPictures take();
 };
