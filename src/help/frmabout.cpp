@@ -58,6 +58,7 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(u"FramAboutInfo"_qs);
+    frame->setAccessibleName(windowTitle());
     frame->setGeometry(Twips::rect(43, 0, 4455, 3645));
 
     auto *icon = new QLabel(frame);

@@ -261,6 +261,7 @@ Frmhelp::Frmhelp(Platform &platform)
 
     auto *bar = new QFrame(this);
     bar->setObjectName(u"PicBar"_qs);
+    bar->setAccessibleName(tr("Help navigation"));
     bar->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     bar->setGeometry(Twips::rect(0, 0, 7185, 370));
     const auto back = [bar](const QString &name, const QString &leadsTo) {
