@@ -64,7 +64,7 @@ void tst_FrmAbout::windowAsDesigned()
     QCOMPARE(frame->title(), u""_qs);
     auto *icon = about.findChild<QLabel *>(u"picIcon"_qs);
     QVERIFY(icon && !icon->pixmap().isNull());
-    QCOMPARE(icon->pixmap().size(), QSize(32, 32));
+    QCOMPARE(icon->pixmap().deviceIndependentSize(), QSizeF(32, 32));
     auto *ok = about.findChild<QPushButton *>(u"cmdOK"_qs);
     QVERIFY(ok && ok->isDefault());
 }
