@@ -1,5 +1,6 @@
 """A screen reader's view through AT-SPI: slot 7's store button on "Page 2", found by its
 name and pressed with a clipboard text from another program; the entry field reads it back.
+The overwrite question and a message box are read with their texts.
 
 Runs itself inside its own D-Bus session, which the accessibility bus, the program and this
 script's AT-SPI client share."""
@@ -111,6 +112,13 @@ def run(s):
     harness.wait_until(lambda: entry_text() == replacement,
                        what="entry 7 to hold the replacement text")
     check(True, "Yes, found by its name, replaces entry 7's text")
+
+    # A message box is read with its text: naming the empty slot 8 is refused with one.
+    s.click(*s.slot_point(8, "name"))
+    alert = find(app, "alert", "Error!")
+    message = find(alert, "label", "The selected entry does not exist.")
+    check(message is not None, "the message box is read with its title and its text")
+    s.screenshot("a11y-message", s.find_window("Error!"))
 
 
 with harness.Session(binary, artifacts, env=bus) as session:
