@@ -11,6 +11,9 @@ int main(int argc, char *argv[])
     if (const QByteArray chosen = startupPlatform(startupEnvironment(argc, argv));
         !chosen.isEmpty())
         qputenv("QT_QPA_PLATFORM", chosen);
+    // Nothing of the program goes to disk, Qt's caches included: no shader cache under
+    // ~/.cache even where a style or plugin draws with OpenGL.
+    QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(argc, argv);
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls
