@@ -100,6 +100,16 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(again[2:] == opening[2:], "a new opening starts at the design size (%s)" % (again,))
     area = work_area(s)
 
+    # Edit, Select All, then Edit, Copy: another application reads real line breaks.
+    s.key("alt+e")
+    s.key("s")
+    s.key("alt+e")
+    s.key("c")
+    got = harness.wait_until(lambda: (lambda t: t if t and b"typed" in t else None)(s.clip_get()),
+                             what="the copied selection on the clipboard")
+    check(got == b"first line\r\nsecond line\r\ntyped here",
+          "Edit, Copy puts the selection with its CR LF line breaks on the clipboard (%r)" % got)
+
     s.key("alt+w")
     s.key("e")
     enlarged = harness.wait_until(
@@ -135,7 +145,6 @@ with harness.Session(binary, artifacts, wm=True) as s:
 
     # The close box path: the window manager's close.
     s.xdotool("windowsize", viewer, 300, 300)
-    print("windows", s.windows("Stashbay"), viewer, main, flush=True)
     s.xdotool("windowactivate", "--sync", viewer)
     s.key("alt+F4")
     harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
