@@ -1,0 +1,417 @@
+#include "platform/x11/x11clipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+/// How the other program that owns the clipboard behaves.
+enum class Owner {
+    Serves, ///< lists its targets and sends the data, in pieces when large
+    Silent, ///< never answers, like a stopped program
+    StallsMidway, ///< sends two pieces of a large text, then nothing
+    Slow, ///< answers every step, each after 300 ms
+    NoTargetsList, ///< refuses TARGETS but sends its text when asked
+    RefusesAll, ///< refuses every request
+    ListsButRefuses, ///< lists a text target, then refuses it
+};
+
+/// Another program owning the clipboard, on its own connection and thread, answering requests
+/// as scripted. It records every target it was asked for.
+class FakeOwner
+{
+public:
+    FakeOwner(Owner behaviour, QByteArray data, QList<QByteArray> types, int piece = 65537)
+        : m_behaviour(behaviour)
+        , m_data(std::move(data))
+        , m_typeNames(std::move(types))
+        , m_piece(piece)
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_clipboard = atom("CLIPBOARD");
+        m_targets = atom("TARGETS");
+        m_incr = atom("INCR");
+        for (const QByteArray &name : m_typeNames)
+            m_types.append(atom(name));
+        xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~FakeOwner()
+    {
+        m_stop = true;
+        m_thread.join();
+        xcb_disconnect(m_c);
+    }
+
+    QList<QByteArray> asked() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    xcb_atom_t atom(const QByteArray &name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_atom_t result = reply->atom;
+        std::free(reply);
+        return result;
+    }
+
+    QByteArray nameOf(xcb_atom_t a)
+    {
+        auto *reply = xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, a), nullptr);
+        QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+        std::free(reply);
+        return name;
+    }
+
+    void pause()
+    {
+        if (m_behaviour == Owner::Slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    void notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
+    {
+        xcb_selection_notify_event_t event {};
+        event.response_type = XCB_SELECTION_NOTIFY;
+        event.time = request.time;
+        event.requestor = request.requestor;
+        event.selection = request.selection;
+        event.target = request.target;
+        event.property = property;
+        xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_c);
+    }
+
+    void answer(const xcb_selection_request_event_t &request)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked.append(nameOf(request.target));
+        }
+        if (m_behaviour == Owner::Silent)
+            return;
+        pause();
+        const bool targets = request.target == m_targets;
+        const bool offered = m_types.contains(request.target);
+        const bool refuse = m_behaviour == Owner::RefusesAll
+            || (targets && m_behaviour == Owner::NoTargetsList)
+            || (!targets && m_behaviour == Owner::ListsButRefuses) || (!targets && !offered);
+        if (refuse) {
+            notify(request, XCB_NONE);
+            return;
+        }
+        if (targets) {
+            QList<xcb_atom_t> list {m_targets};
+            list.append(m_types);
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                                XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.constData());
+        } else if (m_data.size() <= m_piece) {
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                                request.target, 8, uint32_t(m_data.size()), m_data.constData());
+        } else {
+            // Incremental: the requestor deletes the property for each next piece.
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_c, request.requestor, XCB_CW_EVENT_MASK, &events);
+            const uint32_t size = uint32_t(m_data.size());
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                                m_incr, 32, 1, &size);
+            m_transfer = {request.requestor, request.property, request.target, 0, 0};
+        }
+        notify(request, request.property);
+    }
+
+    void nextPiece(const xcb_property_notify_event_t &event)
+    {
+        if (event.window != m_transfer.window || event.atom != m_transfer.property
+            || event.state != XCB_PROPERTY_DELETE || m_transfer.window == XCB_NONE)
+            return;
+        if (m_behaviour == Owner::StallsMidway && m_transfer.pieces == 2)
+            return;
+        pause();
+        const qsizetype length = std::min<qsizetype>(m_piece, m_data.size() - m_transfer.offset);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_transfer.window, m_transfer.property,
+                            m_transfer.type, 8, uint32_t(length),
+                            m_data.constData() + m_transfer.offset);
+        xcb_flush(m_c);
+        m_transfer.offset += length;
+        ++m_transfer.pieces;
+        if (length == 0)
+            m_transfer.window = XCB_NONE;
+    }
+
+    void serve()
+    {
+        while (!m_stop) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_SELECTION_REQUEST)
+                    answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+                else if (type == XCB_PROPERTY_NOTIFY)
+                    nextPiece(*reinterpret_cast<xcb_property_notify_event_t *>(event));
+                std::free(event);
+            }
+            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+    }
+
+    struct Transfer
+    {
+        xcb_window_t window = XCB_NONE;
+        xcb_atom_t property = XCB_NONE;
+        xcb_atom_t type = XCB_NONE;
+        qsizetype offset = 0;
+        int pieces = 0;
+    };
+
+    Owner m_behaviour;
+    QByteArray m_data;
+    QList<QByteArray> m_typeNames;
+    qsizetype m_piece;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_clipboard = XCB_NONE;
+    xcb_atom_t m_targets = XCB_NONE;
+    xcb_atom_t m_incr = XCB_NONE;
+    QList<xcb_atom_t> m_types;
+    Transfer m_transfer;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_asked;
+};
+
+QByteArray largeText()
+{
+    // Multi-byte characters throughout, so that pieces end inside characters.
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += "line " + QByteArray::number(i)
+            + " \xc3\xa9t\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\r\n";
+    return text;
+}
+
+const QList<QByteArray> kUtf8 {"UTF8_STRING"};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Owner)
+
+/// The X11 clipboard against other programs that answer, fail to answer, or refuse.
+class tst_X11Clipboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsWhatTheOwnerHas_data();
+    void readsWhatTheOwnerHas();
+    void silentOwnerIsAnError_data();
+    void silentOwnerIsAnError();
+    void noOwnerIsEmpty();
+    void ownTextIsReadWithoutAskingX();
+};
+
+void tst_X11Clipboard::readsWhatTheOwnerHas_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<QByteArray>>("types");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("asked");
+
+    static const char bytes[] = "  a\r\nb\rc\n\t\0\xc2\xa0\xd7\xa9 \xef\xbb\xbf\0";
+    const QByteArray exact(bytes, sizeof bytes - 1);
+    QTest::newRow("exact bytes, NUL at the end")
+        << Owner::Serves << exact << kUtf8 << QString::fromUtf8(exact)
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("byte order mark at the start kept")
+        << Owner::Serves << QByteArray("\xef\xbb\xbfx") << kUtf8 << u"\ufeffx"_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("empty text") << Owner::Serves << QByteArray() << kUtf8 << u""_qs
+                                << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    const QByteArray large = largeText();
+    QTest::newRow("3 MB in pieces that split characters")
+        << Owner::Serves << large << kUtf8 << QString::fromUtf8(large)
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("slow owner, every piece after 300 ms")
+        << Owner::Slow << large.left(300000) << kUtf8 << QString::fromUtf8(large.left(300000))
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("text cut inside a character ends in a replacement")
+        << Owner::Serves << QByteArray("ab\xe4\xb8") << kUtf8 << u"ab\ufffd"_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("Latin-1 STRING only")
+        << Owner::Serves << QByteArray("caf\xe9") << QList<QByteArray> {"STRING"} << u"caf\u00e9"_qs
+        << QList<QByteArray> {"TARGETS", "STRING"};
+    QTest::newRow("UTF-8 preferred over STRING")
+        << Owner::Serves << QByteArray("\xc3\xa9") << QList<QByteArray> {"STRING", "UTF8_STRING"}
+        << u"\u00e9"_qs << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("picture only: empty, picture never asked for")
+        << Owner::Serves << QByteArray("\x89PNG") << QList<QByteArray> {"image/png"} << u""_qs
+        << QList<QByteArray> {"TARGETS"};
+    QTest::newRow("picture and text: the text")
+        << Owner::Serves << QByteArray("t") << QList<QByteArray> {"image/png", "UTF8_STRING"}
+        << u"t"_qs << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("no list of targets, text when asked")
+        << Owner::NoTargetsList << QByteArray("old") << kUtf8 << u"old"_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("refuses everything: no text")
+        << Owner::RefusesAll << QByteArray("x") << kUtf8 << u""_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+}
+
+void tst_X11Clipboard::readsWhatTheOwnerHas()
+{
+    QFETCH(Owner, owner);
+    QFETCH(QByteArray, data);
+    QFETCH(QList<QByteArray>, types);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, asked);
+    FakeOwner other(owner, data, types);
+    X11Clipboard clipboard;
+    QString read;
+    try {
+        read = clipboard.text();
+    } catch (const ClipboardError &error) {
+        QFAIL(error.what());
+    }
+    QVERIFY(!read.isNull());
+    QCOMPARE(read.size(), text.size());
+    QVERIFY(read == text);
+    QCOMPARE(other.asked(), asked);
+}
+
+void tst_X11Clipboard::silentOwnerIsAnError_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("never answers") << Owner::Silent << QByteArray("x");
+    QTest::newRow("stops in the middle of a large text") << Owner::StallsMidway << largeText();
+    QTest::newRow("lists text, then refuses it") << Owner::ListsButRefuses << QByteArray("x");
+}
+
+void tst_X11Clipboard::silentOwnerIsAnError()
+{
+    QFETCH(Owner, owner);
+    QFETCH(QByteArray, data);
+    FakeOwner other(owner, data, kUtf8);
+    X11Clipboard clipboard;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ClipboardError, clipboard.text());
+    // About a second of silence, where Qt alone would wait fifteen and report "".
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_X11Clipboard::noOwnerIsEmpty()
+{
+    X11Clipboard clipboard;
+    {
+        FakeOwner gone(Owner::Serves, "x", kUtf8);
+    } // its connection closes, and the clipboard has no owner
+    QTRY_COMPARE(clipboard.text(), u""_qs);
+    QVERIFY(!clipboard.text().isNull());
+}
+
+void tst_X11Clipboard::ownTextIsReadWithoutAskingX()
+{
+    X11Clipboard clipboard;
+    clipboard.clear();
+    clipboard.setText(u"mine \0 \r\n"_qs);
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    QCOMPARE(clipboard.text(), u"mine \0 \r\n"_qs);
+    // Another program takes it over: now it is asked. Qt ignores losing the clipboard in
+    // the same millisecond as it took it, so the other program comes a little later.
+    QTest::qWait(20);
+    FakeOwner other(Owner::Serves, "theirs", kUtf8);
+    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QCOMPARE(clipboard.text(), u"theirs"_qs);
+}
+
+namespace {
+
+/// A private X server for this test alone, so it never touches the caller's display.
+class XServer
+{
+public:
+    bool start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        const char *argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "640x480x24", "-nolisten",  "tcp",      nullptr};
+        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+            return false;
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        m_display = ":" + number;
+        return true;
+    }
+
+    ~XServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    const std::string &display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "cannot start Xvfb\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    tst_X11Clipboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11clipboard.moc"
