@@ -226,87 +226,99 @@ void tst_Frmhelp::labelsAsDesigned_data()
     QTest::addColumn<bool>("oneLine");
     QTest::addColumn<QString>("text");
 
-    // clang-format off
-    QTest::newRow("Lbl1Title") << u"PicWhiteEnter"_qs << QRect(120, 0, 2955, 540) << u"Title"_qs << true
-                       << u"Stashbay v1.03"_qs;
-    QTest::newRow("Lbl1Line1") << u"PicWhiteEnter"_qs << QRect(120, 765, 6660, 1335) << u"Body"_qs << false
-                       << u"Stashbay is an easy to use clipboard storage system which enables the "
-                          u"user to store up to 15 separate clipboard entries at a time. The "
-                          u"compact tabbed interface allows you to leave Stashbay visible on the "
-                          u"desktop while working within other applications.  Text editors and "
-                          u"word processors, HTML editors, programming tools, etc., etc., etc. "
-                          u"Stashbay can be used alongside any program which involves working "
-                          u"with text."_qs;
-    QTest::newRow("Lbl1Line2") << u"PicWhiteEnter"_qs << QRect(120, 3015, 6615, 975) << u"Body"_qs << false
-                       << u"Stashbay will allow you to store up to 15 separate entries, five "
-                          u"entries per tab. This compact design allows you to leave the "
-                          u"application on your desktop while working within other programs. "
-                          u"Click one of the three tabs to quickly switch between saved entries."_qs;
-    QTest::newRow("Lbl1Line3") << u"PicWhiteEnter"_qs << QRect(120, 4005, 6375, 660) << u"Body"_qs << false
-                       << u"Stashbay only enters the selections you choose to enter,  and "
-                          u"eliminates the possibility of accidentally overwriting a needed entry "
-                          u"by warning you before replacing existing text."_qs;
-    QTest::newRow("Lbl1Using") << u"PicWhiteEnter"_qs << QRect(1335, 5040, 1710, 285) << u"HomeLink"_qs << true
-                       << u"Using Stashbay"_qs;
-    QTest::newRow("Lbl2UsingStashbay") << u"PicWhiteUsing"_qs << QRect(120, 0, 2970, 540) << u"Title"_qs << true
-                       << u"Using Stashbay"_qs;
-    QTest::newRow("Lbl2NumberedButtons") << u"PicWhiteUsing"_qs << QRect(600, 705, 2235, 285) << u"Heading"_qs << true
-                       << u"Numbered Buttons "_qs;
-    QTest::newRow("Lbl2Line1") << u"PicWhiteUsing"_qs << QRect(120, 1095, 6015, 450) << u"Body"_qs << false
-                       << u"After copying the text you'd like to save, click the numbered button "
-                          u"next to the entry field of your choice to add a new Stashbay entry."_qs;
-    QTest::newRow("Lbl2Line2") << u"PicWhiteUsing"_qs << QRect(120, 1620, 4125, 225) << u"Body"_qs << true
-                       << u"When adding to entry fields that are already in use,"_qs;
-    QTest::newRow("Lbl2Line3Link") << u"PicWhiteUsing"_qs << QRect(4320, 1620, 2280, 225) << u"Link"_qs << true
-                       << u"a message box will appear"_qs;
-    QTest::newRow("Lbl2Line4") << u"PicWhiteUsing"_qs << QRect(120, 1850, 6495, 480) << u"Body"_qs << false
-                       << u"asking you if you're sure you'd like to replace the existing entry. "
-                          u"This gives you the opportunity to abort the action if necessary."_qs;
-    QTest::newRow("Lbl2Line9") << u"PicWhiteUsing"_qs << QRect(360, 2400, 6210, 450) << u"Body"_qs << false
-                       << u"Use one of the \"Copy\" buttons located in each entry field to copy "
-                          u"selections to the clipboard."_qs;
-    QTest::newRow("Lbl2Visible") << u"PicWhiteUsing"_qs << QRect(120, 2940, 2190, 285) << u"Heading"_qs << true
-                       << u"Visible Text Entries"_qs;
-    QTest::newRow("Lbl2Line5") << u"PicWhiteUsing"_qs << QRect(120, 3860, 6375, 945) << u"Body"_qs << false
-                       << u"If you'd like to give a particular entry an identifying name, click "
-                          u"on the blue arrow above the entry field of your choice. Once an entry "
-                          u"has been named, you will see the caption when you hold the cursor "
-                          u"over the desired entry field. To view a complete entry, click on the "
-                          u"text in the desired field. This will open a"_qs;
-    QTest::newRow("Lbl2Line6Link") << u"PicWhiteUsing"_qs << QRect(120, 4760, 1065, 225) << u"Link"_qs << true
-                       << u"new window"_qs;
-    QTest::newRow("Lbl2Line7") << u"PicWhiteUsing"_qs << QRect(1260, 4760, 5025, 225) << u"Body"_qs << true
-                       << u"enabling you to view the complete entry, edit the text, and copy"_qs;
-    QTest::newRow("Lbl2Line8") << u"PicWhiteUsing"_qs << QRect(120, 5000, 1920, 225) << u"Body"_qs << true
-                       << u"the text to the clipboard."_qs;
-    QTest::newRow("LblViewingEntries") << u"PicWhiteViewing"_qs << QRect(120, 0, 3075, 540) << u"Title"_qs << true
-                       << u"Viewing Entries"_qs;
-    QTest::newRow("LblUseTextBox") << u"PicWhiteViewing"_qs << QRect(120, 720, 6525, 450) << u"Body"_qs << false
-                       << u"Use the text window to view or edit the entry. You can enlarge the "
-                          u"text window, if necessary, by dragging a window edge to the desired "
-                          u"size."_qs;
-    QTest::newRow("LblEditing") << u"PicWhiteViewing"_qs << QRect(3900, 1275, 2895, 1125) << u"Body"_qs << false
-                       << u"When editing text, the \"Update\" button can be used to update an "
-                          u"edited entry. This will change the original entry to include the "
-                          u"changes made in the text box."_qs;
-    QTest::newRow("LblManual") << u"PicWhiteViewing"_qs << QRect(3900, 2475, 2970, 2490) << u"Body"_qs << false
-                       << u"This window can also be used to manually create new entries. When "
-                          u"you've typed the desired text in the text box, just click on the \"Add "
-                          u"New\" button. This will save the new entry to the previous form. Be "
-                          u"sure to use the \"Add New\" button when relacing entire entries. This "
-                          u"resets the entry caption if a name was given to the entry."_qs;
-    QTest::newRow("LblToUse") << u"PicWhiteViewing"_qs << QRect(120, 4800, 6570, 675) << u"Body"_qs << false
-                       << u"To use a manually created entry or re-use an existing entry, click on "
-                          u"one of the Clipboard buttons located just above the text window. This "
-                          u"will copy the contents of the text box to your Windows clipboard."_qs;
-    QTest::newRow("LblProtecting") << u"PicWhiteProtect"_qs << QRect(120, 0, 3405, 540) << u"Title"_qs << true
-                       << u"Protecting Entries"_qs;
-    QTest::newRow("LblAvoid") << u"PicWhiteProtect"_qs << QRect(240, 3120, 6260, 930) << u"Body"_qs << false
-                       << u"To avoid accidentally overwriting needed entries, you'll see this "
-                          u"message box whenever selecting an entry field that is already in  "
-                          u"use. This gives you the option to abort, if necessary. Click the "
-                          u"\"Yes\" button to proceed."_qs;
-    // clang-format on
+    QTest::newRow("Lbl1Title") << u"PicWhiteEnter"_qs << QRect(120, 0, 2955, 540) << u"Title"_qs
+                               << true << u"Stashbay v1.03"_qs;
+    QTest::newRow("Lbl1Line1")
+        << u"PicWhiteEnter"_qs << QRect(120, 765, 6660, 1335) << u"Body"_qs << false
+        << u"Stashbay is an easy to use clipboard storage system which enables the "
+           u"user to store up to 15 separate clipboard entries at a time. The "
+           u"compact tabbed interface allows you to leave Stashbay visible on the "
+           u"desktop while working within other applications.  Text editors and "
+           u"word processors, HTML editors, programming tools, etc., etc., etc. "
+           u"Stashbay can be used alongside any program which involves working "
+           u"with text."_qs;
+    QTest::newRow("Lbl1Line2")
+        << u"PicWhiteEnter"_qs << QRect(120, 3015, 6615, 975) << u"Body"_qs << false
+        << u"Stashbay will allow you to store up to 15 separate entries, five "
+           u"entries per tab. This compact design allows you to leave the "
+           u"application on your desktop while working within other programs. "
+           u"Click one of the three tabs to quickly switch between saved entries."_qs;
+    QTest::newRow("Lbl1Line3")
+        << u"PicWhiteEnter"_qs << QRect(120, 4005, 6375, 660) << u"Body"_qs << false
+        << u"Stashbay only enters the selections you choose to enter,  and "
+           u"eliminates the possibility of accidentally overwriting a needed entry "
+           u"by warning you before replacing existing text."_qs;
+    QTest::newRow("Lbl1Using") << u"PicWhiteEnter"_qs << QRect(1335, 5040, 1710, 285)
+                               << u"HomeLink"_qs << true << u"Using Stashbay"_qs;
+    QTest::newRow("Lbl2UsingStashbay") << u"PicWhiteUsing"_qs << QRect(120, 0, 2970, 540)
+                                       << u"Title"_qs << true << u"Using Stashbay"_qs;
+    QTest::newRow("Lbl2NumberedButtons") << u"PicWhiteUsing"_qs << QRect(600, 705, 2235, 285)
+                                         << u"Heading"_qs << true << u"Numbered Buttons "_qs;
+    QTest::newRow("Lbl2Line1")
+        << u"PicWhiteUsing"_qs << QRect(120, 1095, 6015, 450) << u"Body"_qs << false
+        << u"After copying the text you'd like to save, click the numbered button "
+           u"next to the entry field of your choice to add a new Stashbay entry."_qs;
+    QTest::newRow("Lbl2Line2") << u"PicWhiteUsing"_qs << QRect(120, 1620, 4125, 225) << u"Body"_qs
+                               << true
+                               << u"When adding to entry fields that are already in use,"_qs;
+    QTest::newRow("Lbl2Line3Link") << u"PicWhiteUsing"_qs << QRect(4320, 1620, 2280, 225)
+                                   << u"Link"_qs << true << u"a message box will appear"_qs;
+    QTest::newRow("Lbl2Line4")
+        << u"PicWhiteUsing"_qs << QRect(120, 1850, 6495, 480) << u"Body"_qs << false
+        << u"asking you if you're sure you'd like to replace the existing entry. "
+           u"This gives you the opportunity to abort the action if necessary."_qs;
+    QTest::newRow("Lbl2Line9")
+        << u"PicWhiteUsing"_qs << QRect(360, 2400, 6210, 450) << u"Body"_qs << false
+        << u"Use one of the \"Copy\" buttons located in each entry field to copy "
+           u"selections to the clipboard."_qs;
+    QTest::newRow("Lbl2Visible") << u"PicWhiteUsing"_qs << QRect(120, 2940, 2190, 285)
+                                 << u"Heading"_qs << true << u"Visible Text Entries"_qs;
+    QTest::newRow("Lbl2Line5")
+        << u"PicWhiteUsing"_qs << QRect(120, 3860, 6375, 945) << u"Body"_qs << false
+        << u"If you'd like to give a particular entry an identifying name, click "
+           u"on the blue arrow above the entry field of your choice. Once an entry "
+           u"has been named, you will see the caption when you hold the cursor "
+           u"over the desired entry field. To view a complete entry, click on the "
+           u"text in the desired field. This will open a"_qs;
+    QTest::newRow("Lbl2Line6Link") << u"PicWhiteUsing"_qs << QRect(120, 4760, 1065, 225)
+                                   << u"Link"_qs << true << u"new window"_qs;
+    QTest::newRow("Lbl2Line7")
+        << u"PicWhiteUsing"_qs << QRect(1260, 4760, 5025, 225) << u"Body"_qs << true
+        << u"enabling you to view the complete entry, edit the text, and copy"_qs;
+    QTest::newRow("Lbl2Line8") << u"PicWhiteUsing"_qs << QRect(120, 5000, 1920, 225) << u"Body"_qs
+                               << true << u"the text to the clipboard."_qs;
+    QTest::newRow("LblViewingEntries") << u"PicWhiteViewing"_qs << QRect(120, 0, 3075, 540)
+                                       << u"Title"_qs << true << u"Viewing Entries"_qs;
+    QTest::newRow("LblUseTextBox")
+        << u"PicWhiteViewing"_qs << QRect(120, 720, 6525, 450) << u"Body"_qs << false
+        << u"Use the text window to view or edit the entry. You can enlarge the "
+           u"text window, if necessary, by dragging a window edge to the desired "
+           u"size."_qs;
+    QTest::newRow("LblEditing")
+        << u"PicWhiteViewing"_qs << QRect(3900, 1275, 2895, 1125) << u"Body"_qs << false
+        << u"When editing text, the \"Update\" button can be used to update an "
+           u"edited entry. This will change the original entry to include the "
+           u"changes made in the text box."_qs;
+    QTest::newRow("LblManual")
+        << u"PicWhiteViewing"_qs << QRect(3900, 2475, 2970, 2490) << u"Body"_qs << false
+        << u"This window can also be used to manually create new entries. When "
+           u"you've typed the desired text in the text box, just click on the \"Add "
+           u"New\" button. This will save the new entry to the previous form. Be "
+           u"sure to use the \"Add New\" button when relacing entire entries. This "
+           u"resets the entry caption if a name was given to the entry."_qs;
+    QTest::newRow("LblToUse")
+        << u"PicWhiteViewing"_qs << QRect(120, 4800, 6570, 675) << u"Body"_qs << false
+        << u"To use a manually created entry or re-use an existing entry, click on "
+           u"one of the Clipboard buttons located just above the text window. This "
+           u"will copy the contents of the text box to your Windows clipboard."_qs;
+    QTest::newRow("LblProtecting") << u"PicWhiteProtect"_qs << QRect(120, 0, 3405, 540)
+                                   << u"Title"_qs << true << u"Protecting Entries"_qs;
+    QTest::newRow("LblAvoid")
+        << u"PicWhiteProtect"_qs << QRect(240, 3120, 6260, 930) << u"Body"_qs << false
+        << u"To avoid accidentally overwriting needed entries, you'll see this "
+           u"message box whenever selecting an entry field that is already in  "
+           u"use. This gives you the option to abort, if necessary. Click the "
+           u"\"Yes\" button to proceed."_qs;
 }
 
 void tst_Frmhelp::labelsAsDesigned()
