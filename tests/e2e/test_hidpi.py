@@ -15,7 +15,9 @@ binary, artifacts = sys.argv[1], sys.argv[2]
 def icon_sizes(s, wid):
     """The sizes offered in a window's _NET_WM_ICON (width, height, then the pixels)."""
     text = s._run(["xprop", "-id", str(wid), "-notype", "32c", "_NET_WM_ICON"]).stdout.decode()
-    values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()] if "=" in text else []
+    if "=" not in text:
+        return []
+    values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
     sizes, i = [], 0
     while i + 1 < len(values):
         width, height = values[i], values[i + 1]
