@@ -24,6 +24,8 @@
 #include <QSvgRenderer>
 #include <QTextBlock>
 
+#include <utility>
+
 namespace {
 
 const QString kUntitled = u"Untitled"_qs;
@@ -188,7 +190,7 @@ void FrmText::buildControls()
         update->setAccessibleName(tr("Update entry"));
         update->setAccessibleDescription(tr("Write the text back, keeping the entry's name"));
         update->setAutoDefault(false);
-        connect(update, &QPushButton::clicked, this, [this, slot] { this->update(slot); });
+        connect(update, &QPushButton::clicked, this, [this, slot] { updateEntry(slot); });
         m_update.at(slot - 1) = update;
 
         auto *add = new QPushButton(tr("&Add New"), m_toolBar);
@@ -269,7 +271,7 @@ void FrmText::addNew(int slot)
     m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), Platform::MsgOk);
 }
 
-void FrmText::update(int slot)
+void FrmText::updateEntry(int slot)
 {
     m_main.setSlotText(slot, workingText());
     // Slot 1's message has never had a final period.
@@ -413,33 +415,44 @@ void FrmText::restoreDefaultSize()
     m_enlarge->setEnabled(true);
 }
 
+void FrmText::centreOnScreen()
+{
+    // On the screen, not over the main window as a dialog would be.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
+
 void FrmText::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_placed)
         return;
-    // Centred on the screen, not over the main window as a dialog would be. The native
-    // window exists now, so the frame is counted where the platform knows it.
     m_placed = true;
-    if (const QScreen *screen = this->screen()) {
-        const QRect frame = frameGeometry();
-        move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2)
-             + QPoint(1, 1));
-    }
+    m_framePending = true;
+    centreOnScreen();
 }
 
 bool FrmText::event(QEvent *event)
 {
     // A window manager's frame becomes known only after the window is mapped, and Qt sends
-    // no resize for it, though the outer size that the layout works on has changed.
+    // no resize for it, though the outer size that the layout and the centring work on has
+    // changed.
     const auto type = event->type();
     if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::WindowActivate)
         && m_laidOutFor.isValid() && outerSize() != m_laidOutFor) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (outerSize() != m_laidOutFor)
-                    applyLayout();
+                if (outerSize() == m_laidOutFor)
+                    return;
+                if (std::exchange(m_framePending, false))
+                    centreOnScreen();
+                applyLayout();
             },
             Qt::QueuedConnection);
     }

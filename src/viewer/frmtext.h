@@ -31,7 +31,7 @@ public:
 
     /// Write-back, for the target slot's buttons.
     void addNew(int slot);
-    void update(int slot);
+    void updateEntry(int slot);
 
     /// The Edit menu's and tool bar's commands.
     void copySelection();
@@ -60,6 +60,7 @@ private:
     void applyLayout();
     void setOuterSize(QSize twips);
     void centreInWorkArea();
+    void centreOnScreen();
     void updateEditMenu();
     void updateWindowMenu();
     bool putOnClipboard(const QString &text);
@@ -72,6 +73,7 @@ private:
     QString m_lineBreak;
     bool m_refusing = false;
     bool m_placed = false;
+    bool m_framePending = false;
     QSize m_laidOutFor;
 
     QMenuBar *m_menuBar = nullptr;

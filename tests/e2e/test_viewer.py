@@ -62,6 +62,10 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check("_NET_WM_STATE_MODAL" in s.net_wm_state(viewer), "the viewer is modal")
     s.xdotool("windowactivate", "--sync", viewer)
     opening = outer(s, viewer)
+    screen = tuple(int(v) for v in s.screen.split("x")[:2])
+    check(abs(opening[0] - (screen[0] - opening[2]) // 2) <= 1
+          and abs(opening[1] - (screen[1] - opening[3]) // 2) <= 1,
+          "the viewer opens centred on the screen, frame included (%s)" % (opening,))
     s.screenshot("viewer-opened")
     s.screenshot("viewer-opened-only", viewer)
 
