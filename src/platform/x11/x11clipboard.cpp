@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QStringDecoder>
+#include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -339,12 +340,33 @@ void X11Clipboard::setText(const QString &text)
 {
     const QClipboard *qt = QGuiApplication::clipboard();
     const bool ownedBefore = qt && qt->ownsClipboard();
-    Conversation x(m_patience);
-    const xcb_window_t before = x.owner();
+    const xcb_window_t before = qtSideOwner();
     QtClipboard::setText(text);
     // Qt only warns when the X server refuses it the clipboard (an older time stamp than
     // the present owner's); the text then never reached the clipboard.
-    const xcb_window_t after = x.owner();
+    const xcb_window_t after = qtSideOwner();
     if (after == XCB_NONE || (after == before && !ownedBefore))
         throw ClipboardError("the program could not take the clipboard");
+}
+
+uint32_t X11Clipboard::qtSideOwner()
+{
+    // A round trip on Qt's own connection is safe: only events are read by Qt's event
+    // thread, replies come back to the caller. It saves a connection of our own.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        throw ClipboardError("no connection to the X server");
+    if (m_clipboardAtom == XCB_NONE) {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr));
+        if (!reply)
+            throw ClipboardError("cannot name the clipboard");
+        m_clipboardAtom = reply->atom;
+    }
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboardAtom), nullptr));
+    if (!reply)
+        throw ClipboardError("cannot ask for the clipboard's owner");
+    return reply->owner;
 }

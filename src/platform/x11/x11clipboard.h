@@ -3,6 +3,7 @@
 #include "platform/qtclipboard.h"
 
 #include <chrono>
+#include <cstdint>
 
 /// The clipboard on X11. Qt's own reading waits three times five seconds for an owner
 /// that does not answer and then reports an empty clipboard, which would empty a slot.
@@ -19,5 +20,9 @@ public:
     void setText(const QString &text) override;
 
 private:
+    /// The clipboard's owner window, asked on Qt's own connection.
+    uint32_t qtSideOwner();
+
     std::chrono::milliseconds m_patience;
+    uint32_t m_clipboardAtom = 0;
 };
