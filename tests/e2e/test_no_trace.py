@@ -1,0 +1,264 @@
+"""Nothing written, nothing logged.
+
+The real program runs under strace through a session that uses every window and the
+clipboard with a marker text: store (into an empty and into a used slot, with Yes), copy,
+naming (the marker as the name, then shown as the tooltip), the viewer (Edit menu, Paste,
+Copy to Clipboard, Update and its message, Enlarge, Close), the help window with its links
+and Back, the about box, and Exit.
+
+Asserted afterwards, from every system call of the program and of anything it starts:
+- no file is created, opened for writing, written, truncated, renamed, linked, removed, or
+  has its mode, owner or times changed, and no socket file is bound; calls that failed
+  changed nothing and are ignored;
+- the program connects to nothing but the X server and D-Bus;
+- the marker text travels on the X connection only, and never reaches standard output or
+  standard error;
+- the private HOME the program ran with holds nothing new (but the window manager's log).
+
+What Qt itself would write, and how each is kept off the disk:
+- the shader pipeline cache under ~/.cache: turned off in main() (Qt::AA_DisableShaderDiskCache);
+- settings: Qt writes none unless a QSettings or a file dialog asks, and the program has
+  neither; no organisation name is set, so there is no settings path either;
+- its own log: Qt's messages go to standard error (this test reads it), never to a file;
+- the per-user runtime folder: Qt checks it (mkdir, which fails with EEXIST, or creates an
+  empty 0700 folder in /tmp when XDG_RUNTIME_DIR is unset); the harness gives it one, so
+  the check must fail here and nothing may be made in it.
+"""
+
+import glob
+import os
+import re
+import sys
+import time
+
+import harness
+from harness import check, fail
+
+MARKER = "stashbay-marker-7f3a9c"
+NAME_MARKER = "stashbay-name-51d2e8"
+
+TRACED = ",".join([
+    "%file", "%network", "write", "writev", "pwrite64", "pwritev", "pwritev2",
+    "ftruncate", "fallocate", "fchmod", "fchown", "fsetxattr", "fremovexattr",
+    "copy_file_range", "sendfile", "splice", "memfd_create",
+])
+
+# Calls that change the file system whenever they succeed.
+CHANGING = {
+    "creat", "mkdir", "mkdirat", "mknod", "mknodat", "rename", "renameat", "renameat2",
+    "unlink", "unlinkat", "rmdir", "link", "linkat", "symlink", "symlinkat", "truncate",
+    "chmod", "fchmodat", "chown", "lchown", "fchownat", "utime", "utimes", "utimensat",
+    "futimesat", "setxattr", "lsetxattr", "removexattr", "lremovexattr", "mount",
+    "umount2", "swapon", "acct", "fchmod", "fchown", "fsetxattr", "fremovexattr",
+}
+WRITES = {"write", "writev", "pwrite64", "pwritev", "pwritev2", "ftruncate", "fallocate",
+          "copy_file_range", "sendfile", "splice"}
+OPENS = {"open", "openat", "openat2"}
+WRITE_FLAGS = ("O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND", "O_TMPFILE")
+
+LINE = re.compile(r"^(?P<call>[a-z0-9_]+)\((?P<args>.*)\)\s+=\s+(?P<ret>-?\d+|0x[0-9a-f]+|\?)")
+FD = re.compile(r"^(?:-?\d+|AT_FDCWD)<(?P<what>[^>]*)>")
+
+
+def fd_kind(args):
+    """What the first argument's descriptor is, as strace -y shows it."""
+    m = FD.match(args.strip())
+    return m.group("what") if m else ""
+
+
+def not_on_disk(what):
+    """Descriptors whose writes never reach a file: sockets, pipes, event and memory fds."""
+    return (what.startswith(("socket:", "pipe:", "anon_inode:", "/memfd:", "/dev/null"))
+            or what.startswith("/dev/dri/") or what.startswith("/dev/pts/")
+            or what == "/dev/tty")
+
+
+def allowed_peer(address, runtime_dir):
+    """X server and D-Bus sockets, nothing else (no journal, no syslog, no network)."""
+    if "sa_family=AF_UNIX" not in address:
+        return False
+    m = re.search(r'sun_path=@?"([^"]*)"', address)
+    path = m.group(1) if m else ""
+    return (path.startswith("/tmp/.X11-unix/X")
+            or path.startswith("/tmp/dbus-")
+            or path == "/run/dbus/system_bus_socket"
+            or path.startswith(runtime_dir + "/"))
+
+
+def analyse(trace_files, runtime_dir):
+    """Every problem found in the strace logs, and how many calls carried the marker."""
+    logs = []
+    for path in trace_files:
+        with open(path, "r", errors="replace") as log:
+            logs.append(log.read().splitlines())
+    # The sockets of the X connections, as strace -y names them ("socket:[1234]").
+    x_sockets = set()
+    for lines in logs:
+        for raw in lines:
+            m = LINE.match(raw)
+            if m and m.group("call") == "connect" and "/tmp/.X11-unix/X" in m.group("args"):
+                x_sockets.add(fd_kind(m.group("args")))
+    problems = []
+    marker_lines = 0
+    for lines in logs:
+        for raw in lines:
+            m = LINE.match(raw)
+            if not m:
+                if MARKER in raw or NAME_MARKER in raw:
+                    problems.append("marker in an untraceable line: " + raw[:200])
+                continue
+            call, args, ret = m.group("call"), m.group("args"), m.group("ret")
+            failed = ret.startswith("-")
+            if MARKER in raw or NAME_MARKER in raw:
+                marker_lines += 1
+                if fd_kind(args) not in x_sockets:
+                    problems.append("marker outside the X connection: " + raw[:200])
+            if failed:
+                continue
+            if call in CHANGING:
+                problems.append("changes a file: " + raw[:200])
+            elif call in OPENS and any(flag in args for flag in WRITE_FLAGS):
+                target = re.search(r"<([^>]*)>", raw[raw.rindex(") = "):])
+                if not (target and not_on_disk(target.group(1))):
+                    problems.append("opens a file for writing: " + raw[:200])
+            elif call in WRITES and not not_on_disk(fd_kind(args)):
+                problems.append("writes to a file: " + raw[:200])
+            elif call == "connect" and not allowed_peer(args, runtime_dir):
+                problems.append("connects to something else: " + raw[:200])
+            elif call == "bind" and re.search(r'sun_path="', args):
+                problems.append("binds a socket file: " + raw[:200])
+    return problems, marker_lines
+
+
+def new_window(s, name, before, timeout=10):
+    """The id of a window titled `name` that was not among `before`."""
+    ids = harness.wait_until(lambda: [w for w in s.windows(name) if w not in before],
+                             timeout=timeout, what="a new window titled %r" % name)
+    return ids[0]
+
+
+def click(s, point):
+    """Clicks at a point, first nudging the pointer beside it: the harness's
+    `mousemove --sync` to where the pointer already is waits 15 s for a motion."""
+    s.xdotool("mousemove", point[0] + 1, point[1])
+    s.click(*point)
+
+
+def settle():
+    time.sleep(0.3)
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+    with harness.Session(binary, artifacts, wm=True) as s:
+        trace_dir = os.path.join(s._tmp, "trace")
+        os.mkdir(trace_dir)
+        s.start(wrapper=["strace", "-ff", "-qq", "-y", "-s", "4096", "-e", "trace=" + TRACED,
+                         "-o", os.path.join(trace_dir, "call")])
+        main = s.find_window("Stashbay", timeout=30)
+        s.xdotool("windowactivate", "--sync", main)
+        s.clip_set(MARKER.encode())
+
+        # Store into an empty slot, then into the same slot through the confirmation's Yes.
+        click(s, s.slot_point(1, "store"))
+        settle()
+        click(s, s.slot_point(1, "store"))
+        confirm = new_window(s, "Stashbay", [main])
+        s.key("Tab", "space")  # Abort has the focus; Tab goes to Yes
+        harness.wait_until(lambda: confirm not in s.windows("Stashbay"), what="Yes to close")
+
+        # Copy it back: the marker went through the program.
+        s.clip_set(b"something else")
+        click(s, s.slot_point(1, "copy"))
+        harness.wait_until(lambda: s.clip_get() == MARKER.encode(), what="the copied marker")
+        check(True, "the marker was stored, confirmed and copied back")
+
+        # Name the slot with a second marker, then show the name as the tooltip.
+        click(s, s.slot_point(1, "name"))
+        naming = s.find_window("Select Entry Caption")
+        s.key("Tab", "Tab")  # Cancel has the focus; then OK; then the text box
+        s.type(NAME_MARKER)
+        s.key("shift+Tab", "space")
+        s.gone("Select Entry Caption")
+        s.xdotool("mousemove", "--sync", *s.slot_point(1, "text"))
+        time.sleep(1.5)
+        s.screenshot("no-trace-tooltip")
+
+        # The viewer: Edit menu (reads the clipboard), Paste, Copy to Clipboard, Update, Enlarge.
+        click(s, s.slot_point(1, "text"))
+        viewer = new_window(s, "Stashbay", [main])
+        s.key("ctrl+End")
+        s.key("alt+e")
+        settle()
+        s.key("p")  # &Paste
+        settle()
+        s.key("alt+e")
+        settle()
+        s.key("o")  # C&opy to Clipboard
+        settle()
+        s.key("alt+u")  # &Update
+        report = new_window(s, "Stashbay", [main, viewer])
+        s.screenshot("no-trace-update")
+        s.key("Return")
+        harness.wait_until(lambda: report not in s.windows("Stashbay"), what="the message to close")
+        s.key("alt+w", "e")  # &Enlarge
+        settle()
+        s.key("alt+f", "c")  # &Close
+        harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+
+        # The help window: its link to "Using Stashbay", then Back, then closed.
+        s.xdotool("windowactivate", "--sync", main)
+        s.key("alt+h", "h")
+        help_wid = s.find_window("Stashbay Help")
+        g = s.geometry(help_wid)
+        px = harness._px
+        click(s, (g["x"] + px(1335 + 300), g["y"] + px(360 + 5040 + 142)))
+        settle()
+        s.screenshot("no-trace-help", help_wid)
+        s.xdotool("windowactivate", "--sync", help_wid)
+        s.key("alt+b")
+        settle()
+        s.key("alt+F4")
+        s.gone("Stashbay Help")
+
+        # The about box.
+        s.xdotool("windowactivate", "--sync", main)
+        s.key("alt+h", "a")
+        s.find_window("About Stashbay")
+        s.key("Return")
+        s.gone("About Stashbay")
+
+        s.xdotool("windowactivate", "--sync", main)
+        s.key("alt+f", "e")
+        status = s.wait_exit(30)
+        out, err = s.output()
+        check(status == 0, "the program ended normally (%s)" % status)
+
+        # dbus-run-session's own daemon writes its notices to the same stderr; they never
+        # carry the program's texts, so the marker check covers them too.
+        for stream, data in (("standard output", out), ("standard error", err)):
+            check(MARKER.encode() not in data and NAME_MARKER.encode() not in data,
+                  "no marker on %s" % stream)
+
+        files = sorted(glob.glob(os.path.join(trace_dir, "call.*")))
+        check(len(files) >= 1, "strace followed the program (%d processes and threads)"
+              % len(files))
+        problems, marker_lines = analyse(files, s.runtime_dir)
+        for problem in problems[:40]:
+            print("  " + problem)
+        check(not problems, "no file created, written, renamed or removed; X and D-Bus only")
+        check(marker_lines > 0, "the trace saw the marker on the X connection (%d calls)"
+              % marker_lines)
+
+        # The window manager (openbox) shares this HOME and keeps its log under .cache.
+        wm_own = os.path.join(s.home, ".cache", "openbox")
+        left = []
+        for root, dirs, names in os.walk(s.home):
+            left += [os.path.join(root, n) for n in dirs + names
+                     if not wm_own.startswith(os.path.join(root, n))
+                     and not os.path.join(root, n).startswith(wm_own)]
+        check(not left, "HOME holds nothing but the window manager's log (%s)" % left[:5])
+
+
+if __name__ == "__main__":
+    main()
