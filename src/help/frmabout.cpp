@@ -1,6 +1,5 @@
 #include "frmabout.h"
 
-#include "formfont.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 
@@ -54,7 +53,7 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
     platform.makeTopmost(this);
     setWindowTitle(u"About "_qs + Platform::appTitle());
     setFixedSize(Twips::size(4545, 3720));
-    setFont(formFont());
+    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(u"FramAboutInfo"_qs);

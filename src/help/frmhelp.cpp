@@ -193,11 +193,7 @@ QString str(const char16_t *text)
 
 QFont font(const QString &family, int points, bool bold = false, bool underline = false)
 {
-    // Arial and Times New Roman are left to fontconfig, which maps them to their
-    // metric-compatible faces where they are missing.
-    QFont f(family);
-    f.setPointSize(points);
-    f.setBold(bold);
+    QFont f = Platform::designFont(family, points, bold);
     f.setUnderline(underline);
     return f;
 }

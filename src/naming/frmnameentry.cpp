@@ -1,6 +1,5 @@
 #include "frmnameentry.h"
 
-#include "help/formfont.h"
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
@@ -25,7 +24,7 @@ FrmNameEntry::FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWid
     platform.makeTopmost(this);
     setWindowTitle(tr("Select Entry Caption"));
     setFixedSize(Twips::size(3060, 1230));
-    setFont(formFont());
+    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);

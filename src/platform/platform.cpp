@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -66,12 +67,26 @@ QPixmap Platform::renderSvg(const QString &resource, QSize size, qreal ratio)
     return pixmap;
 }
 
-QFont Platform::designFont(const QString &face, qreal points)
+QFont Platform::designFont(const QString &face, qreal points, bool bold)
 {
-    // Where the face is missing, ask for the desktop's own face by name: a missing family
-    // costs a fontconfig fallback search for each face at start-up, to end in the same face.
-    QFont font = QFontDatabase::hasFamily(face) ? QFont(face) : QGuiApplication::font();
+    // The windows are designed in faces only Windows has. Where one is missing, a face of
+    // Arial's or Times's metrics keeps every caption inside its designed box; each is named
+    // by an installed family, since a missing one costs a fontconfig fallback search.
+    static const QHash<QString, QStringList> standIns{
+        {u"MS Sans Serif"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
+        {u"Small Fonts"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
+        {u"Arial"_qs, {u"Liberation Sans"_qs}},
+        {u"Times New Roman"_qs, {u"Liberation Serif"_qs}},
+    };
+    QFont font = QGuiApplication::font();
+    for (const QString &family : QStringList{face} + standIns.value(face)) {
+        if (QFontDatabase::hasFamily(family)) {
+            font = QFont(family);
+            break;
+        }
+    }
     font.setPointSizeF(points);
+    font.setBold(bold);
     return font;
 }
 

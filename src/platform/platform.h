@@ -43,8 +43,9 @@ public:
 
     /// The application's title, "Stashbay".
     static QString appTitle();
-    /// The face a window is designed in, or the desktop's face where this system lacks it.
-    static QFont designFont(const QString &face, qreal points);
+    /// The face a window is designed in, or one of the same metrics where this system
+    /// lacks it (the desktop's face when it has neither).
+    static QFont designFont(const QString &face, qreal points, bool bold = false);
     /// Two overlapping clipboards.
     static QIcon appIcon();
     /// The pointing hand, 32 by 32 with its hot spot at the finger's tip (13, 8).

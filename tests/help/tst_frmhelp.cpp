@@ -5,6 +5,8 @@
 #include "main/frmstashbay.h"
 #include "platform/twips.h"
 
+#include "platform/platform.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -361,7 +363,8 @@ void tst_Frmhelp::labelsAsDesigned()
         {u"HomeLink"_qs, {u"Arial"_qs, 12, true, true, QColor(0, 128, 0), true}},
     };
     const Style expected = styles.value(style);
-    QCOMPARE(label->font().family(), expected.family);
+    // The designed face, or its stand-in of the same metrics where this system lacks it.
+    QCOMPARE(label->font().family(), Platform::designFont(expected.family, 9).family());
     QCOMPARE(label->font().pointSize(), expected.points);
     QCOMPARE(label->font().bold(), expected.bold);
     QCOMPARE(label->font().underline(), expected.underline);
