@@ -172,6 +172,18 @@ int main(int argc, char *argv[])
         {"10 Mi chars, one line", 10 << 20, false, 3},
     };
 
+    // The bare editor gets the size and font of the viewer's text box.
+    QSize textBoxSize;
+    QFont textBoxFont;
+    {
+        FrmText viewer(platform, main, 1);
+        viewer.show();
+        QCoreApplication::processEvents();
+        auto *box = viewer.findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
+        textBoxSize = box->size();
+        textBoxFont = box->font();
+    }
+
     std::printf("%-28s %10s %10s %7s %10s %10s %7s\n", "text", "bare open", "viewer", "x",
                 "bare key", "viewer", "x");
     for (const Case &c : cases) {
@@ -180,38 +192,41 @@ int main(int argc, char *argv[])
         const QString text = words(c.characters, c.lines);
         main.setSlotText(1, text);
         std::vector<double> bareOpen, viewerOpen, bareKey, viewerKey;
-        QSize textBoxSize;
-        QFont textBoxFont;
+        const auto runViewer = [&] {
+            // Built, filled and shown inside the timing, as a click on the slot does.
+            std::unique_ptr<FrmText> viewer;
+            const Timing t = measure(
+                [&] {
+                    viewer = std::make_unique<FrmText>(platform, main, 1);
+                    viewer->show();
+                    return viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
+                },
+                c.keys);
+            viewerOpen.push_back(t.openMs);
+            viewerKey.push_back(t.keyMs);
+        };
+        const auto runBare = [&] {
+            std::unique_ptr<QPlainTextEdit> bare;
+            const Timing t = measure(
+                [&] {
+                    bare = std::make_unique<QPlainTextEdit>();
+                    bare->resize(textBoxSize);
+                    bare->setPlainText(text);
+                    bare->show();
+                    return bare.get();
+                },
+                c.keys);
+            bareOpen.push_back(t.openMs);
+            bareKey.push_back(t.keyMs);
+        };
+        // The two take turns at going first.
         for (int r = 0; r < repeats; ++r) {
-            {
-                // Built, filled and shown inside the timing, as a click on the slot does.
-                std::unique_ptr<FrmText> viewer;
-                const Timing t = measure(
-                    [&] {
-                        viewer = std::make_unique<FrmText>(platform, main, 1);
-                        viewer->show();
-                        return viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
-                    },
-                    c.keys);
-                auto *box = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
-                textBoxSize = box->size();
-                textBoxFont = box->font();
-                viewerOpen.push_back(t.openMs);
-                viewerKey.push_back(t.keyMs);
-            }
-            {
-                std::unique_ptr<QPlainTextEdit> bare;
-                const Timing t = measure(
-                    [&] {
-                        bare = std::make_unique<QPlainTextEdit>();
-                        bare->resize(textBoxSize);
-                        bare->setPlainText(text);
-                        bare->show();
-                        return bare.get();
-                    },
-                    c.keys);
-                bareOpen.push_back(t.openMs);
-                bareKey.push_back(t.keyMs);
+            if (r % 2 == 0) {
+                runBare();
+                runViewer();
+            } else {
+                runViewer();
+                runBare();
             }
         }
         const double bo = median(bareOpen), vo = median(viewerOpen);
