@@ -52,10 +52,12 @@ with harness.Session(binary, artifacts, wm=True) as s:
     def copy_back(slot):
         """Copies the slot and returns what another application then reads."""
         s.click(*s.slot_point(slot, "copy"))
-        # Every xclip owner ends when it loses the clipboard to the program.
-        harness.wait_until(lambda: all(o.poll() is not None for o in owners),
-                           what="the program to take the clipboard")
-        return s.clip_get()
+        # Every xclip owner ends when it loses the clipboard to the program, which then
+        # offers Qt's own list of targets.
+        harness.wait_until(lambda: all(o.poll() is not None for o in owners)
+                           and b"SAVE_TARGETS" in s.clip_targets(timeout=30),
+                           timeout=30, what="the program to take the clipboard")
+        return s.clip_get(timeout=60)
 
     def dialog():
         """The overwrite confirmation: the window titled Stashbay that is not the main one."""
@@ -173,4 +175,16 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("mousemove", "--sync", *s.tab_point(1))
     s.xdotool("click", 1)
     check(copy_back(1) == b"abc", "slot 1 still holds its text")
+
+    # ------------------------------------------------------------------ 100 MB through Yes
+    big = ten_megabytes() * 10
+    offer(big)
+    store(2)
+    press_in(dialog(), YES)
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, timeout=60,
+                       what="the dialog to close")
+    back = copy_back(2)
+    check(back == strip_spaces(big), "100 MB replaced through Yes and copied back exactly "
+          "(%d of %d bytes)" % (len(back or b""), len(strip_spaces(big))))
+    check(not s.windows("Error!"), "no message for 100 MB")
     check(s.proc.poll() is None, "the program runs on")
