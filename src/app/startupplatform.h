@@ -12,17 +12,18 @@ struct StartupEnvironment
     bool platformArgument = false; ///< -platform on the command line, which Qt reads itself
 };
 
-/// The platform plugin to ask Qt for, or "" to leave Qt's own choice. In a Wayland session
-/// that also offers X11 (XWayland) this is "xcb": only there can the windows keep themselves
-/// above other programs' windows and open at their designed places. A platform the user
-/// chose, by QT_QPA_PLATFORM or -platform, always stands.
+/// The platform plugins to ask Qt for, in order, or "" to leave Qt's own choice. In a Wayland
+/// session that also offers X11 (XWayland) this is xcb first: only there can the windows keep
+/// themselves above other programs' windows and open at their designed places; Wayland
+/// itself follows, should XWayland not answer. A platform the user chose, by
+/// QT_QPA_PLATFORM or -platform, always stands.
 inline QByteArray startupPlatform(const StartupEnvironment &env)
 {
     if (!env.qpaPlatform.isEmpty() || env.platformArgument)
         return {};
     if (env.waylandDisplay.isEmpty() || env.display.isEmpty())
         return {};
-    return QByteArrayLiteral("xcb");
+    return QByteArrayLiteral("xcb;wayland");
 }
 
 /// Reads the environment and command line for startupPlatform().

@@ -37,6 +37,9 @@ def kill_group(proc):
 class WaylandSession:
     """A headless weston with XWayland, with its own runtime folder."""
 
+    def __init__(self, xwayland=True):
+        self.xwayland = xwayland
+
     def __enter__(self):
         self.tmp = tempfile.mkdtemp(prefix="stashbay-wayland-")
         self.runtime = os.path.join(self.tmp, "runtime")
@@ -45,8 +48,9 @@ class WaylandSession:
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
                     "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
         self.weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--xwayland", "--socket=wayland-test",
-             "--width=1280", "--height=1024", "--log=" + log],
+            ["weston", "--backend=headless-backend.so", "--socket=wayland-test",
+             "--width=1280", "--height=1024", "--log=" + log]
+            + (["--xwayland"] if self.xwayland else []),
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
 
@@ -56,11 +60,16 @@ class WaylandSession:
             if not os.path.exists(log):
                 return None
             with open(log, errors="replace") as f:
-                found = re.search(r"xserver listening on display (:\d+)", f.read())
+                text = f.read()
+            if not self.xwayland:
+                # An X display that nobody serves, as when XWayland has gone.
+                ready = os.path.exists(os.path.join(self.runtime, "wayland-test"))
+                return ready and ":5999"
+            found = re.search(r"xserver listening on display (:\d+)", text)
             return found and found.group(1)
         try:
             self.env.update(WAYLAND_DISPLAY="wayland-test", DISPLAY=harness.wait_until(
-                display, what="weston's XWayland display"), XDG_SESSION_TYPE="wayland")
+                display, what="weston and its XWayland display"), XDG_SESSION_TYPE="wayland")
         except BaseException:
             self.__exit__()
             raise
@@ -123,3 +132,9 @@ for how, args, env in (("QT_QPA_PLATFORM=wayland", [], {"QT_QPA_PLATFORM": "wayl
         time.sleep(3)
         check(proc.poll() is None and not w.x_windows(),
               "%s, the user's choice, stands: running natively, nothing on XWayland" % how)
+
+with WaylandSession(xwayland=False) as w:
+    proc = w.start()
+    time.sleep(3)
+    check(proc.poll() is None, "with DISPLAY set but no X server answering, the program "
+          "still starts, natively on Wayland")

@@ -24,7 +24,7 @@ void tst_StartupPlatform::choosesXWaylandOnlyWhenBothAndUnchosen_data()
 
     const QByteArray none;
     QTest::newRow("Wayland with XWayland") << none << "wayland-0"_qba
-                                           << ":0"_qba << false << "xcb"_qba;
+                                           << ":0"_qba << false << "xcb;wayland"_qba;
     QTest::newRow("Wayland without XWayland") << none << "wayland-0"_qba << none << false << none;
     QTest::newRow("X11 alone") << none << none << ":0"_qba << false << none;
     QTest::newRow("no display at all") << none << none << none << false << none;
