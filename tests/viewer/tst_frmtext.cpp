@@ -89,6 +89,7 @@ private:
 void tst_FrmText::init()
 {
     m_platform.messages.clear();
+    m_platform.onMessage = nullptr;
     m_platform.scripted.contents = u""_qs;
     m_platform.scripted.setBroken(false);
     m_platform.area = QRect(0, 0, 1024, 768);
