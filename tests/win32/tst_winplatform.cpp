@@ -88,6 +88,7 @@ void tst_WinPlatform::topmostOnTheNativeHandleOnEveryShow()
 {
     WinPlatform platform;
     QWidget window;
+    new QWidget(&window); // a window has children before it is made topmost
     platform.makeTopmost(&window);
     platform.makeTopmost(&window); // a second call adds no second SetWindowPos per show
     QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -15,9 +15,12 @@ namespace {
 class TopmostOnShow final : public QObject
 {
 public:
+    static constexpr auto kName = "TopmostOnShow";
+
     explicit TopmostOnShow(QWidget *window)
         : QObject(window)
     {
+        setObjectName(QLatin1StringView(kName));
         window->installEventFilter(this);
     }
 
@@ -43,7 +46,9 @@ Clipboard &WinPlatform::clipboard()
 void WinPlatform::makeTopmost(QWidget *window)
 {
     Platform::makeTopmost(window);
-    if (!window->findChild<TopmostOnShow *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: without Q_OBJECT, findChild<TopmostOnShow *> would match any child.
+    if (!window->findChild<QObject *>(QLatin1StringView(TopmostOnShow::kName),
+                                      Qt::FindDirectChildrenOnly))
         new TopmostOnShow(window);
 }
 
