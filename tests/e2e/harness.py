@@ -129,12 +129,14 @@ class Session:
 
     @staticmethod
     def _kill(proc):
+        """Ends a process started in a session of its own, with everything it started (the
+        program under dbus-run-session, and that session's bus)."""
+        for sig in (signal.SIGCONT, signal.SIGKILL):
+            try:
+                os.killpg(proc.pid, sig)
+            except OSError:
+                pass
         try:
-            os.killpg(proc.pid, signal.SIGCONT)
-        except OSError:
-            pass
-        try:
-            proc.send_signal(signal.SIGCONT)
             proc.kill()
             proc.wait(timeout=5)
         except (OSError, subprocess.TimeoutExpired):
