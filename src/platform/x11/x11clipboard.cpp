@@ -10,7 +10,6 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -224,17 +223,6 @@ bool isUtf8(const Conversation &x, xcb_atom_t type)
         || type == x.atom(PlainMimeAtom);
 }
 
-/// Asks the kernel to back a large buffer with 2 MB pages before it is first written: for a
-/// 100 MB text, faulting in 4 KB pages one by one costs more than decoding it.
-void preferLargePages(void *data, size_t bytes)
-{
-    constexpr uintptr_t kLarge = 2 * 1024 * 1024;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 /// A decoder that tells whether the text ended inside a character.
 class Decoder final : public QStringDecoder
 {
@@ -260,11 +248,13 @@ public:
             m_decoder.emplace(isUtf8(m_x, type) ? QStringConverter::Utf8 : QStringConverter::Latin1,
                               QStringConverter::Flag::ConvertInitialBom);
             m_text.resize(m_decoder->requiredSpace(std::max(total, piece.size())));
-            preferLargePages(m_text.data(), m_text.size() * sizeof(QChar));
         }
         const qsizetype needed = m_used + m_decoder->requiredSpace(piece.size());
-        if (needed > m_text.size())
-            m_text.resize(std::max(needed, m_text.size() + m_text.size() / 2));
+        if (needed > m_text.size()) {
+            // Owners announce far less than the whole (xclip: one piece), so the text
+            // grows as it comes.
+            m_text.resize(std::max(needed, m_text.size() * 3 / 2));
+        }
         const QChar *end = m_decoder->appendToBuffer(m_text.data() + m_used, piece);
         m_used = end - m_text.constData();
     }
