@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "platform/twips.h"
 
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -15,11 +14,6 @@
 #include <exception>
 
 namespace {
-
-QPixmap warningPicture(qreal ratio)
-{
-    return QIcon(u":/warning.svg"_qs).pixmap(QSize(32, 32), ratio);
-}
 
 QString yesName(int slot)
 {
@@ -42,6 +36,7 @@ FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *par
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setModal(true);
+    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
     m_platform.makeTopmost(this);
     setFixedSize(Twips::size(2880, 1170));
 
@@ -49,18 +44,13 @@ FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *par
     picture->setObjectName(u"Picture1"_qs);
     picture->setGeometry(Twips::rect(120, 120, 495, 495));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(warningPicture(devicePixelRatio()));
+    picture->setPixmap(Platform::renderSvg(u":/warning.svg"_qs, QSize(32, 32), devicePixelRatio()));
     picture->setAccessibleName(tr("Warning"));
 
     auto *label = new QLabel(tr("Replace Existing Text?"), this);
     label->setObjectName(u"Label1"_qs);
     label->setGeometry(Twips::rect(720, 240, 2055, 240));
-    // Where "MS Sans Serif" is missing, a face of Arial's metrics keeps the caption at its
-    // designed width; the usual substitute is a seventh wider.
-    QFont font;
-    font.setFamilies({u"MS Sans Serif"_qs, u"Arial"_qs, u"Liberation Sans"_qs});
-    font.setPointSizeF(9.75);
-    label->setFont(font);
+    label->setFont(Platform::designFont(u"MS Sans Serif"_qs, 9.75));
     label->adjustSize(); // sized to its caption
 
     // Neither button is default or cancel: auto-default alone lets Enter press the button

@@ -88,8 +88,7 @@ void tst_FrmWarn1::dialogAsDesigned()
     QCOMPARE(label->pos(), Twips::rect(720, 240, 2055, 240).topLeft());
     QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     QVERIFY(label->geometry().right() < dialog.width());
-    QCOMPARE(label->font().family(), u"MS Sans Serif"_qs);
-    QCOMPARE(label->font().pointSizeF(), 9.75);
+    QCOMPARE(label->font(), Platform::designFont(u"MS Sans Serif"_qs, 9.75));
     QVERIFY(!label->font().bold());
 
     auto *abort = child<QPushButton>(&dialog, u"CmdAbort"_qs);
