@@ -1,0 +1,213 @@
+"""Hung and hostile clipboard owners, for real (Xvfb, xclip as the other application).
+
+A stopped owner (kill -STOP) at every read of the clipboard: the store into an empty slot,
+Yes of the overwrite confirmation, the opening of the viewer's Edit menu and its Paste. Each
+time: a message, no slot changed, and the program answering again within about a second of
+the click (Qt alone would freeze the program 15 s per read here). Then owners that offer
+only a picture, only text/uri-list, or text in a legacy encoding only (STRING, TEXT): no
+crash, no wait, and the specified silence or the text.
+"""
+
+import os
+import signal
+import sys
+import time
+
+import harness
+from harness import check
+
+# A 1 x 1 PNG.
+PNG = bytes.fromhex(
+    "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+    "1f15c4890000000d49444154789c6360f8cf00000301010018dd8db40000"
+    "000049454e44ae426082")
+
+# The confirmation's Abort button, relative to its client area (twips).
+ABORT = (120 + 1215 // 2, 720 + 375 // 2)
+
+# "About a second": the wait for a silent owner, plus the time to show the message.
+PROMPT = 2.0
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start()
+        main_wid = s.find_window("Stashbay")
+
+        def click(point):
+            # The harness's `mousemove --sync` to where the pointer already is waits 15 s.
+            s.xdotool("mousemove", point[0] + 1, point[1])
+            s.click(*point)
+
+        def new_window(name, before, timeout=10):
+            return harness.wait_until(
+                lambda: [w for w in s.windows(name) if w not in before],
+                timeout=timeout, what="a new window titled %r" % name)[0]
+
+        def failure_reported(what, started):
+            deadline = time.monotonic() + 10
+            while not s.windows("Error!"):
+                if time.monotonic() > deadline:
+                    s.screenshot("hostile-no-message-" + what.replace(" ", "-"))
+                    harness.fail("%s: no message" % what)
+                time.sleep(0.02)
+            box = s.windows("Error!")[0]
+            waited = time.monotonic() - started
+            s.screenshot("hostile-" + what.replace(" ", "-"))
+            check(waited < PROMPT, "%s: a stopped owner is reported after %.2f s"
+                  % (what, waited))
+            s.xdotool("windowactivate", "--sync", box)
+            s.key("Return")
+            s.gone("Error!")
+            return waited
+
+        def offer_and_stop(data):
+            """Another program takes the clipboard, then stops. Its text must be readable
+            first: while the program still owns the clipboard it offers the same target."""
+            owner = s.clip_set(data)
+            harness.wait_until(lambda: s.clip_get(timeout=5) == data,
+                               what="the other program to own the clipboard")
+            os.kill(owner.pid, signal.SIGSTOP)
+            return owner
+
+        def focus(wid):
+            deadline = time.monotonic() + 10
+            while True:
+                s.xdotool("windowactivate", "--sync", wid)
+                time.sleep(0.2)  # and for Qt to have taken the focus in
+                active = s.active_window()
+                if active == wid:
+                    return
+                if time.monotonic() > deadline:
+                    s.screenshot("hostile-not-active")
+                    harness.fail("window %s is not active (%s is; %s)"
+                                 % (wid, active, s.windows("Stashbay")))
+
+        def slot_text(slot):
+            """What another program reads after the slot's copy button. A live owner takes
+            the clipboard first, so that its ending shows when the program has it."""
+            sentinel = s.clip_set(b"sentinel")
+            click(s.slot_point(slot, "copy"))
+            harness.wait_until(lambda: sentinel.poll() is not None,
+                               what="the program to take the clipboard")
+            return s.clip_get()
+
+        focus(main_wid)
+        # Slot 1 holds text.
+        s.clip_set(b"abc")
+        click(s.slot_point(1, "store"))
+        check(slot_text(1) == b"abc", "slot 1 holds abc")
+
+        stopped = offer_and_stop(b"never read")
+
+        # ------------------------------------------------------------ store, empty slot
+        started = time.monotonic()
+        click(s.slot_point(2, "store"))
+        failure_reported("store", started)
+
+        # ------------------------------------------------------------ Yes
+        started = time.monotonic()
+        click(s.slot_point(1, "store"))
+        confirm = new_window("Stashbay", [main_wid])
+        check(time.monotonic() - started < PROMPT,
+              "the confirmation opens at once: the clipboard is not read before Yes")
+        s.key("Tab", "space")  # Abort has the focus; Tab goes to Yes
+        failure_reported("Yes", started=time.monotonic())
+        check(confirm in s.windows("Stashbay"), "the confirmation stays open after the failure")
+        g = s.geometry(confirm)
+        click((g["x"] + ABORT[0] // 15, g["y"] + ABORT[1] // 15))
+        harness.wait_until(lambda: confirm not in s.windows("Stashbay"),
+                           what="Abort to close the confirmation")
+
+        # ------------------------------------------------------------ the viewer's Edit menu
+        click(s.slot_point(1, "text"))
+        viewer = new_window("Stashbay", [main_wid])
+        focus(viewer)
+        started = time.monotonic()
+        s.key("alt+e")
+        failure_reported("Edit menu", started)
+        s.screenshot("hostile-edit-menu-after")
+        # Out of the menu, and out of the menu bar's keyboard mode.
+        s.key("Escape", "Escape")
+        time.sleep(0.3)
+        os.kill(stopped.pid, signal.SIGKILL)
+        stopped.wait()
+
+        # Paste: the menu opens while a new owner answers, which stops before Paste. (A
+        # stopped owner that is let go on answers requests long forgotten, and xclip ends
+        # over them: the clipboard is then simply empty.)
+        stopping = s.clip_set(b"answers once")
+        focus(viewer)
+        s.key("alt+e")
+        time.sleep(0.5)
+        s.screenshot("hostile-paste-menu")
+        os.kill(stopping.pid, signal.SIGSTOP)
+        started = time.monotonic()
+        s.key("p")
+        failure_reported("Paste", started)
+
+        focus(viewer)
+        s.key("alt+f", "c")
+        harness.wait_until(lambda: viewer not in s.windows("Stashbay"),
+                           what="the viewer to close")
+
+        # Gone before another program reads the clipboard: xclip would wait for it too.
+        os.kill(stopping.pid, signal.SIGKILL)
+        stopping.wait()
+        started = time.monotonic()
+        check(slot_text(1) == b"abc", "slot 1 still holds its text")
+        check(time.monotonic() - started < PROMPT, "the program answers at once afterwards")
+        check(slot_text(2) == b"", "slot 2 is still empty")
+
+        # ------------------------------------------------------------ hostile formats
+        # (slot, what the owner offers, as which target, what the slot must then hold)
+        cases = [
+            (3, PNG, "image/png", [b""]),
+            (4, b"file:///tmp/a%20file\r\nfile:///tmp/b\r\n", "text/uri-list",
+             [b"", b"file:///tmp/a%20file\r\nfile:///tmp/b\r\n"]),
+            (5, "caf\u00e9 \u00bd".encode("latin-1"), "STRING", ["caf\u00e9 \u00bd".encode()]),
+        ]
+        for slot, data, target, allowed in cases:
+            s.clip_set(data, target)
+            started = time.monotonic()
+            click(s.slot_point(slot, "store"))
+            time.sleep(0.5)
+            check(not s.windows("Error!") and len(s.windows("Stashbay")) == 1,
+                  "%s only: no message, no dialog" % target)
+            held = slot_text(slot)
+            check(held in allowed, "%s only: the slot holds %r" % (target, held))
+            check(time.monotonic() - started < PROMPT + 1.0,
+                  "%s only: answered without a wait (%.2f s)" % (target,
+                                                                time.monotonic() - started))
+
+        # TEXT alone, on page 2; and a picture at the Edit menu: no wait, no message.
+        click(s.tab_point(2))
+        s.clip_set(b"legacy TEXT", "TEXT")
+        click(s.slot_point(6, "store"))
+        check(slot_text(6) == b"legacy TEXT", "TEXT only: the slot holds the text")
+
+        s.clip_set(PNG, "image/png")
+        click(s.slot_point(6, "text"))
+        viewer = new_window("Stashbay", [main_wid])
+        focus(viewer)
+        started = time.monotonic()
+        s.key("alt+e")
+        time.sleep(0.5)
+        s.screenshot("hostile-picture-edit-menu")
+        check(not s.windows("Error!"), "a picture at the Edit menu: no message")
+        s.key("Escape", "Escape")
+        s.key("alt+f", "c")
+        harness.wait_until(lambda: viewer not in s.windows("Stashbay"),
+                           what="the viewer to close")
+        check(time.monotonic() - started < PROMPT + 2.0, "the picture cost no wait")
+        check(slot_text(6) == b"legacy TEXT", "slot 6 unchanged")
+
+        check(s.proc.poll() is None, "the program runs on")
+        focus(main_wid)
+        s.key("alt+f", "e")
+        check(s.wait_exit(10) == 0, "File, Exit ends the program normally")
+
+
+if __name__ == "__main__":
+    main()
