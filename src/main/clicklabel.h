@@ -1,13 +1,19 @@
 #pragma once
 
+#include "clickable.h"
+
 #include <QLabel>
 
-/// A label that reports a left click (press and release on it).
+/// A label that reports a left click (press and release on it), Space or Return when it
+/// has the focus, and a screen reader's Press.
 class ClickLabel : public QLabel
 {
     Q_OBJECT
 public:
     explicit ClickLabel(const QString &text, QWidget *parent = nullptr);
+
+    /// Reports a click unless a modal window keeps this one from taking input.
+    void click();
 
 signals:
     void clicked();
@@ -15,7 +21,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

@@ -1,6 +1,9 @@
 #include "entryfield.h"
 
+#include "clickable.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -42,12 +45,46 @@ EntryField::EntryField(QWidget *parent)
 {
     setReadOnly(true);
     setFrame(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     QPalette pal = palette();
     pal.setBrush(QPalette::Base, pal.button());
     setPalette(pal);
     setName(u"Untitled"_qs);
+    installClickAccessibility();
+}
+
+void EntryField::click()
+{
+    if (!blockedByModal(this))
+        emit clicked();
+}
+
+void EntryField::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        break;
+    default:
+        // Tab and Backtab move on; nothing else applies to a field that cannot be edited.
+        event->ignore();
+    }
+}
+
+// With no frame, the selected preview is what shows the keyboard focus.
+void EntryField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+void EntryField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    deselect();
 }
 
 void EntryField::setFullText(const QString &text)
@@ -68,8 +105,8 @@ bool EntryField::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         // QToolTip takes text that looks like markup as rich text; a name is shown as typed.
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QString html = u"<p style='white-space:pre'>"_qs + toolTip().toHtmlEscaped()
-                             + u"</p>"_qs;
+        const QString html
+            = u"<p style='white-space:pre'>"_qs + toolTip().toHtmlEscaped() + u"</p>"_qs;
         QToolTip::showText(help->globalPos(), html, this, {}, toolTipDuration());
         return true;
     }
@@ -79,17 +116,12 @@ bool EntryField::event(QEvent *event)
 // A click opens the slot; the field never selects or drags its preview.
 void EntryField::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    m_click.press(event);
 }
 
 void EntryField::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (m_click.release(event, this))
         emit clicked();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clickable.h"
+
 #include <QLineEdit>
 
 /// The first characters of a slot's text as one readable line: line breaks show
@@ -8,7 +10,8 @@ QString entryPreview(const QString &text);
 
 /// A slot's entry field: the slot's whole text and its name. The line edit shows
 /// only a short preview, since QLineEdit truncates at 32767 characters and lays
-/// out the whole line on every paint; the name is the tooltip, shown as typed.
+/// out the whole line on every paint; the name is the tooltip, shown as typed. Tab reaches
+/// it, and Space or Return opens it like a click.
 class EntryField final : public QLineEdit
 {
     Q_OBJECT
@@ -21,6 +24,9 @@ public:
     QString name() const { return toolTip(); }
     void setName(const QString &name);
 
+    /// Reports a click unless a modal window keeps this one from taking input.
+    void click();
+
 signals:
     void clicked();
 
@@ -30,8 +36,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_text;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

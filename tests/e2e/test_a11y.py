@@ -119,6 +119,20 @@ def run(s):
     message = find(alert, "label", "The selected entry does not exist.")
     check(message is not None, "the message box is read with its title and its text")
     s.screenshot("a11y-message", s.find_window("Error!"))
+    press(find(alert, "push button", "OK"))
+    s.gone("Error!")
+
+    # The name marker and the entry field are pressed like buttons.
+    press(find(app, "link", "Name entry 7"))
+    s.find_window("Select Entry Caption")
+    check(True, "pressing slot 7's name marker opens the naming dialog")
+    press(find(app, "push button", "Cancel"))
+    s.gone("Select Entry Caption")
+    press(entry)
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
+    check(True, "pressing entry 7 opens the viewer")
+    s.key("alt+f", "c")
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
 
 
 with harness.Session(binary, artifacts, env=bus) as session:

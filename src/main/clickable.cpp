@@ -1,0 +1,133 @@
+#include "clickable.h"
+
+#include "clicklabel.h"
+#include "entryfield.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+void ClickTracker::press(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+bool ClickTracker::release(QMouseEvent *event, const QWidget *widget)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+        && widget->rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    return click;
+}
+
+bool blockedByModal(const QWidget *widget)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != widget->window();
+}
+
+namespace {
+
+/// A screen reader's Press returns at once, as a button's does: the click may open a modal
+/// window, whose event loop would otherwise hold the reader's call until it closes.
+template<typename Clickable> void pressLater(Clickable *widget)
+{
+    QTimer::singleShot(0, widget, [widget] { widget->click(); });
+}
+
+class ClickLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ClickLabelAccessible(ClickLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            pressLater(static_cast<ClickLabel *>(widget()));
+    }
+};
+
+/// A read-only text with a Press action: the field shows its preview, which is what a
+/// screen reader reads; the whole text is read in the viewer that Press opens.
+class EntryFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit EntryFieldAccessible(EntryField *field)
+        : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.editable = false;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            pressLater(field());
+    }
+
+    // QAccessibleTextInterface, read-only
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        return field()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    EntryField *field() const { return static_cast<EntryField *>(widget()); }
+};
+
+QAccessibleInterface *clickFactory(const QString &key, QObject *object)
+{
+    if (key == QLatin1String(EntryField::staticMetaObject.className()))
+        return new EntryFieldAccessible(static_cast<EntryField *>(object));
+    if (key == QLatin1String(ClickLabel::staticMetaObject.className()))
+        return new ClickLabelAccessible(static_cast<ClickLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installClickAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(clickFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

@@ -1,0 +1,135 @@
+#include "main/clicklabel.h"
+#include "main/entryfield.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class tst_Clickable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void entryFieldOpensFromKeys_data();
+    void entryFieldOpensFromKeys();
+    void screenReaderPresses_data();
+    void screenReaderPresses();
+    void screenReaderReadsPreviewAndName();
+    void noClickWhileAModalWindowIsOpen_data();
+    void noClickWhileAModalWindowIsOpen();
+};
+
+void tst_Clickable::entryFieldOpensFromKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("a letter does nothing") << int(Qt::Key_A) << 0;
+    QTest::newRow("Delete does nothing") << int(Qt::Key_Delete) << 0;
+}
+
+void tst_Clickable::entryFieldOpensFromKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, clicks);
+    EntryField field;
+    field.setFullText(u"abc"_qs);
+    QCOMPARE(field.focusPolicy(), Qt::TabFocus);
+    QSignalSpy spy(&field, &EntryField::clicked);
+    QTest::keyClick(&field, Qt::Key(key));
+    QCOMPARE(spy.count(), clicks);
+    QCOMPARE(field.fullText(), u"abc"_qs); // never edited from the keyboard
+}
+
+void tst_Clickable::screenReaderPresses_data()
+{
+    QTest::addColumn<bool>("label");
+    QTest::newRow("entry field") << false;
+    QTest::newRow("name marker") << true;
+}
+
+void tst_Clickable::screenReaderPresses()
+{
+    QFETCH(bool, label);
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<QSignalSpy> spy;
+    if (label) {
+        auto *marker = new ClickLabel(u"^"_qs);
+        widget.reset(marker);
+        spy = std::make_unique<QSignalSpy>(marker, &ClickLabel::clicked);
+    } else {
+        auto *field = new EntryField;
+        widget.reset(field);
+        spy = std::make_unique<QSignalSpy>(field, &EntryField::clicked);
+    }
+    widget->show();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget.get());
+    QVERIFY(iface);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(spy->count(), 0); // returns before the click, which may open a modal window
+    QTRY_COMPARE(spy->count(), 1);
+}
+
+void tst_Clickable::screenReaderReadsPreviewAndName()
+{
+    EntryField field;
+    field.setAccessibleName(u"Entry 3"_qs);
+    field.setFullText(u"first\r\nsecond"_qs);
+    field.setName(u"<b>x</b> & y"_qs);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&field);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), u"Entry 3"_qs);
+    QCOMPARE(iface->text(QAccessible::Description), u"<b>x</b> & y"_qs);
+    QVERIFY(iface->state().readOnly);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(field.text().size()));
+    QCOMPARE(text->text(0, text->characterCount()), u"first\u21b5second"_qs);
+}
+
+void tst_Clickable::noClickWhileAModalWindowIsOpen_data()
+{
+    screenReaderPresses_data();
+}
+
+void tst_Clickable::noClickWhileAModalWindowIsOpen()
+{
+    QFETCH(bool, label);
+    QWidget window;
+    auto *marker = new ClickLabel(u"^"_qs, &window);
+    auto *field = new EntryField(&window);
+    window.show();
+    QSignalSpy markerSpy(marker, &ClickLabel::clicked);
+    QSignalSpy fieldSpy(field, &EntryField::clicked);
+
+    QDialog modal;
+    QTimer::singleShot(0, &modal, [&] {
+        QWidget *target = label ? static_cast<QWidget *>(marker) : field;
+        QAccessible::queryAccessibleInterface(target)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        if (!label)
+            field->click();
+        QTimer::singleShot(50, &modal, &QDialog::reject);
+    });
+    modal.exec();
+    QCOMPARE(markerSpy.count() + fieldSpy.count(), 0);
+
+    // Once the modal window has closed, the same press works.
+    if (label)
+        marker->click();
+    else
+        field->click();
+    QCOMPARE(markerSpy.count() + fieldSpy.count(), 1);
+}
+
+QTEST_MAIN(tst_Clickable)
+#include "tst_clickable.moc"
