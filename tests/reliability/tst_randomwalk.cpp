@@ -301,10 +301,12 @@ private:
             press(m_window.get(), u"CmdCopy"_qs + n);
             break;
         case Kind::View:
-            m_window->viewSlot(action.a);
+            if (QWidget *field = child(m_window.get(), u"Text"_qs + n))
+                QTest::mouseClick(field, Qt::LeftButton);
             break;
         case Kind::Name:
-            m_window->nameSlot(action.a);
+            if (QWidget *marker = child(m_window.get(), u"LblName"_qs + n))
+                QTest::mouseClick(marker, Qt::LeftButton);
             break;
         case Kind::About:
             trigger(m_window.get(), u"AboutMnu"_qs);
