@@ -258,9 +258,19 @@ QString FrmText::workingText() const
     return LineBreaks::restore(m_loaded, m_text->document()->toRawText());
 }
 
+QSize FrmText::outerPixels() const
+{
+    // While a window manager reparents the window, Qt can work the frame out from a parent
+    // that is not placed yet, smaller than the window itself; the frame is not known then.
+    const QSize outer = frameGeometry().size();
+    if (outer.width() < width() || outer.height() < height())
+        return size();
+    return outer;
+}
+
 QSize FrmText::outerSize() const
 {
-    const QSize outer = frameGeometry().size();
+    const QSize outer = outerPixels();
     return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
 }
 
@@ -385,7 +395,7 @@ void FrmText::updateWindowMenu()
 
 void FrmText::setOuterSize(QSize twips)
 {
-    const QSize frame = frameGeometry().size() - size();
+    const QSize frame = outerPixels() - size();
     resize(ViewerLayout::pixelsForSize(twips.width(), Twips::perPixelX()) - frame.width(),
            ViewerLayout::pixelsForSize(twips.height(), Twips::perPixelY()) - frame.height());
 }
@@ -422,7 +432,7 @@ void FrmText::centreOnScreen()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize frame = frameGeometry().size();
+    const QSize frame = outerPixels();
     move(area.x() + (area.width() - frame.width()) / 2,
          area.y() + (area.height() - frame.height()) / 2);
 }

@@ -61,6 +61,7 @@ private:
     void setOuterSize(QSize twips);
     void centreInWorkArea();
     void centreOnScreen();
+    QSize outerPixels() const;
     void updateEditMenu();
     void updateWindowMenu();
     bool putOnClipboard(const QString &text);
