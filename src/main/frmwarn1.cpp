@@ -26,7 +26,6 @@ FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *par
     : QDialog(parent)
     , m_platform(platform)
     , m_main(main)
-    , m_slot(slot)
 {
     setObjectName(u"FrmWarn1"_qs);
     setWindowTitle(Platform::appTitle());
