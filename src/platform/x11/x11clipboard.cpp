@@ -261,11 +261,11 @@ public:
 
     QString take()
     {
-        if (m_decoder && m_decoder->incomplete())
-            m_text[m_used++] = QChar::ReplacementCharacter; // as QString::fromUtf8() does
         m_text.resize(m_used);
+        if (m_decoder && m_decoder->incomplete())
+            m_text.append(QChar::ReplacementCharacter); // as QString::fromUtf8() does
         // Text of multi-byte characters needs fewer characters than it had bytes.
-        if (m_text.capacity() > m_used + m_used / 4 + 1024)
+        if (m_text.capacity() > m_text.size() + m_text.size() / 4 + 1024)
             m_text.squeeze();
         return m_text.isEmpty() ? u""_qs : std::move(m_text);
     }
