@@ -25,6 +25,7 @@
 #include <tuple>
 
 using namespace Walk;
+Q_DECLARE_METATYPE(QList<Walk::Action>)
 
 namespace {
 
@@ -666,6 +667,8 @@ private slots:
     void cleanup();
     void walkMatchesModel_data();
     void walkMatchesModel();
+    void shortWalkMatchesModel_data();
+    void shortWalkMatchesModel();
 };
 
 void tst_RandomWalk::cleanup()
@@ -711,6 +714,57 @@ void tst_RandomWalk::walkMatchesModel()
         u"the program left the model at step %1 of seed %2: %3"_qs.arg(outcome.failedAt + 1)
             .arg(seed)
             .arg(outcome.divergence)));
+}
+
+// Short walks that long random walks have shrunk to, kept so that they run every time.
+void tst_RandomWalk::shortWalkMatchesModel_data()
+{
+    QTest::addColumn<QList<Action>>("actions");
+    QTest::addColumn<bool>("knownFault");
+
+    const QString mixed = u"a\r\nb\rc\nd"_qs; // CR LF, then a lone CR, then LF
+    // Cutting the "c" between a lone CR and an LF must leave two line breaks, not one CR LF.
+    QTest::newRow("cut between a lone CR and an LF")
+        << QList<Action> {{Kind::SetClipboard, 0, 0, mixed},
+                          {Kind::Store, 11},
+                          {Kind::View, 11},
+                          {Kind::Select, 4, 1},
+                          {Kind::EditCut},
+                          {Kind::Update}}
+        << true;
+    // A pasted text that ends in a line break, put just before an LF of a text whose line
+    // break before it is a lone CR.
+    QTest::newRow("paste ending in a break before an LF")
+        << QList<Action> {{Kind::SetClipboard, 0, 0, mixed},
+                          {Kind::Store, 13},
+                          {Kind::SetClipboard, 0, 0, u"pasted\r\n"_qs},
+                          {Kind::View, 13},
+                          {Kind::Select, 4, 1},
+                          {Kind::EditPaste},
+                          {Kind::Update}}
+        << true;
+    QTest::newRow("typed line break in a CR LF text")
+        << QList<Action> {{Kind::SetClipboard, 0, 0, u"one\r\ntwo"_qs},
+                          {Kind::Store, 2},
+                          {Kind::View, 2},
+                          {Kind::Select, 2, 0},
+                          {Kind::Type, 0, 0, u"\r"_qs},
+                          {Kind::AddNew},
+                          {Kind::ToolClipExit},
+                          {Kind::Copy, 2}}
+        << false;
+}
+
+void tst_RandomWalk::shortWalkMatchesModel()
+{
+    QFETCH(QList<Action>, actions);
+    QFETCH(bool, knownFault);
+    const Outcome outcome = replay(actions);
+    if (knownFault)
+        QEXPECT_FAIL("", "the viewer's write-back joins a lone CR and an LF into one CR LF",
+                     Continue);
+    QVERIFY2(outcome.ok,
+             qPrintable(u"step %1: %2"_qs.arg(outcome.failedAt + 1).arg(outcome.divergence)));
 }
 
 QTEST_MAIN(tst_RandomWalk)
