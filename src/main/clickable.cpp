@@ -46,12 +46,24 @@ public:
     {
     }
 
+    QString text(QAccessible::Text t) const override
+    {
+        // Like any label, one with no name of its own is read by its caption.
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = label()->text();
+        return text;
+    }
+
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override
     {
         if (name == pressAction())
-            pressLater(static_cast<ClickLabel *>(widget()));
+            pressLater(label());
     }
+
+private:
+    ClickLabel *label() const { return static_cast<ClickLabel *>(widget()); }
 };
 
 /// A read-only text with a Press action: the field shows its preview, which is what a

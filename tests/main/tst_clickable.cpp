@@ -19,6 +19,7 @@ private slots:
     void screenReaderPresses_data();
     void screenReaderPresses();
     void screenReaderReadsPreviewAndName();
+    void labelIsReadByItsCaptionUnlessNamed();
     void noClickWhileAModalWindowIsOpen_data();
     void noClickWhileAModalWindowIsOpen();
 };
@@ -94,6 +95,15 @@ void tst_Clickable::screenReaderReadsPreviewAndName()
     QVERIFY(text);
     QCOMPARE(text->characterCount(), int(field.text().size()));
     QCOMPARE(text->text(0, text->characterCount()), u"first\u21b5second"_qs);
+}
+
+void tst_Clickable::labelIsReadByItsCaptionUnlessNamed()
+{
+    ClickLabel link(u"Using Stashbay"_qs);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&link);
+    QCOMPARE(iface->text(QAccessible::Name), u"Using Stashbay"_qs);
+    link.setAccessibleName(u"Name entry 4"_qs);
+    QCOMPARE(iface->text(QAccessible::Name), u"Name entry 4"_qs);
 }
 
 void tst_Clickable::noClickWhileAModalWindowIsOpen_data()
