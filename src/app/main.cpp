@@ -6,6 +6,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The menu bar stays in the window as designed; a desktop's global menu would also cost a
+    // D-Bus round trip at every start.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // On Wayland, start on XWayland unless the user chose otherwise: only there can the
     // windows stay above other programs and open at their designed places.
     if (const QByteArray chosen = startupPlatform(startupEnvironment(argc, argv));

@@ -100,7 +100,16 @@ QString restore(const QString &original, const QString &edited)
         result += withBreaks(middle.toString(), styleBefore(original, o));
     else
         result += middle;
+    const qsizetype suffixStart = result.size();
     result += QStringView(original).sliced(oEnd);
+
+    // Where the edit brings a lone CR right before an LF, the two would read back as one
+    // CR LF, a line fewer than the user sees: that LF is written as a CR instead.
+    for (const qsizetype join : {o, suffixStart}) {
+        if (join > 0 && join < result.size() && result.at(join - 1) == u'\r'
+            && result.at(join) == u'\n')
+            result[join] = u'\r';
+    }
     return result;
 }
 

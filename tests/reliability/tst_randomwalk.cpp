@@ -720,7 +720,6 @@ void tst_RandomWalk::walkMatchesModel()
 void tst_RandomWalk::shortWalkMatchesModel_data()
 {
     QTest::addColumn<QList<Action>>("actions");
-    QTest::addColumn<bool>("knownFault");
 
     const QString mixed = u"a\r\nb\rc\nd"_qs; // CR LF, then a lone CR, then LF
     // Cutting the "c" between a lone CR and an LF must leave two line breaks, not one CR LF.
@@ -730,8 +729,7 @@ void tst_RandomWalk::shortWalkMatchesModel_data()
                           {Kind::View, 11},
                           {Kind::Select, 4, 1},
                           {Kind::EditCut},
-                          {Kind::Update}}
-        << true;
+                          {Kind::Update}};
     // A pasted text that ends in a line break, put just before an LF of a text whose line
     // break before it is a lone CR.
     QTest::newRow("paste ending in a break before an LF")
@@ -741,8 +739,7 @@ void tst_RandomWalk::shortWalkMatchesModel_data()
                           {Kind::View, 13},
                           {Kind::Select, 4, 1},
                           {Kind::EditPaste},
-                          {Kind::Update}}
-        << true;
+                          {Kind::Update}};
     QTest::newRow("typed line break in a CR LF text")
         << QList<Action> {{Kind::SetClipboard, 0, 0, u"one\r\ntwo"_qs},
                           {Kind::Store, 2},
@@ -751,18 +748,13 @@ void tst_RandomWalk::shortWalkMatchesModel_data()
                           {Kind::Type, 0, 0, u"\r"_qs},
                           {Kind::AddNew},
                           {Kind::ToolClipExit},
-                          {Kind::Copy, 2}}
-        << false;
+                          {Kind::Copy, 2}};
 }
 
 void tst_RandomWalk::shortWalkMatchesModel()
 {
     QFETCH(QList<Action>, actions);
-    QFETCH(bool, knownFault);
     const Outcome outcome = replay(actions);
-    if (knownFault)
-        QEXPECT_FAIL("", "the viewer's write-back joins a lone CR and an LF into one CR LF",
-                     Continue);
     QVERIFY2(outcome.ok,
              qPrintable(u"step %1: %2"_qs.arg(outcome.failedAt + 1).arg(outcome.divergence)));
 }

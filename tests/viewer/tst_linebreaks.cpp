@@ -67,6 +67,13 @@ void tst_LineBreaks::restoreKeepsWhatWasNotEdited_data()
         << u"a"_qs + kNbsp + u"b\r\n"_qs + kLineSeparator
         << u"a"_qs + kNbsp + u"b"_qs + P + kLineSeparator + u"!"_qs
         << u"a"_qs + kNbsp + u"b\r\n"_qs + kLineSeparator + u"!"_qs;
+    // A lone CR brought right before an LF would make one CR LF, a line fewer than shown.
+    QTest::newRow("cut between a lone CR and an LF keeps both lines")
+        << u"a\r\nb\rc\nd"_qs << u"a%1b%1%1d"_qs.arg(P) << u"a\r\nb\r\rd"_qs;
+    QTest::newRow("paste ending in a break before an LF keeps both lines")
+        << u"a\r\nb\rc\nd"_qs << u"a%1b%1pasted%1%1d"_qs.arg(P) << u"a\r\nb\rpasted\r\rd"_qs;
+    QTest::newRow("line joined after a lone CR keeps the LF line")
+        << u"a\rb\nc"_qs << u"a%1%1c"_qs.arg(P) << u"a\r\rc"_qs;
     QTest::newRow("pasted lines take the text's style")
         << u"x\r\ny"_qs << u"x%1a%1b%1y"_qs.arg(P) << u"x\r\na\r\nb\r\ny"_qs;
 }
