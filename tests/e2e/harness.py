@@ -213,9 +213,16 @@ class Session:
     def xdotool(self, *args):
         return self._run(["xdotool"] + [str(a) for a in args])
 
+    def pointer(self):
+        out = self._run(["xdotool", "getmouselocation", "--shell"]).stdout.decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def click(self, x, y, button=1):
         """Clicks at a screen position."""
-        self.xdotool("mousemove", "--sync", x, y)
+        # --sync waits for the pointer to move, which it never does when already there.
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", button)
 
     def key(self, *keys, delay=30):
@@ -256,19 +263,28 @@ class Session:
         owner.stdin.write(data)
         owner.stdin.close()
         self._owners.append(owner)
-        wait_until(lambda: target.encode() in self.clip_targets(timeout=5),
+        # xclip offers exactly TARGETS and its one target; any other owner (the program that
+        # held the clipboard before) offers more, or others.
+        offered = ("TARGETS\n%s\n" % target).encode()
+        wait_until(lambda: self.clip_targets(timeout=5) == offered,
                    what="xclip to own the clipboard")
         return owner
 
     def clip_get(self, target="UTF8_STRING", timeout=20):
         """What another program reads from the clipboard; None when it offers no such text."""
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
-                                env=self.env, capture_output=True, timeout=timeout)
+        try:
+            result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+                                    env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None  # an owner that does not answer
         return result.stdout if result.returncode == 0 else None
 
     def clip_targets(self, timeout=10):
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
-                                env=self.env, capture_output=True, timeout=timeout)
+        try:
+            result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                                    env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return b""  # an owner that does not answer
         return result.stdout if result.returncode == 0 else b""
 
     # ----------------------------------------------------------------- pictures
