@@ -25,7 +25,7 @@ namespace {
 
 double nowMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
 
     kill(pid, SIGTERM);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     std::printf("%.1f %ld\n", firstPaint, usage.ru_maxrss);
     xcb_disconnect(c);

@@ -45,8 +45,8 @@ protected:
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
             const auto *page = static_cast<QWidget *>(watched);
             const QRect design = SlotLayout::pageFrame();
-            const QRect inContainer = Twips::rect(design.x(), design.y(), design.width(),
-                                                  design.height());
+            const QRect inContainer
+                = Twips::rect(design.x(), design.y(), design.width(), design.height());
             m_frame->setGeometry(inContainer.translated(-page->mapTo(m_container, QPoint())));
         }
         return false;
@@ -119,8 +119,8 @@ FrmStashbay::FrmStashbay(Platform &platform, QWidget *parent)
 
     // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
     // screen position.
-    const QSize client = Twips::size(SlotLayout::clientSize().width(),
-                                     SlotLayout::clientSize().height());
+    const QSize client
+        = Twips::size(SlotLayout::clientSize().width(), SlotLayout::clientSize().height());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
     const QPoint origin(Twips::toPixelsX(SlotLayout::clientPosition().x()),
@@ -270,8 +270,8 @@ void FrmStashbay::storeSlot(int slot)
     } catch (const std::exception &) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
-        m_platform.msgBox(tr("Error accessing clipboard. Please retry."),
-                          Platform::MsgExclamation, tr("Error!"));
+        m_platform.msgBox(tr("Error accessing clipboard. Please retry."), Platform::MsgExclamation,
+                          tr("Error!"));
     }
 }
 
@@ -283,9 +283,9 @@ void FrmStashbay::copySlot(int slot)
         clipboard.setText(trimSpaces(slotText(slot)));
     } catch (const std::exception &) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.
-        m_platform.msgBox(tr("Entry #%1 could not be copied to the clipboard. Please try again.")
-                              .arg(slot),
-                          Platform::MsgExclamation, tr("Error!"));
+        m_platform.msgBox(
+            tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot),
+            Platform::MsgExclamation, tr("Error!"));
     }
 }
 

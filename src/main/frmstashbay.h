@@ -44,6 +44,6 @@ private:
 
     Platform &m_platform;
     QTabWidget *m_tabs = nullptr;
-    std::array<EntryField *, 15> m_fields{};
+    std::array<EntryField *, 15> m_fields {};
     QPointer<Frmhelp> m_help;
 };

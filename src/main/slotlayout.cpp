@@ -7,8 +7,8 @@ namespace SlotLayout {
 namespace {
 
 // Row tops within the page frame; the steps are 400, 410, 405 and 395.
-constexpr std::array<int, kSlotsPerPage> kStoreButtonTop{290, 690, 1100, 1505, 1900};
-constexpr std::array<int, kSlotsPerPage> kSlotFrameTop{200, 600, 1010, 1415, 1810};
+constexpr std::array<int, kSlotsPerPage> kStoreButtonTop {290, 690, 1100, 1505, 1900};
+constexpr std::array<int, kSlotsPerPage> kSlotFrameTop {200, 600, 1010, 1415, 1810};
 
 } // namespace
 

@@ -16,7 +16,8 @@
 
 Platform::Platform()
     : m_clipboard(std::make_unique<QtClipboard>())
-{}
+{
+}
 
 Platform::~Platform() = default;
 
@@ -34,15 +35,15 @@ void Platform::makeTopmost(QWidget *window)
 
 QRect Platform::workArea(const QWidget *window) const
 {
-    const QScreen *screen = window && window->screen() ? window->screen()
-                                                       : QGuiApplication::primaryScreen();
+    const QScreen *screen
+        = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
 void Platform::msgBox(const QString &prompt, int style, const QString &title)
 {
-    const QMessageBox::Icon icon = style == MsgExclamation ? QMessageBox::Warning
-                                                           : QMessageBox::NoIcon;
+    const QMessageBox::Icon icon
+        = style == MsgExclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
     QMessageBox box(icon, title.isEmpty() ? appTitle() : title, prompt, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -72,14 +73,14 @@ QFont Platform::designFont(const QString &face, qreal points, bool bold)
     // The windows are designed in faces only Windows has. Where one is missing, a face of
     // Arial's or Times's metrics keeps every caption inside its designed box; each is named
     // by an installed family, since a missing one costs a fontconfig fallback search.
-    static const QHash<QString, QStringList> standIns{
+    static const QHash<QString, QStringList> standIns {
         {u"MS Sans Serif"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
         {u"Small Fonts"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
         {u"Arial"_qs, {u"Liberation Sans"_qs}},
         {u"Times New Roman"_qs, {u"Liberation Serif"_qs}},
     };
     QFont font = QGuiApplication::font();
-    for (const QString &family : QStringList{face} + standIns.value(face)) {
+    for (const QString &family : QStringList {face} + standIns.value(face)) {
         if (QFontDatabase::hasFamily(family)) {
             font = QFont(family);
             break;
@@ -106,7 +107,6 @@ QIcon Platform::appIcon()
 QCursor Platform::handCursor()
 {
     static const QCursor cursor(
-        renderSvg(u":/hand.svg"_qs, QSize(32, 32), qApp ? qApp->devicePixelRatio() : 1.0), 13,
-        8);
+        renderSvg(u":/hand.svg"_qs, QSize(32, 32), qApp ? qApp->devicePixelRatio() : 1.0), 13, 8);
     return cursor;
 }

@@ -26,8 +26,8 @@ void tst_EntryField::previewIsOneReadableLine_data()
     QTest::newRow("NUL") << QString(u"a\0b"_qs) << u"a\u2400b"_qs;
     QTest::newRow("tab stays") << u"a\tb"_qs << u"a\tb"_qs;
     QTest::newRow("spaces stay") << u"  a  "_qs << u"  a  "_qs;
-    QTest::newRow("right to left") << u"\u05e9\u05dc\u05d5\u05dd"_qs
-                                   << u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    QTest::newRow("right to left")
+        << u"\u05e9\u05dc\u05d5\u05dd"_qs << u"\u05e9\u05dc\u05d5\u05dd"_qs;
 }
 
 void tst_EntryField::previewIsOneReadableLine()

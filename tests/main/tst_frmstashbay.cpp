@@ -45,8 +45,7 @@ private slots:
     void exitClosesWithoutQuestion();
 
 private:
-    template<typename T>
-    T *child(const QString &name) const
+    template<typename T> T *child(const QString &name) const
     {
         auto *widget = m_window->findChild<T *>(name);
         if (!widget)
@@ -168,8 +167,7 @@ void tst_FrmStashbay::pageFramesAtTheirPlaces()
         auto *frame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + page));
         QCOMPARE(frame->title(), u"Click Text to View"_qs);
         QTRY_VERIFY(frame->isVisible());
-        QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()),
-                 px(SlotLayout::pageFrame()));
+        QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()), px(SlotLayout::pageFrame()));
     }
 }
 
@@ -178,10 +176,10 @@ void tst_FrmStashbay::menusAsDesigned_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
-    QTest::newRow("File") << u"FileMnu"_qs << u"&File"_qs << QStringList{u"ExitMnu=&Exit"_qs};
+    QTest::newRow("File") << u"FileMnu"_qs << u"&File"_qs << QStringList {u"ExitMnu=&Exit"_qs};
     QTest::newRow("Help") << u"MainHelpMnu"_qs << u"&Help"_qs
-                          << QStringList{u"HelpMnu=&Help"_qs, u"-"_qs,
-                                         u"AboutMnu=&About Stashbay"_qs};
+                          << QStringList {u"HelpMnu=&Help"_qs, u"-"_qs,
+                                          u"AboutMnu=&About Stashbay"_qs};
 }
 
 void tst_FrmStashbay::menusAsDesigned()

@@ -34,7 +34,7 @@ void ScriptedClipboard::setText(const QString &text)
 
 void FakePlatform::msgBox(const QString &prompt, int style, const QString &title)
 {
-    const Message message{prompt, style, title.isEmpty() ? appTitle() : title};
+    const Message message {prompt, style, title.isEmpty() ? appTitle() : title};
     messages.append(message);
     if (onMessage)
         onMessage(message);

@@ -33,8 +33,8 @@ public:
 private:
     void enter(Call call);
 
-    std::array<int, 3> m_failures{};
-    std::array<int, 3> m_calls{};
+    std::array<int, 3> m_failures {};
+    std::array<int, 3> m_calls {};
     QList<Call> m_log;
     bool m_broken = false;
 };
@@ -54,7 +54,7 @@ public:
 
     ScriptedClipboard scripted;
     QList<Message> messages;
-    QRect area{0, 0, 1024, 768};
+    QRect area {0, 0, 1024, 768};
     /// Called while a message box would be open, e.g. to check what it is modal over.
     std::function<void(const Message &)> onMessage;
 
