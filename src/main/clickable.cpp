@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -21,6 +22,12 @@ bool ClickTracker::release(QMouseEvent *event, const QWidget *widget)
     m_pressed = false;
     event->accept();
     return click;
+}
+
+bool isClickKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool blockedByModal(const QWidget *widget)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QKeyEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -14,6 +15,9 @@ public:
 private:
     bool m_pressed = false;
 };
+
+/// Space, Return and Enter: the keys that click a focused clickable widget.
+bool isClickKey(const QKeyEvent *event);
 
 /// Whether a modal window other than `widget`'s own keeps it from taking input. Clicks that
 /// do not come as mouse events (a key, a screen reader's Press) honour it too.

@@ -19,15 +19,10 @@ void ClickLabel::click()
 
 void ClickLabel::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (isClickKey(event))
         click();
-        break;
-    default:
+    else
         QLabel::keyPressEvent(event);
-    }
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)

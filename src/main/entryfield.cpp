@@ -62,16 +62,10 @@ void EntryField::click()
 
 void EntryField::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (isClickKey(event))
         click();
-        break;
-    default:
-        // Tab and Backtab move on; nothing else applies to a field that cannot be edited.
-        event->ignore();
-    }
+    else
+        event->ignore(); // Tab moves on; nothing else applies to a field nobody edits
 }
 
 // With no frame, the selected preview is what shows the keyboard focus.
