@@ -72,20 +72,28 @@ QFont Platform::designFont(const QString &face, qreal points, bool bold)
 {
     // The windows are designed in faces only Windows has. Where one is missing, a face of
     // Arial's or Times's metrics keeps every caption inside its designed box; each is named
-    // by an installed family, since a missing one costs a fontconfig fallback search.
+    // by an installed family, since a missing one costs a fontconfig fallback search. The
+    // choice is made once per face: asking fontconfig about a family is costly too.
     static const QHash<QString, QStringList> standIns {
         {u"MS Sans Serif"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
         {u"Small Fonts"_qs, {u"Arial"_qs, u"Liberation Sans"_qs}},
         {u"Arial"_qs, {u"Liberation Sans"_qs}},
         {u"Times New Roman"_qs, {u"Liberation Serif"_qs}},
     };
-    QFont font = QGuiApplication::font();
-    for (const QString &family : QStringList {face} + standIns.value(face)) {
-        if (QFontDatabase::hasFamily(family)) {
-            font = QFont(family);
-            break;
+    static QHash<QString, QString> chosen; // face -> installed family, "" for the desktop's
+    auto found = chosen.constFind(face);
+    if (found == chosen.cend()) {
+        const QStringList installed = QFontDatabase::families();
+        QString family;
+        for (const QString &candidate : QStringList {face} + standIns.value(face)) {
+            if (installed.contains(candidate)) {
+                family = candidate;
+                break;
+            }
         }
+        found = chosen.insert(face, family);
     }
+    QFont font = found->isEmpty() ? QGuiApplication::font() : QFont(*found);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
