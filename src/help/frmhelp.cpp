@@ -231,14 +231,6 @@ void applyStyle(QLabel *label, Style style)
     label->setPalette(palette);
 }
 
-QIcon helpBookIcon()
-{
-    QIcon icon;
-    for (const int side : {16, 32, 64})
-        icon.addPixmap(Platform::renderSvg(u":/help/helpbook.svg"_qs, QSize(side, side), 1.0));
-    return icon;
-}
-
 } // namespace
 
 Frmhelp::Frmhelp(Platform &platform)
@@ -246,7 +238,7 @@ Frmhelp::Frmhelp(Platform &platform)
     setObjectName(u"Frmhelp"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Stashbay Help"));
-    setWindowIcon(helpBookIcon());
+    setWindowIcon(Platform::windowIcon(u":/help/helpbook.svg"_qs));
     // Single fixed border with minimise and close, in the task bar; flags are set once,
     // before the first show.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

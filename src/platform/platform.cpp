@@ -99,16 +99,19 @@ QFont Platform::designFont(const QString &face, qreal points, bool bold)
     return font;
 }
 
-QIcon Platform::appIcon()
+QIcon Platform::windowIcon(const QString &resource)
 {
     // Drawn here at the sizes a window icon is shown at, rather than through QIcon's SVG
     // engine: loading that plugin and letting X11 render every size costs start-up time.
-    static const QIcon icon = [] {
-        QIcon result;
-        for (const int side : {16, 32, 64})
-            result.addPixmap(renderSvg(u":/stashbay.svg"_qs, QSize(side, side), 1.0));
-        return result;
-    }();
+    QIcon icon;
+    for (const int side : {16, 32, 64})
+        icon.addPixmap(renderSvg(resource, QSize(side, side), 1.0));
+    return icon;
+}
+
+QIcon Platform::appIcon()
+{
+    static const QIcon icon = windowIcon(u":/stashbay.svg"_qs);
     return icon;
 }
 

@@ -52,6 +52,8 @@ public:
     static QCursor handCursor();
     /// An SVG resource drawn at `size` device-independent pixels for a device pixel `ratio`.
     static QPixmap renderSvg(const QString &resource, QSize size, qreal ratio);
+    /// A window icon drawn from an SVG resource at the sizes window icons are shown at.
+    static QIcon windowIcon(const QString &resource);
 
 private:
     std::unique_ptr<Clipboard> m_clipboard;
