@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+class PieceTable;
+
+/// Where the caret may stand and where it goes: between grapheme clusters only, so never
+/// inside a CR LF, a surrogate pair or a character with its combining marks. Each answer
+/// reads a bounded window of the text around the position.
+namespace Caret {
+
+/// How far around a position the rules look; a cluster longer than this is cut.
+constexpr qsizetype kWindow = 256;
+
+qsizetype nextCluster(const PieceTable &text, qsizetype position);
+qsizetype previousCluster(const PieceTable &text, qsizetype position);
+/// `position`, moved back to the start of the cluster that holds it.
+qsizetype snap(const PieceTable &text, qsizetype position);
+
+/// The start of the next word (the text's end after the last one).
+qsizetype nextWord(const PieceTable &text, qsizetype position);
+/// The start of the word before `position`, or of the word it stands in.
+qsizetype previousWord(const PieceTable &text, qsizetype position);
+
+struct Range
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool operator==(const Range &) const = default;
+};
+/// The word (or run of spaces or punctuation) at `position`, for a double click.
+Range wordAt(const PieceTable &text, qsizetype position);
+
+} // namespace Caret

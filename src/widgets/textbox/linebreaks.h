@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class PieceTable;
+
+/// Line breaks as the text box sees them: CR LF, a lone CR, LF, U+2028 and U+2029 each end
+/// a line; CR LF is one break of two code units.
+namespace TextLines {
+
+inline bool isBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
+}
+
+/// Length of the line break that starts at `i` in `text`: 2 for CR LF, 1 for another
+/// break, 0 for none. A CR that ends `text` counts 1, though an LF may follow outside it.
+qsizetype breakAt(QStringView text, qsizetype i);
+
+/// Length of the line break that ends at `end` (the text before it), 0 for none.
+qsizetype breakBefore(const PieceTable &text, qsizetype end);
+
+/// The line break that Enter inserts at `position`: the style (CR LF, CR or LF) of the
+/// nearest break before it, else of the first one after it, else LF. U+2028 and U+2029
+/// are no style. A lone CR before an LF would join it to one CR LF, a line fewer than the
+/// user asked for, so there CR LF is inserted instead.
+QString newLineAt(const PieceTable &text, qsizetype position);
+
+} // namespace TextLines

@@ -1,0 +1,178 @@
+#include "piecetable.h"
+
+#include <utility>
+
+void PieceTable::reset(const QString &original)
+{
+    m_original = original;
+    m_added.clear();
+    m_pieces.clear();
+    if (!original.isEmpty())
+        m_pieces.push_back({false, 0, original.size()});
+    m_size = original.size();
+    m_undo.clear();
+    m_redo.clear();
+}
+
+QStringView PieceTable::view(const Piece &piece) const
+{
+    const QString &source = piece.added ? m_added : m_original;
+    return QStringView(source).sliced(piece.start, piece.length);
+}
+
+QString PieceTable::text() const
+{
+    if (m_pieces.empty())
+        return m_original.isEmpty() ? m_original : QString(u""_qs);
+    if (m_pieces.size() == 1 && m_pieces.front() == Piece {false, 0, m_original.size()})
+        return m_original;
+    QString out;
+    out.reserve(m_size);
+    for (const Piece &piece : m_pieces)
+        out += view(piece);
+    return out;
+}
+
+std::size_t PieceTable::find(qsizetype position, qsizetype *pieceStart) const
+{
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        if (position < start + m_pieces[i].length) {
+            *pieceStart = start;
+            return i;
+        }
+        start += m_pieces[i].length;
+    }
+    *pieceStart = start;
+    return m_pieces.size();
+}
+
+QString PieceTable::mid(qsizetype from, qsizetype length) const
+{
+    from = qBound(qsizetype(0), from, m_size);
+    length = qBound(qsizetype(0), length, m_size - from);
+    QString out;
+    out.reserve(length);
+    qsizetype start = 0;
+    for (std::size_t i = find(from, &start); i < m_pieces.size() && out.size() < length; ++i) {
+        const QStringView piece = view(m_pieces[i]);
+        const qsizetype skip = from + out.size() - start;
+        out += piece.sliced(skip, qMin(piece.size() - skip, length - out.size()));
+        start += piece.size();
+    }
+    return out;
+}
+
+QChar PieceTable::at(qsizetype position) const
+{
+    const QStringView run = runFrom(position);
+    return run.isEmpty() ? QChar() : run.front();
+}
+
+QStringView PieceTable::runFrom(qsizetype position) const
+{
+    qsizetype start = 0;
+    const std::size_t i = find(position, &start);
+    if (position < 0 || i == m_pieces.size())
+        return {};
+    return view(m_pieces[i]).sliced(position - start);
+}
+
+QStringView PieceTable::runBefore(qsizetype position) const
+{
+    if (position <= 0 || position > m_size)
+        return {};
+    qsizetype start = 0;
+    const std::size_t i = find(position - 1, &start);
+    return view(m_pieces[i]).first(position - start);
+}
+
+std::size_t PieceTable::split(qsizetype position)
+{
+    qsizetype start = 0;
+    const std::size_t i = find(position, &start);
+    if (i == m_pieces.size() || start == position)
+        return i;
+    const Piece piece = m_pieces[i];
+    const qsizetype head = position - start;
+    m_pieces[i].length = head;
+    m_pieces.insert(m_pieces.begin() + qsizetype(i) + 1,
+                    Piece {piece.added, piece.start + head, piece.length - head});
+    return i + 1;
+}
+
+void PieceTable::mergeAround(std::size_t index)
+{
+    // Neighbours that continue each other become one piece again, so that a text typed and
+    // erased reads back as its original.
+    const std::size_t from = index > 0 ? index - 1 : 0;
+    for (std::size_t i = from; i + 1 < m_pieces.size() && i <= index + 1;) {
+        Piece &a = m_pieces[i];
+        const Piece &b = m_pieces[i + 1];
+        if (a.added == b.added && a.start + a.length == b.start) {
+            a.length += b.length;
+            m_pieces.erase(m_pieces.begin() + qsizetype(i) + 1);
+        } else {
+            ++i;
+        }
+    }
+}
+
+PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const QString &text,
+                                       bool typing)
+{
+    from = qBound(qsizetype(0), from, m_size);
+    length = qBound(qsizetype(0), length, m_size - from);
+    const Change change {from, length, text.size()};
+    if (length == 0 && text.isEmpty())
+        return change;
+
+    const bool joins = typing && length == 0 && !m_undo.empty() && m_undo.back().typing
+        && m_redo.empty() && m_undo.back().change.position + m_undo.back().change.inserted == from;
+    if (joins) {
+        m_undo.back().change.inserted += text.size();
+    } else {
+        m_undo.push_back({m_pieces, m_size, change, typing && length == 0});
+        if (m_undo.size() > std::size_t(kUndoDepth))
+            m_undo.erase(m_undo.begin());
+    }
+    m_redo.clear();
+
+    const std::size_t first = split(from);
+    const std::size_t last = split(from + length);
+    m_pieces.erase(m_pieces.begin() + qsizetype(first), m_pieces.begin() + qsizetype(last));
+    if (!text.isEmpty()) {
+        m_pieces.insert(m_pieces.begin() + qsizetype(first),
+                        Piece {true, m_added.size(), text.size()});
+        m_added += text;
+    }
+    m_size += text.size() - length;
+    mergeAround(first);
+    return change;
+}
+
+PieceTable::Change PieceTable::undo()
+{
+    if (m_undo.empty())
+        return {};
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    std::swap(step.pieces, m_pieces);
+    std::swap(step.size, m_size);
+    m_redo.push_back(std::move(step));
+    const Change &made = m_redo.back().change;
+    return {made.position, made.inserted, made.removed};
+}
+
+PieceTable::Change PieceTable::redo()
+{
+    if (m_redo.empty())
+        return {};
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    std::swap(step.pieces, m_pieces);
+    std::swap(step.size, m_size);
+    step.typing = false; // typing after a redo starts a step of its own
+    m_undo.push_back(std::move(step));
+    return m_undo.back().change;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+/// The text of the text box: the string it was given plus what the user typed, kept as
+/// pieces of the two. Opening copies nothing, an edit costs the same at any size, and a
+/// text that is back to what it was given is that very string again.
+class PieceTable
+{
+public:
+    /// Where an edit (or its undoing) changed the text: at `position`, `removed` code units
+    /// went and `inserted` came.
+    struct Change
+    {
+        qsizetype position = 0;
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+        bool operator==(const Change &) const = default;
+    };
+
+    PieceTable() = default;
+    explicit PieceTable(const QString &original) { reset(original); }
+
+    /// Starts over with `original`, without copying it; the undo history goes.
+    void reset(const QString &original);
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    /// The whole text; the original string itself while the pieces are exactly it.
+    QString text() const;
+    QString mid(qsizetype from, qsizetype length) const;
+    QChar at(qsizetype position) const;
+    /// The contiguous text from `position` to the end of the piece that holds it, for
+    /// reading without a copy. Valid until the next edit; empty at the end.
+    QStringView runFrom(qsizetype position) const;
+    /// The contiguous text that ends at `position`, back to the start of its piece.
+    QStringView runBefore(qsizetype position) const;
+
+    /// Replaces `length` code units at `from` with `text`. A `typing` insert right after
+    /// the previous typing insert joins its undo step.
+    Change replace(qsizetype from, qsizetype length, const QString &text, bool typing = false);
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    Change undo();
+    Change redo();
+
+    /// How many undo steps are kept; older ones are dropped.
+    static constexpr int kUndoDepth = 100;
+
+private:
+    struct Piece
+    {
+        bool added = false;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Piece &) const = default;
+    };
+    struct Step
+    {
+        std::vector<Piece> pieces; ///< the pieces on the other side of the change
+        qsizetype size = 0;
+        Change change; ///< as it was made
+        bool typing = false;
+    };
+
+    QStringView view(const Piece &piece) const;
+    /// The piece that holds `position` and where it starts; the end for the text's end.
+    std::size_t find(qsizetype position, qsizetype *pieceStart) const;
+    std::size_t split(qsizetype position);
+    void mergeAround(std::size_t index);
+
+    QString m_original;
+    QString m_added;
+    std::vector<Piece> m_pieces;
+    qsizetype m_size = 0;
+    std::vector<Step> m_undo;
+    std::vector<Step> m_redo;
+};

@@ -1,0 +1,389 @@
+#include "wrapindex.h"
+
+#include "linebreaks.h"
+
+#include <QElapsedTimer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+CharWidths::CharWidths(Measure measure, qreal tabStop)
+    : m_measure(std::move(measure))
+    , m_tabStop(tabStop > 0 ? tabStop : 80)
+    , m_ascii(128)
+    , m_bmp(65536, std::nanf(""))
+{
+    for (char32_t c = 0; c < 128; ++c)
+        m_ascii[c] = float(m_measure(c));
+}
+
+qreal CharWidths::bmp(char16_t c) const
+{
+    float &known = m_bmp[c];
+    if (std::isnan(known))
+        known = float(m_measure(c));
+    return known;
+}
+
+qreal CharWidths::advance(QStringView text, qsizetype i, qreal x, int *units) const
+{
+    const char16_t c = text[i].unicode();
+    *units = 1;
+    if (c < 128) {
+        if (c == u'\t') // to the next tab stop, as the layout puts it
+            return (std::floor(x / m_tabStop) + 1) * m_tabStop - x;
+        return m_ascii[c];
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        *units = 2;
+        return m_measure(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+    }
+    return bmp(c);
+}
+
+namespace TextWrap {
+
+namespace {
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// The last grapheme boundary in (0, at]; if there is none, the end of the first cluster
+/// when `whole`, else `at` itself (a cluster longer than a line is cut).
+qsizetype clusterBoundary(QStringView piece, qsizetype at, bool whole)
+{
+    bool ascii = true;
+    const qsizetype look = qMin(piece.size(), at + 8);
+    for (qsizetype i = 0; i < look && ascii; ++i)
+        ascii = piece[i].unicode() < 128;
+    if (ascii)
+        return at;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.first(look));
+    finder.setPosition(at);
+    const qsizetype b = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
+    if (b > 0)
+        return b;
+    if (!whole)
+        return at;
+    finder.setPosition(0);
+    return qMax(at, finder.toNextBoundary());
+}
+
+/// The last break opportunity in (0, at], 0 if none.
+qsizetype breakOpportunity(QStringView piece, qsizetype at)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i <= at && ascii; ++i)
+        ascii = piece[i].unicode() < 128;
+    if (ascii) {
+        for (qsizetype b = at; b > 0; --b) {
+            if (isSpace(piece[b - 1].unicode()) && !isSpace(piece[b].unicode()))
+                return b;
+        }
+        return 0;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, piece.first(qMin(piece.size(), at + 2)));
+    finder.setPosition(at);
+    const qsizetype b = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
+    return qMax(qsizetype(0), b);
+}
+
+} // namespace
+
+Line wrapLine(QStringView piece, bool atTextEnd, const CharWidths &widths, const Rules &rules)
+{
+    const qsizetype n = piece.size();
+    const bool wraps = rules.width > 0;
+    qreal x = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = piece[i].unicode();
+        if (c < 128 ? (c == u'\n' || c == u'\r') : TextLines::isBreak(piece[i]))
+            return {i, i + TextLines::breakAt(piece, i), false};
+        if (i >= rules.maxLine) {
+            const qsizetype cut = clusterBoundary(piece, rules.maxLine, false);
+            return {cut, cut, false};
+        }
+        int units = 1;
+        const qreal advance = widths.advance(piece, i, x, &units);
+        if (wraps && i > 0 && x + advance > rules.width) {
+            if (isSpace(c)) {
+                // Spaces past the width hang at the line's end.
+                qsizetype j = i;
+                while (j < n && j < rules.maxLine && isSpace(piece[j].unicode()))
+                    ++j;
+                if (j < n && TextLines::isBreak(piece[j]))
+                    return {j, j + TextLines::breakAt(piece, j), false};
+                if (j == n && atTextEnd)
+                    return {n, n, true};
+                return {j, j, false};
+            }
+            const qsizetype b = breakOpportunity(piece, i);
+            if (b > 0)
+                return {b, b, false};
+            const qsizetype cut = qMin(clusterBoundary(piece, i, true), rules.maxLine);
+            return {cut, cut, false};
+        }
+        x += advance;
+        i += units;
+    }
+    if (atTextEnd)
+        return {n, n, true};
+    const qsizetype cut = clusterBoundary(piece, qMin(n, rules.maxLine), false);
+    return {cut, cut, false};
+}
+
+} // namespace TextWrap
+
+void WrapIndex::reset(const PieceTable *text, const CharWidths &widths,
+                      const TextWrap::Rules &rules)
+{
+    m_text = text;
+    m_widths = widths;
+    m_rules = rules;
+    m_blocks.clear();
+    m_count = 0;
+    m_complete = false;
+    append(0);
+}
+
+std::size_t WrapIndex::locate(int line, int *inBlock) const
+{
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        const int size = int(m_blocks[b].starts.size());
+        if (line < size) {
+            *inBlock = line;
+            return b;
+        }
+        line -= size;
+    }
+    *inBlock = line;
+    return m_blocks.size();
+}
+
+qsizetype WrapIndex::start(int line) const
+{
+    int i = 0;
+    const std::size_t b = locate(line, &i);
+    if (b == m_blocks.size())
+        return m_text ? m_text->size() : 0;
+    return m_blocks[b].base + m_blocks[b].starts[i];
+}
+
+int WrapIndex::upperBound(qsizetype position) const
+{
+    // The first line that starts after `position`.
+    int before = 0;
+    for (const Block &block : m_blocks) {
+        if (block.base + block.starts.back() > position) {
+            const auto it
+                = std::upper_bound(block.starts.begin(), block.starts.end(), position - block.base);
+            return before + int(it - block.starts.begin());
+        }
+        before += int(block.starts.size());
+    }
+    return m_count;
+}
+
+void WrapIndex::append(qsizetype start)
+{
+    if (m_blocks.empty() || m_blocks.back().starts.size() >= kBlock)
+        m_blocks.push_back({start, {}});
+    Block &block = m_blocks.back();
+    block.starts.push_back(qint32(start - block.base));
+    ++m_count;
+}
+
+void WrapIndex::insert(int line, qsizetype start)
+{
+    if (line >= m_count) {
+        append(start);
+        return;
+    }
+    // Into the block of the line before, so that no block starts lower than its base.
+    int i = 0;
+    std::size_t b = locate(line > 0 ? line - 1 : 0, &i);
+    Block &block = m_blocks[b];
+    if (line == 0) {
+        for (qint32 &s : block.starts)
+            s += qint32(block.base - start);
+        block.base = start;
+        block.starts.insert(block.starts.begin(), 0);
+    } else {
+        block.starts.insert(block.starts.begin() + i + 1, qint32(start - block.base));
+    }
+    ++m_count;
+    if (block.starts.size() > 2 * kBlock) {
+        Block tail;
+        tail.base = block.base + block.starts[kBlock];
+        for (auto it = block.starts.begin() + kBlock; it != block.starts.end(); ++it)
+            tail.starts.push_back(qint32(block.base + *it - tail.base));
+        block.starts.resize(kBlock);
+        m_blocks.insert(m_blocks.begin() + qsizetype(b) + 1, std::move(tail));
+    }
+}
+
+void WrapIndex::remove(int from, int to)
+{
+    while (to > from) {
+        int i = 0;
+        const std::size_t b = locate(from, &i);
+        Block &block = m_blocks[b];
+        const int take = qMin(to - from, int(block.starts.size()) - i);
+        block.starts.erase(block.starts.begin() + i, block.starts.begin() + i + take);
+        m_count -= take;
+        to -= take;
+        if (block.starts.empty()) {
+            m_blocks.erase(m_blocks.begin() + qsizetype(b));
+        } else if (i == 0) {
+            // Keep the block's first start at its base.
+            const qint32 first = block.starts.front();
+            for (qint32 &s : block.starts)
+                s -= first;
+            block.base += first;
+        }
+    }
+}
+
+void WrapIndex::shift(int from, qsizetype delta)
+{
+    if (delta == 0 || from >= m_count)
+        return;
+    int i = 0;
+    std::size_t b = locate(from, &i);
+    if (i > 0) {
+        for (auto it = m_blocks[b].starts.begin() + i; it != m_blocks[b].starts.end(); ++it)
+            *it += qint32(delta);
+        ++b;
+    }
+    for (; b < m_blocks.size(); ++b)
+        m_blocks[b].base += delta;
+}
+
+TextWrap::Line WrapIndex::lineFrom(qsizetype at)
+{
+    const qsizetype need = m_rules.maxLine + 2;
+    const qsizetype size = m_text->size();
+    QStringView piece = m_text->runFrom(at);
+    if (piece.size() >= need) {
+        piece = piece.first(need);
+    } else if (at + piece.size() < size) {
+        m_buffer = m_text->mid(at, need);
+        piece = m_buffer;
+    }
+    return TextWrap::wrapLine(piece, at + piece.size() >= size, m_widths, m_rules);
+}
+
+bool WrapIndex::wrapOne()
+{
+    if (m_complete)
+        return false;
+    const qsizetype at = frontier();
+    const TextWrap::Line line = lineFrom(at);
+    if (line.last)
+        m_complete = true;
+    else
+        append(at + line.next);
+    return !m_complete;
+}
+
+void WrapIndex::wrapTo(qsizetype position)
+{
+    while (!m_complete && frontier() <= position)
+        wrapOne();
+}
+
+void WrapIndex::wrapLines(int count)
+{
+    while (!m_complete && m_count < count)
+        wrapOne();
+}
+
+bool WrapIndex::wrapFor(qint64 nanoseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_complete) {
+        for (int i = 0; i < 256 && wrapOne(); ++i) { }
+        if (clock.nsecsElapsed() > nanoseconds)
+            break;
+    }
+    return m_complete;
+}
+
+int WrapIndex::estimatedLines() const
+{
+    if (m_complete || !m_text)
+        return m_count;
+    const qsizetype done = frontier();
+    const qsizetype rest = m_text->size() - done;
+    const double perLine
+        = done > 0 && m_count > 1 ? double(done) / (m_count - 1) : qMax(1.0, m_rules.width / 8);
+    return int(qMin(double(INT_MAX / 2), m_count + rest / perLine));
+}
+
+qsizetype WrapIndex::next(int line)
+{
+    wrapLines(line + 2);
+    return line + 1 < m_count ? start(line + 1) : m_text->size();
+}
+
+qsizetype WrapIndex::end(int line)
+{
+    const qsizetype after = next(line);
+    if (line + 1 >= m_count)
+        return after;
+    return after - TextLines::breakBefore(*m_text, after);
+}
+
+int WrapIndex::lineAt(qsizetype position)
+{
+    wrapTo(position);
+    return qMax(0, upperBound(position) - 1);
+}
+
+void WrapIndex::edited(const PieceTable::Change &change)
+{
+    if (!m_text || (change.removed == 0 && change.inserted == 0))
+        return;
+    const qsizetype p = change.position;
+    const qsizetype delta = change.inserted - change.removed;
+    const bool wasComplete = m_complete;
+
+    // From the line before the edit: a deletion can let words move back up to it.
+    const int held = qMax(0, upperBound(p) - 1);
+    const int from = qMax(0, held - 1);
+    remove(from + 1, upperBound(p + change.removed));
+    shift(from + 1, delta);
+    m_complete = false;
+
+    qsizetype at = start(from);
+    int index = from + 1;
+    for (;;) {
+        const TextWrap::Line line = lineFrom(at);
+        if (line.last) {
+            remove(index, m_count);
+            m_complete = true;
+            return;
+        }
+        const qsizetype next = at + line.next;
+        while (index < m_count && start(index) < next)
+            remove(index, index + 1);
+        if (!wasComplete && index >= m_count - 1) {
+            // At what was the frontier: the rest is wrapped later, from here.
+            remove(index, m_count);
+            append(next);
+            return;
+        }
+        if (index < m_count && start(index) == next && next >= p + change.inserted) {
+            m_complete = wasComplete;
+            return; // lined up with the lines before the edit
+        }
+        insert(index, next);
+        ++index;
+        at = next;
+    }
+}

@@ -1,0 +1,191 @@
+#include "widgets/textbox/linebreaks.h"
+#include "widgets/textbox/piecetable.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+class tst_PieceTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void uneditedIsTheOriginalItself();
+    void editsMatchAPlainString_data();
+    void editsMatchAPlainString();
+    void randomEditsAndUndoMatchAModel();
+    void typingIsOneUndoStep();
+    void readsAcrossPieces();
+    void newLineTakesTheNearestEarlierStyle_data();
+    void newLineTakesTheNearestEarlierStyle();
+};
+
+void tst_PieceTable::uneditedIsTheOriginalItself()
+{
+    const QString original = u"a\r\nb\rc\u2028\0d"_qs;
+    PieceTable table(original);
+    QVERIFY(table.text().constData() == original.constData());
+    // Typed and erased: the pieces are the original again.
+    table.replace(3, 0, u"xy"_qs, true);
+    table.replace(3, 2, QString());
+    QCOMPARE(table.text(), original);
+    QVERIFY(table.text().constData() == original.constData());
+    // Undone to the start: the same.
+    table.replace(0, 1, u"z"_qs);
+    table.undo();
+    QVERIFY(table.text().constData() == original.constData());
+}
+
+void tst_PieceTable::editsMatchAPlainString_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("insert at start") << u"abc"_qs << 0 << 0 << u"x"_qs << u"xabc"_qs;
+    QTest::newRow("insert at end") << u"abc"_qs << 3 << 0 << u"x"_qs << u"abcx"_qs;
+    QTest::newRow("replace middle") << u"abc"_qs << 1 << 1 << u"XY"_qs << u"aXYc"_qs;
+    QTest::newRow("remove all") << u"a\r\nb"_qs << 0 << 4 << QString() << u""_qs;
+    QTest::newRow("into empty") << u""_qs << 0 << 0 << u"p\r\nq\rr"_qs << u"p\r\nq\rr"_qs;
+    QTest::newRow("past the end is clamped") << u"ab"_qs << 5 << 9 << u"!"_qs << u"ab!"_qs;
+    QTest::newRow("NUL and lone surrogate kept")
+        << u"a\0b"_qs << 1 << 0 << QString(QChar(0xd800)) << u"a"_qs + QChar(0xd800) + u"\0b"_qs;
+}
+
+void tst_PieceTable::editsMatchAPlainString()
+{
+    QFETCH(QString, original);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, insert);
+    QFETCH(QString, expected);
+    PieceTable table(original);
+    table.replace(from, length, insert);
+    QCOMPARE(table.text(), expected);
+    QCOMPARE(table.size(), expected.size());
+    QVERIFY(table.canUndo());
+    const PieceTable::Change undone = table.undo();
+    QCOMPARE(table.text(), original);
+    QCOMPARE(undone.inserted, qMin<qsizetype>(length, qMax(0, int(original.size()) - from)));
+    table.redo();
+    QCOMPARE(table.text(), expected);
+}
+
+void tst_PieceTable::randomEditsAndUndoMatchAModel()
+{
+    QRandomGenerator random(20261222);
+    const QString alphabet = u"ab \r\n\u2028\0\u00a0\U0001F600"_qs;
+    for (int round = 0; round < 20; ++round) {
+        QString original;
+        for (int i = int(random.bounded(50)); i > 0; --i)
+            original += alphabet.at(random.bounded(int(alphabet.size())));
+        PieceTable table(original);
+        QList<QString> history {original}; // the model: every state, for undo
+        int at = 0;
+        for (int step = 0; step < 300; ++step) {
+            const QString model = history.at(at);
+            const int op = int(random.bounded(10));
+            if (op < 6) {
+                const int from = int(random.bounded(int(model.size()) + 1));
+                const int length = int(random.bounded(int(model.size()) - from + 1)) / 2;
+                QString insert;
+                for (int i = int(random.bounded(4)); i > 0; --i)
+                    insert += alphabet.at(random.bounded(int(alphabet.size())));
+                const PieceTable::Change change = table.replace(from, length, insert);
+                QCOMPARE(change, (PieceTable::Change {from, length, insert.size()}));
+                if (length > 0 || !insert.isEmpty()) {
+                    history.resize(at + 1);
+                    history.append(QString(model).replace(from, length, insert));
+                    ++at;
+                    // The oldest steps go once the history is deeper than kept.
+                    while (history.size() > PieceTable::kUndoDepth + 1) {
+                        history.removeFirst();
+                        --at;
+                    }
+                }
+            } else if (op < 8) {
+                QCOMPARE(table.canUndo(), at > 0);
+                if (at > 0) {
+                    table.undo();
+                    --at;
+                }
+            } else {
+                QCOMPARE(table.canRedo(), at + 1 < history.size());
+                if (at + 1 < history.size()) {
+                    table.redo();
+                    ++at;
+                }
+            }
+            const QString expected = history.at(at);
+            QCOMPARE(table.text(), expected);
+            QCOMPARE(table.size(), expected.size());
+            const int from = int(random.bounded(int(expected.size()) + 1));
+            const int length = int(random.bounded(8));
+            QCOMPARE(table.mid(from, length), expected.mid(from, length));
+        }
+    }
+}
+
+void tst_PieceTable::typingIsOneUndoStep()
+{
+    PieceTable table(u"ab"_qs);
+    for (int i = 0; i < 5; ++i)
+        table.replace(2 + i, 0, u"x"_qs, true);
+    QCOMPARE(table.text(), u"abxxxxx"_qs);
+    QCOMPARE(table.undo(), (PieceTable::Change {2, 5, 0}));
+    QCOMPARE(table.text(), u"ab"_qs);
+    QVERIFY(!table.canUndo());
+    // A jump elsewhere starts a new step.
+    table.replace(2, 0, u"x"_qs, true);
+    table.replace(0, 0, u"y"_qs, true);
+    table.undo();
+    QCOMPARE(table.text(), u"abx"_qs);
+}
+
+void tst_PieceTable::readsAcrossPieces()
+{
+    PieceTable table(u"hello world"_qs);
+    table.replace(5, 1, u"\r\n"_qs);
+    QCOMPARE(table.runFrom(0), u"hello");
+    QCOMPARE(table.runFrom(6), u"\n");
+    QCOMPARE(table.runBefore(9), u"wo");
+    QCOMPARE(table.at(5), QChar(u'\r'));
+    QCOMPARE(table.at(table.size()), QChar());
+    QVERIFY(table.runFrom(table.size()).isEmpty());
+}
+
+void tst_PieceTable::newLineTakesTheNearestEarlierStyle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("newLine");
+
+    QTest::newRow("no break yet: LF") << u"ab"_qs << 1 << u"\n"_qs;
+    QTest::newRow("empty") << u""_qs << 0 << u"\n"_qs;
+    QTest::newRow("CR LF before") << u"a\r\nb"_qs << 4 << u"\r\n"_qs;
+    QTest::newRow("lone CR before") << u"a\rb"_qs << 3 << u"\r"_qs;
+    QTest::newRow("mixed: the last one before") << u"a\r\nb\rc"_qs << 6 << u"\r"_qs;
+    QTest::newRow("mixed: CR LF nearer") << u"a\rb\r\nc"_qs << 6 << u"\r\n"_qs;
+    QTest::newRow("none before: the first after") << u"a\rb\r\nc"_qs << 0 << u"\r"_qs;
+    QTest::newRow("none before: CR LF after") << u"ab\r\nc"_qs << 1 << u"\r\n"_qs;
+    QTest::newRow("separators are no style") << u"a\r\nb\u2028c\u2029"_qs << 7 << u"\r\n"_qs;
+    QTest::newRow("right after a CR LF") << u"a\r\n"_qs << 3 << u"\r\n"_qs;
+    QTest::newRow("a lone CR before an LF would join it") << u"a\rb\nc"_qs << 3 << u"\r\n"_qs;
+}
+
+void tst_PieceTable::newLineTakesTheNearestEarlierStyle()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, newLine);
+    PieceTable table(text);
+    QCOMPARE(TextLines::newLineAt(table, position), newLine);
+    // The same across pieces.
+    if (position > 0) {
+        table.replace(position - 1, 1, text.mid(position - 1, 1));
+        QCOMPARE(TextLines::newLineAt(table, position), newLine);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_PieceTable)
+#include "tst_piecetable.moc"
