@@ -13,6 +13,7 @@
 
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -118,27 +119,27 @@ int main(int argc, char *argv[])
     const QString mode = args.value(1);
     const QString path = args.value(2);
     const auto platform = Platform::create();
+    Slots model;
     QElapsedTimer clock;
     double ms = 0;
 
     if (mode == u"store"_qs) {
         const qint64 bytes = QFile(path).size();
-        FrmStashbay window(*platform);
+        FrmStashbay window(model, *platform);
         show(window);
         clock.start();
         clickStore(window, 1);
         ms = clock.nsecsElapsed() / 1e6;
-        if (window.slotText(1).toUtf8().size() != bytes) {
-            std::fprintf(stderr, "slot 1 holds %lld characters\n",
-                         qlonglong(window.slotText(1).size()));
+        if (model.text(1).toUtf8().size() != bytes) {
+            std::fprintf(stderr, "slot 1 holds %lld characters\n", qlonglong(model.text(1).size()));
             return 6;
         }
     } else if (mode == u"copy"_qs || mode == u"bare"_qs) {
         const QString text = readText(path);
         std::unique_ptr<FrmStashbay> window;
         if (mode == u"copy"_qs) {
-            window = std::make_unique<FrmStashbay>(*platform);
-            window->setSlotText(1, text);
+            window = std::make_unique<FrmStashbay>(model, *platform);
+            model.setText(1, text);
             show(*window);
         }
         clock.start();
@@ -153,7 +154,7 @@ int main(int argc, char *argv[])
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         file.close();
-        FrmStashbay window(*platform);
+        FrmStashbay window(model, *platform);
         show(window);
         clock.start();
         for (int slot = 1; slot <= 15; ++slot) {
@@ -165,7 +166,7 @@ int main(int argc, char *argv[])
             owner.closeWriteChannel();
             waitForOtherOwner(owner);
             clickStore(window, slot);
-            if (window.slotText(slot).size() < bytes.size() / 4) {
+            if (model.text(slot).size() < bytes.size() / 4) {
                 std::fprintf(stderr, "slot %d was not filled\n", slot);
                 return 6;
             }
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
         ms = clock.nsecsElapsed() / 1e6;
         QTest::qWait(100); // the fields paint their previews
     } else if (mode == u"idle"_qs) {
-        FrmStashbay window(*platform);
+        FrmStashbay window(model, *platform);
         show(window);
         QTest::qWait(100);
     } else {

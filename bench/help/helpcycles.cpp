@@ -11,6 +11,7 @@
 
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
     const int cycles = std::max(2, argc > 1 ? std::atoi(argv[1]) : 1500);
 
     Platform platform;
-    FrmStashbay window(platform);
+    Slots model;
+    FrmStashbay window(model, platform);
     window.show();
     QCoreApplication::processEvents();
 
@@ -85,7 +87,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < kMainRounds; ++i) {
         QElapsedTimer clock;
         clock.start();
-        FrmStashbay other(platform);
+        FrmStashbay other(model, platform);
         other.show();
         QCoreApplication::processEvents();
         mainNs += clock.nsecsElapsed();

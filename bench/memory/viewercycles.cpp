@@ -7,6 +7,7 @@
 
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,9 +63,10 @@ int main(int argc, char *argv[])
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
 
     Platform platform;
-    FrmStashbay window(platform);
+    Slots model;
+    FrmStashbay window(model, platform);
     window.show();
-    window.setSlotText(1, tenMegabytes());
+    model.setText(1, tenMegabytes());
     QCoreApplication::processEvents();
 
     long whileOpen = 0; // resident memory with the viewer open and painted
@@ -103,8 +105,8 @@ int main(int argc, char *argv[])
     const long trimmedGrowth = residentKiB() - settledStart;
 
     std::printf("\nslot text: %lld characters (%lld KiB as UTF-16)\n",
-                static_cast<long long>(window.slotText(1).size()),
-                static_cast<long long>(window.slotText(1).size() * 2 / 1024));
+                static_cast<long long>(model.text(1).size()),
+                static_cast<long long>(model.text(1).size() * 2 / 1024));
     std::printf("reference, the first opening: %ld KiB while open\n", openCost);
     std::printf("growth over %d cycles: %ld KiB = %.3f of one opening (%.5f per cycle)\n",
                 cycles - 1, growth, openCost > 0 ? double(growth) / openCost : 0.0,

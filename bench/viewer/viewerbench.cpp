@@ -9,8 +9,8 @@
 // For the single line it also times laying out that one paragraph with QTextLayout alone,
 // at the text box's width: the part of each keystroke that the editor cannot avoid.
 
-#include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "slots/slots.h"
 #include "viewer/frmtext.h"
 
 #include <QApplication>
@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     const bool linesOnly = argc > 2 && qstrcmp(argv[2], "lines") == 0;
 
     Platform platform;
-    FrmStashbay main(platform);
+    Slots model;
 
     struct Case
     {
@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
     QSize textBoxSize;
     QFont textBoxFont;
     {
-        FrmText viewer(platform, main, 1);
+        FrmText viewer(model, platform, 1);
         viewer.show();
         QCoreApplication::processEvents();
         auto *box = viewer.findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
@@ -190,14 +190,14 @@ int main(int argc, char *argv[])
         if (linesOnly && !c.lines)
             continue;
         const QString text = words(c.characters, c.lines);
-        main.setSlotText(1, text);
+        model.setText(1, text);
         std::vector<double> bareOpen, viewerOpen, bareKey, viewerKey;
         const auto runViewer = [&] {
             // Built, filled and shown inside the timing, as a click on the slot does.
             std::unique_ptr<FrmText> viewer;
             const Timing t = measure(
                 [&] {
-                    viewer = std::make_unique<FrmText>(platform, main, 1);
+                    viewer = std::make_unique<FrmText>(model, platform, 1);
                     viewer->show();
                     return viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
                 },

@@ -1,5 +1,6 @@
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
+#include "slots/slots.h"
 #include "startupplatform.h"
 
 #include <QApplication>
@@ -24,8 +25,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Stashbay"_qs);
     QApplication::setWindowIcon(Platform::appIcon());
 
+    // The slots live for the whole run, in memory only; the windows show them.
+    Slots model;
     const auto platform = Platform::create();
-    FrmStashbay window(*platform);
+    FrmStashbay window(model, *platform);
     window.show();
     return app.exec();
 }

@@ -1,9 +1,8 @@
 #include "frmhelp.h"
 
-#include "helppictures.h"
-#include "main/clicklabel.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "widgets/clicklabel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -233,7 +232,7 @@ void applyStyle(QLabel *label, Style style)
 
 } // namespace
 
-Frmhelp::Frmhelp(Platform &platform)
+Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
 {
     setObjectName(u"Frmhelp"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -266,14 +265,14 @@ Frmhelp::Frmhelp(Platform &platform)
     connect(m_viewingBack, &QPushButton::clicked, this,
             [this] { switchPage(Trigger::ViewingBack); });
 
-    buildPages();
+    buildPages(pictures);
     switchPage(Trigger::Load);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
 
-void Frmhelp::buildPages()
+void Frmhelp::buildPages(const HelpPictures &pictures)
 {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         auto *page = new QFrame(this);
@@ -325,7 +324,6 @@ void Frmhelp::buildPages()
             label->setWordWrap(true);
     }
 
-    const HelpPictures pictures = HelpPictures::take();
     QLabel *viewer = nullptr;
     for (const PictureDesign &design : kPictures) {
         QFrame *page = pageOf(design.page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helppages.h"
+#include "helppictures.h"
 
 #include <QWidget>
 
@@ -12,15 +13,16 @@ class QPushButton;
 
 /// The help window: four illustrated pages, one shown at a time, switched by the links
 /// in their texts and by the Back button of the bar above them. Modeless, with no parent
-/// window, so it may outlive the main window; destroyed when closed.
+/// window, so it may outlive the main window; destroyed when closed. Its pictures of the
+/// program's windows are handed in by whoever opens it.
 class Frmhelp final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Frmhelp(Platform &platform);
+    Frmhelp(Platform &platform, const HelpPictures &pictures);
 
 private:
-    void buildPages();
+    void buildPages(const HelpPictures &pictures);
     void switchPage(HelpPages::Trigger trigger);
 
     std::array<QFrame *, 4> m_pages {};

@@ -2,10 +2,8 @@
 
 #include <QPixmap>
 
-/// The help pages' pictures of the program's own windows, taken from the windows as
-/// they are built (constructed off screen, never shown), so they never go stale. The
-/// windows are given a platform of their own: whatever they do while being pictured
-/// reaches neither the clipboard nor the screen.
+/// The help pages' pictures of the program's own windows, taken by whoever opens the help
+/// window from the windows as they are built, so they never go stale.
 struct HelpPictures
 {
     QPixmap tabbed; ///< the top of the main window: the tabs over the frame caption
@@ -18,6 +16,4 @@ struct HelpPictures
     QPixmap updateButton;
     QPixmap addButton;
     QPixmap warning; ///< the overwrite confirmation with its caption bar
-
-    static HelpPictures take();
 };

@@ -1,17 +1,19 @@
 #include "frmstashbay.h"
 
-#include "clicklabel.h"
-#include "entryfield.h"
 #include "frmwarn1.h"
 #include "help/frmabout.h"
 #include "help/frmhelp.h"
+#include "helpsnapshots.h"
 #include "naming/frmnameentry.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
+#include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/clicklabel.h"
+#include "widgets/entryfield.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -22,8 +24,6 @@
 #include <QTabWidget>
 
 namespace {
-
-const QString kUntitled = u"Untitled"_qs;
 
 /// Keeps a page frame at its design place in the tab container, wherever the
 /// tab widget's style puts the page itself.
@@ -101,8 +101,9 @@ QFont defaultFormFont()
 
 } // namespace
 
-FrmStashbay::FrmStashbay(Platform &platform, QWidget *parent)
+FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
     : QMainWindow(parent)
+    , m_slots(model)
     , m_platform(platform)
 {
     setObjectName(u"FrmStashbay"_qs);
@@ -116,6 +117,7 @@ FrmStashbay::FrmStashbay(Platform &platform, QWidget *parent)
 
     buildMenus();
     buildPages();
+    connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
     // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
     // screen position.
@@ -180,7 +182,7 @@ void FrmStashbay::buildPages()
     m_tabs->setCurrentIndex(0);
 }
 
-QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
+void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
 {
     const int row = SlotLayout::rowOf(slot);
     const QString number = QString::number(slot);
@@ -204,6 +206,7 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     text->setAccessibleName(tr("Entry %1").arg(slot));
     connect(text, &EntryField::clicked, this, [this, slot] { viewSlot(slot); });
     m_fields.at(slot - 1) = text;
+    showSlot(slot);
 
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
@@ -226,8 +229,6 @@ QWidget *FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Platform::handCursor());
     connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
-
-    return frame;
 }
 
 EntryField *FrmStashbay::field(int slot) const
@@ -236,36 +237,21 @@ EntryField *FrmStashbay::field(int slot) const
     return m_fields.at(slot - 1);
 }
 
-const QString &FrmStashbay::slotText(int slot) const
+void FrmStashbay::showSlot(int slot)
 {
-    return field(slot)->fullText();
-}
-
-void FrmStashbay::setSlotText(int slot, const QString &text)
-{
-    field(slot)->setFullText(text);
-}
-
-QString FrmStashbay::slotName(int slot) const
-{
-    return field(slot)->name();
-}
-
-void FrmStashbay::setSlotName(int slot, const QString &name)
-{
-    field(slot)->setName(name);
+    EntryField *text = field(slot);
+    text->setPreview(m_slots.text(slot));
+    text->setName(m_slots.name(slot));
 }
 
 void FrmStashbay::storeSlot(int slot)
 {
     try {
-        if (slotText(slot).isEmpty()) {
-            const QString text = m_platform.clipboard().text();
-            setSlotText(slot, text);
-            setSlotName(slot, kUntitled);
+        if (m_slots.isEmpty(slot)) {
+            m_slots.store(slot, m_platform.clipboard().text());
             return;
         }
-        FrmWarn1 confirm(m_platform, *this, slot, this);
+        FrmWarn1 confirm(m_slots, m_platform, slot, this);
         confirm.exec();
     } catch (const std::exception &) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
@@ -280,7 +266,7 @@ void FrmStashbay::copySlot(int slot)
     try {
         Clipboard &clipboard = m_platform.clipboard();
         clipboard.clear();
-        clipboard.setText(trimSpaces(slotText(slot)));
+        clipboard.setText(trimSpaces(m_slots.text(slot)));
     } catch (const std::exception &) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.
         m_platform.msgBox(
@@ -291,17 +277,17 @@ void FrmStashbay::copySlot(int slot)
 
 void FrmStashbay::viewSlot(int slot)
 {
-    FrmText viewer(m_platform, *this, slot, this);
+    FrmText viewer(m_slots, m_platform, slot, this);
     viewer.exec();
 }
 
 void FrmStashbay::nameSlot(int slot)
 {
-    if (slotText(slot).isEmpty()) {
+    if (m_slots.isEmpty(slot)) {
         m_platform.msgBox(tr("The selected entry does not exist."), Platform::MsgOk, tr("Error!"));
         return;
     }
-    FrmNameEntry naming(m_platform, *this, slot, this);
+    FrmNameEntry naming(m_slots, m_platform, slot, this);
     naming.exec();
 }
 
@@ -309,7 +295,7 @@ void FrmStashbay::showHelp()
 {
     // Modeless, one at a time, and with no parent: it may outlive this window.
     if (!m_help)
-        m_help = new Frmhelp(m_platform);
+        m_help = new Frmhelp(m_platform, takeHelpPictures());
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

@@ -9,23 +9,16 @@ class EntryField;
 class Frmhelp;
 class Platform;
 class QTabWidget;
+class Slots;
 
-/// The start-up window: fifteen entry slots on three tab pages. It owns the
-/// slots for the whole run; a slot is its entry field's text and tooltip.
+/// The start-up window: the fifteen slots on three tab pages, each shown in its entry field
+/// and worked by its buttons, and the menus that open the other windows.
 class FrmStashbay final : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit FrmStashbay(Platform &platform, QWidget *parent = nullptr);
+    FrmStashbay(Slots &model, Platform &platform, QWidget *parent = nullptr);
     ~FrmStashbay() override;
-
-    Platform &platform() const { return m_platform; }
-
-    /// Slot access, by number 1 to 15.
-    const QString &slotText(int slot) const;
-    void setSlotText(int slot, const QString &text);
-    QString slotName(int slot) const;
-    void setSlotName(int slot, const QString &name);
 
     /// The per-slot operations, one each for its family of fifteen controls.
     void storeSlot(int slot);
@@ -39,9 +32,11 @@ public:
 private:
     void buildMenus();
     void buildPages();
-    QWidget *buildSlot(int slot, QWidget *pageFrame);
+    void buildSlot(int slot, QWidget *pageFrame);
     EntryField *field(int slot) const;
+    void showSlot(int slot);
 
+    Slots &m_slots;
     Platform &m_platform;
     QTabWidget *m_tabs = nullptr;
     std::array<EntryField *, 15> m_fields {};

@@ -1,9 +1,9 @@
 #include "frmwarn1.h"
 
-#include "frmstashbay.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,10 +22,10 @@ QString yesName(int slot)
 
 } // namespace
 
-FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
+FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     : QDialog(parent)
+    , m_slots(model)
     , m_platform(platform)
-    , m_main(main)
 {
     setObjectName(u"FrmWarn1"_qs);
     setWindowTitle(Platform::appTitle());
@@ -81,9 +81,7 @@ FrmWarn1::FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *par
 void FrmWarn1::replaceSlot(int slot)
 {
     try {
-        const QString text = m_platform.clipboard().text();
-        m_main.setSlotText(slot, text);
-        m_main.setSlotName(slot, u"Untitled"_qs);
+        m_slots.store(slot, m_platform.clipboard().text());
         accept();
     } catch (const std::exception &) {
         // A clipboard that cannot be read, or a text too large for memory; the slot keeps

@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
-class FrmStashbay;
 class Platform;
 class QPushButton;
+class Slots;
 
 /// The overwrite confirmation: asks "Replace Existing Text?" before a slot in use takes
 /// the clipboard's text. Armed for one target slot, whose Yes button alone is shown: which
@@ -16,7 +16,7 @@ class FrmWarn1 final : public QDialog
 {
     Q_OBJECT
 public:
-    FrmWarn1(Platform &platform, FrmStashbay &main, int slot, QWidget *parent = nullptr);
+    FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -27,8 +27,8 @@ private:
     void replaceSlot(int slot);
     void centreOnScreen();
 
+    Slots &m_slots;
     Platform &m_platform;
-    FrmStashbay &m_main;
     std::optional<QPoint> m_place; ///< where its client area was centred, once shown
     std::array<QPushButton *, 15> m_yes {};
 };

@@ -1,8 +1,8 @@
 #include "frmnameentry.h"
 
-#include "main/frmstashbay.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,9 +13,9 @@
 
 #include <limits>
 
-FrmNameEntry::FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
+FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *parent)
     : QDialog(parent)
-    , m_main(main)
+    , m_slots(model)
 {
     setObjectName(u"FrmNameEntry"_qs);
     // A caption bar without any buttons or system menu; flags are set once, before the
@@ -104,6 +104,6 @@ void FrmNameEntry::keyPressEvent(QKeyEvent *event)
 void FrmNameEntry::applyName(int slot)
 {
     const QString name = m_name->text();
-    m_main.setSlotName(slot, name.isEmpty() ? u"Untitled"_qs : name);
+    m_slots.setName(slot, name.isEmpty() ? Slots::untitled() : name);
     accept();
 }

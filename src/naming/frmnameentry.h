@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-class FrmStashbay;
 class Platform;
 class QLineEdit;
+class Slots;
 
 /// The naming dialog, armed for one slot: OK gives that slot the name typed, exactly
 /// as typed ("Untitled" for nothing at all), Cancel changes nothing. Opens empty, with
@@ -13,7 +13,7 @@ class FrmNameEntry final : public QDialog
 {
     Q_OBJECT
 public:
-    FrmNameEntry(Platform &platform, FrmStashbay &main, int slot, QWidget *parent = nullptr);
+    FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -21,6 +21,6 @@ protected:
 private:
     void applyName(int slot);
 
-    FrmStashbay &m_main;
+    Slots &m_slots;
     QLineEdit *m_name = nullptr;
 };

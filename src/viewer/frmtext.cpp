@@ -2,11 +2,11 @@
 
 #include "editmenu.h"
 #include "linebreaks.h"
-#include "main/frmstashbay.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 #include "viewerlayout.h"
 
 #include <QFrame>
@@ -27,8 +27,6 @@
 #include <utility>
 
 namespace {
-
-const QString kUntitled = u"Untitled"_qs;
 
 QRect pixels(const QRect &twips)
 {
@@ -91,10 +89,10 @@ QPushButton *pictureButton(const QString &name, const QString &art, const QRect 
 
 } // namespace
 
-FrmText::FrmText(Platform &platform, FrmStashbay &main, int slot, QWidget *parent)
+FrmText::FrmText(Slots &model, Platform &platform, int slot, QWidget *parent)
     : QDialog(parent)
+    , m_slots(model)
     , m_platform(platform)
-    , m_main(main)
 {
     setObjectName(u"FrmText"_qs);
     setWindowTitle(Platform::appTitle());
@@ -112,7 +110,7 @@ FrmText::FrmText(Platform &platform, FrmStashbay &main, int slot, QWidget *paren
     resize(Twips::toPixelsX(ViewerLayout::kOpeningClient.width()),
            Twips::toPixelsY(ViewerLayout::kOpeningClient.height()) + menuHeight);
 
-    m_loaded = m_main.slotText(slot);
+    m_loaded = m_slots.text(slot);
     m_lineBreak = LineBreaks::styleOf(m_loaded);
     static_cast<ViewerEdit *>(m_text)->lineBreak = m_lineBreak;
     m_text->setPlainText(m_loaded);
@@ -276,14 +274,13 @@ QSize FrmText::outerSize() const
 
 void FrmText::addNew(int slot)
 {
-    m_main.setSlotText(slot, workingText());
-    m_main.setSlotName(slot, kUntitled);
+    m_slots.store(slot, workingText());
     m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), Platform::MsgOk);
 }
 
 void FrmText::updateEntry(int slot)
 {
-    m_main.setSlotText(slot, workingText());
+    m_slots.setText(slot, workingText());
     // Slot 1's message has never had a final period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
     m_platform.msgBox(message.arg(slot), Platform::MsgOk);

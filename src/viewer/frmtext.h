@@ -4,7 +4,6 @@
 
 #include <array>
 
-class FrmStashbay;
 class Platform;
 class QAction;
 class QFrame;
@@ -12,6 +11,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class Slots;
 
 /// The entry viewer: one slot's whole text, to read, edit and write back. Modal, sizable,
 /// built afresh for each opening and armed for its target slot.
@@ -19,7 +19,7 @@ class FrmText final : public QDialog
 {
     Q_OBJECT
 public:
-    FrmText(Platform &platform, FrmStashbay &main, int slot, QWidget *parent = nullptr);
+    FrmText(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
     ~FrmText() override;
 
     int targetSlot() const { return m_slot; }
@@ -67,8 +67,8 @@ private:
     bool putOnClipboard(const QString &text);
     void clipboardReadFailed();
 
+    Slots &m_slots;
     Platform &m_platform;
-    FrmStashbay &m_main;
     int m_slot = 0;
     QString m_loaded;
     QString m_lineBreak;

@@ -4,6 +4,7 @@
 #include "help/frmabout.h"
 #include "main/frmstashbay.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -28,12 +29,14 @@ private slots:
 
 private:
     FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_main;
 };
 
 void tst_FrmAbout::init()
 {
-    m_main = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_main = std::make_unique<FrmStashbay>(*m_slots, m_platform);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -41,6 +44,7 @@ void tst_FrmAbout::init()
 void tst_FrmAbout::cleanup()
 {
     m_main.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
     QCOMPARE(m_platform.messages.size(), 0);
 }
@@ -125,7 +129,7 @@ void tst_FrmAbout::closesEachWay_data()
 void tst_FrmAbout::closesEachWay()
 {
     QFETCH(QString, way);
-    m_main->setSlotText(3, u"kept"_qs);
+    m_slots->setText(3, u"kept"_qs);
     bool answered = false;
     onNextModal([&](QWidget *modal) {
         QCOMPARE(modal->objectName(), u"frmAbout"_qs);
@@ -145,7 +149,7 @@ void tst_FrmAbout::closesEachWay()
     QVERIFY(answered);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(m_main->findChildren<frmAbout *>().isEmpty());
-    QCOMPARE(m_main->slotText(3), u"kept"_qs);
+    QCOMPARE(m_slots->text(3), u"kept"_qs);
 }
 
 QTEST_MAIN(tst_FrmAbout)

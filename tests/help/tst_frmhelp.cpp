@@ -3,9 +3,11 @@
 
 #include "help/frmhelp.h"
 #include "main/frmstashbay.h"
+#include "main/helpsnapshots.h"
 #include "platform/twips.h"
 
 #include "platform/platform.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -74,12 +76,13 @@ private:
     QString shownPage() const;
 
     FakePlatform m_platform;
+    Slots m_slots;
     QPointer<Frmhelp> m_help;
 };
 
 void tst_Frmhelp::init()
 {
-    m_help = new Frmhelp(m_platform);
+    m_help = new Frmhelp(m_platform, takeHelpPictures());
     m_help->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_help.data()));
 }
@@ -407,7 +410,7 @@ void tst_Frmhelp::picturesAreTakenFromTheWindows()
     }
 
     // The buttons are the main window's own, as it draws them now.
-    FrmStashbay main(m_platform);
+    FrmStashbay main(m_slots, m_platform);
     for (const auto &[picture, button] :
          {std::pair {u"PicNumbers"_qs, u"Cmd1"_qs}, std::pair {u"PicCopy"_qs, u"CmdCopy1"_qs}}) {
         const QImage shown = child<QLabel>(picture)->pixmap().toImage();
@@ -457,7 +460,7 @@ void tst_Frmhelp::helpChosenAgainKeepsOneWindowOnItsPage()
 {
     m_help->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FrmStashbay main(m_platform);
+    FrmStashbay main(m_slots, m_platform);
     main.show();
     main.showHelp();
     QCOMPARE(helpWindows().size(), 1);
@@ -474,7 +477,7 @@ void tst_Frmhelp::closedHelpOpensAgainAtHome()
 {
     m_help->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FrmStashbay main(m_platform);
+    FrmStashbay main(m_slots, m_platform);
     main.show();
     main.showHelp();
     m_help = helpWindows().constFirst();
@@ -493,7 +496,7 @@ void tst_Frmhelp::helpOutlivesTheMainWindow()
 {
     m_help->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto main = std::make_unique<FrmStashbay>(m_platform);
+    auto main = std::make_unique<FrmStashbay>(m_slots, m_platform);
     main->show();
     main->showHelp();
     m_help = helpWindows().constFirst();

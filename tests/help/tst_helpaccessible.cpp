@@ -6,8 +6,9 @@
 
 #include "help/frmabout.h"
 #include "help/frmhelp.h"
-#include "main/frmstashbay.h"
+#include "main/helpsnapshots.h"
 #include "naming/frmnameentry.h"
+#include "slots/slots.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -15,11 +16,11 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(std::function<QWidget *(Platform &, FrmStashbay &)>)
+Q_DECLARE_METATYPE(std::function<QWidget *(Platform &, Slots &)>)
 
 namespace {
 
-using Factory = std::function<QWidget *(Platform &, FrmStashbay &)>;
+using Factory = std::function<QWidget *(Platform &, Slots &)>;
 
 QString accessibleText(QWidget *widget, QAccessible::Text text)
 {
@@ -42,20 +43,19 @@ void tst_HelpAccessible::everyControlIsNamed_data()
 {
     QTest::addColumn<Factory>("make");
     QTest::newRow("help window") << Factory(
-        [](Platform &p, FrmStashbay &) -> QWidget * { return new Frmhelp(p); });
+        [](Platform &p, Slots &) -> QWidget * { return new Frmhelp(p, takeHelpPictures()); });
     QTest::newRow("about box") << Factory(
-        [](Platform &p, FrmStashbay &main) -> QWidget * { return new frmAbout(p, &main); });
-    QTest::newRow("naming dialog") << Factory([](Platform &p, FrmStashbay &main) -> QWidget * {
-        return new FrmNameEntry(p, main, 5, &main);
-    });
+        [](Platform &p, Slots &) -> QWidget * { return new frmAbout(p); });
+    QTest::newRow("naming dialog") << Factory(
+        [](Platform &p, Slots &model) -> QWidget * { return new FrmNameEntry(model, p, 5); });
 }
 
 void tst_HelpAccessible::everyControlIsNamed()
 {
     QFETCH(Factory, make);
     FakePlatform platform;
-    FrmStashbay main(platform);
-    std::unique_ptr<QWidget> window(make(platform, main));
+    Slots model;
+    std::unique_ptr<QWidget> window(make(platform, model));
     QStringList unnamed;
     for (QWidget *control : window->findChildren<QWidget *>()) {
         // Plain widgets are the etched rules; controls without a name are Qt's own parts.
@@ -70,7 +70,7 @@ void tst_HelpAccessible::everyControlIsNamed()
 void tst_HelpAccessible::linksAndHotSpotsSayWhatTheyDo()
 {
     FakePlatform platform;
-    QPointer<Frmhelp> help = new Frmhelp(platform);
+    QPointer<Frmhelp> help = new Frmhelp(platform, takeHelpPictures());
     for (const QString &name : {u"Lbl1Using"_qs, u"Lbl2Line3Link"_qs, u"Lbl2Line6Link"_qs,
                                 u"CmdUsingBack"_qs, u"CmdViewingBack"_qs, u"PicCopyExitButton"_qs,
                                 u"PicCopyButton"_qs, u"PicUpdateButton"_qs, u"PicAddButton"_qs}) {

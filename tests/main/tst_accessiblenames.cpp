@@ -4,6 +4,7 @@
 #include "modal.h"
 
 #include "main/frmstashbay.h"
+#include "slots/slots.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -38,12 +39,14 @@ private slots:
 
 private:
     FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
 void tst_AccessibleNames::init()
 {
-    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -51,6 +54,7 @@ void tst_AccessibleNames::init()
 void tst_AccessibleNames::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
 
@@ -82,8 +86,8 @@ void tst_AccessibleNames::entryDescriptionIsTheSlotsName()
 {
     auto *entry = m_window->findChild<QLineEdit *>(u"Text7"_qs);
     QCOMPARE(accessibleText(entry, QAccessible::Description), u"Untitled"_qs);
-    m_window->setSlotText(7, u"abc"_qs);
-    m_window->setSlotName(7, u"<b>Invoice</b> & co"_qs);
+    m_slots->setText(7, u"abc"_qs);
+    m_slots->setName(7, u"<b>Invoice</b> & co"_qs);
     QCOMPARE(accessibleText(entry, QAccessible::Description), u"<b>Invoice</b> & co"_qs);
     QCOMPARE(accessibleText(entry, QAccessible::Name), u"Entry 7"_qs);
 }

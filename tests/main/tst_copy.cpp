@@ -3,6 +3,7 @@
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
+#include "slots/slots.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,13 +36,15 @@ private:
     void clickCopy(int slot);
 
     std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
 void tst_Copy::init()
 {
     m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<FrmStashbay>(*m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, *m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -49,22 +52,23 @@ void tst_Copy::init()
 void tst_Copy::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
 
 void tst_Copy::fillSlots()
 {
     for (int slot = 1; slot <= 15; ++slot) {
-        m_window->setSlotText(slot, u" text %1 "_qs.arg(slot));
-        m_window->setSlotName(slot, u"name %1"_qs.arg(slot));
+        m_slots->setText(slot, u" text %1 "_qs.arg(slot));
+        m_slots->setName(slot, u"name %1"_qs.arg(slot));
     }
 }
 
 void tst_Copy::checkSlotsUnchanged(int slot, const QString &text)
 {
     for (int n = 1; n <= 15; ++n) {
-        QCOMPARE(m_window->slotText(n), n == slot ? text : u" text %1 "_qs.arg(n));
-        QCOMPARE(m_window->slotName(n), u"name %1"_qs.arg(n));
+        QCOMPARE(m_slots->text(n), n == slot ? text : u" text %1 "_qs.arg(n));
+        QCOMPARE(m_slots->name(n), u"name %1"_qs.arg(n));
     }
 }
 
@@ -106,7 +110,7 @@ void tst_Copy::copy()
     QFETCH(QString, text);
     QFETCH(QString, copied);
     fillSlots();
-    m_window->setSlotText(slot, text);
+    m_slots->setText(slot, text);
     m_platform->scripted.contents = u"former contents"_qs;
     clickCopy(slot);
     // Cleared first, then set: nothing of the former contents stays.

@@ -3,18 +3,25 @@
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
+#include "naming/frmnameentry.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
+#include "viewer/frmtext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,6 +50,12 @@ private slots:
     void menusAsDesigned();
     void pageSwitchesChangeNoSlot();
     void exitClosesWithoutQuestion();
+    void fieldsShowTheirSlots_data();
+    void fieldsShowTheirSlots();
+    void namingAnEmptySlotIsRefusedWithoutDialog_data();
+    void namingAnEmptySlotIsRefusedWithoutDialog();
+    void markerOpensNamingForItsSlot();
+    void clickOnEntryFieldOpensViewerModalForThatSlot();
 
 private:
     template<typename T> T *child(const QString &name) const
@@ -54,12 +67,14 @@ private:
     }
 
     FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
 void tst_FrmStashbay::init()
 {
-    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -67,6 +82,7 @@ void tst_FrmStashbay::init()
 void tst_FrmStashbay::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
     QCOMPARE(m_platform.messages.size(), 0);
 }
@@ -99,8 +115,8 @@ void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
     QCOMPARE(tabs->tabBar()->font(), Platform::designFont(u"Small Fonts"_qs, 6.75));
     QCOMPARE(tabs->tabBar()->font().pointSizeF(), 6.75);
     for (int slot = 1; slot <= 15; ++slot) {
-        QCOMPARE(m_window->slotText(slot), u""_qs);
-        QCOMPARE(m_window->slotName(slot), u"Untitled"_qs);
+        QCOMPARE(m_slots->text(slot), u""_qs);
+        QCOMPARE(m_slots->name(slot), u"Untitled"_qs);
         QCOMPARE(child<QLineEdit>(u"Text%1"_qs.arg(slot))->toolTip(), u"Untitled"_qs);
     }
 }
@@ -206,8 +222,8 @@ void tst_FrmStashbay::menusAsDesigned()
 void tst_FrmStashbay::pageSwitchesChangeNoSlot()
 {
     for (int slot = 1; slot <= 15; ++slot) {
-        m_window->setSlotText(slot, u"text %1"_qs.arg(slot));
-        m_window->setSlotName(slot, u"name %1"_qs.arg(slot));
+        m_slots->setText(slot, u"text %1"_qs.arg(slot));
+        m_slots->setName(slot, u"name %1"_qs.arg(slot));
     }
     auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
     for (int page : {1, 2, 0, 2, 0}) {
@@ -216,17 +232,133 @@ void tst_FrmStashbay::pageSwitchesChangeNoSlot()
         QCOMPARE(tabs->currentIndex(), page);
     }
     for (int slot = 1; slot <= 15; ++slot) {
-        QCOMPARE(m_window->slotText(slot), u"text %1"_qs.arg(slot));
-        QCOMPARE(m_window->slotName(slot), u"name %1"_qs.arg(slot));
+        QCOMPARE(m_slots->text(slot), u"text %1"_qs.arg(slot));
+        QCOMPARE(m_slots->name(slot), u"name %1"_qs.arg(slot));
     }
 }
 
 void tst_FrmStashbay::exitClosesWithoutQuestion()
 {
     for (int slot = 1; slot <= 15; ++slot)
-        m_window->setSlotText(slot, u"x"_qs);
+        m_slots->setText(slot, u"x"_qs);
     child<QAction>(u"ExitMnu"_qs)->trigger();
     QVERIFY(!m_window->isVisible());
+}
+
+void tst_FrmStashbay::fieldsShowTheirSlots_data()
+{
+    QTest::addColumn<QString>("write"); // what is written to slot 11
+    QTest::newRow("store") << u"store"_qs;
+    QTest::newRow("text") << u"text"_qs;
+    QTest::newRow("name") << u"name"_qs;
+}
+
+void tst_FrmStashbay::fieldsShowTheirSlots()
+{
+    QFETCH(QString, write);
+    m_slots->setText(11, u"before"_qs);
+    m_slots->setName(11, u"Old"_qs);
+    auto *field = child<QLineEdit>(u"Text11"_qs);
+    QCOMPARE(field->text(), u"before"_qs);
+    QCOMPARE(field->toolTip(), u"Old"_qs);
+
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
+    if (write == u"store"_qs)
+        m_slots->store(11, u"a\r\nb"_qs);
+    else if (write == u"text"_qs)
+        m_slots->setText(11, u"a\r\nb"_qs);
+    else
+        m_slots->setName(11, u"<i>New</i>"_qs);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 11);
+    QCOMPARE(field->text(), write == u"name"_qs ? u"before"_qs : u"a\u21b5b"_qs);
+    QCOMPARE(field->toolTip(),
+             write == u"store"_qs      ? u"Untitled"_qs
+                 : write == u"text"_qs ? u"Old"_qs
+                                       : u"<i>New</i>"_qs);
+    // The other fields show their own slots still.
+    QCOMPARE(child<QLineEdit>(u"Text10"_qs)->text(), u""_qs);
+    QCOMPARE(child<QLineEdit>(u"Text10"_qs)->toolTip(), u"Untitled"_qs);
+}
+
+void tst_FrmStashbay::namingAnEmptySlotIsRefusedWithoutDialog_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addRow("slot 1") << 1;
+    QTest::addRow("slot 15") << 15;
+}
+
+void tst_FrmStashbay::namingAnEmptySlotIsRefusedWithoutDialog()
+{
+    QFETCH(int, slot);
+    m_slots->setName(slot, u"kept"_qs);
+    // Should a dialog open after all, close it so that the test fails instead of hanging.
+    bool opened = false;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    guard.start(10);
+    child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(SlotLayout::pageOf(slot) - 1);
+    QTest::mouseClick(child<QLabel>(u"LblName%1"_qs.arg(slot)), Qt::LeftButton);
+    QVERIFY(!opened);
+    QCOMPARE(m_platform.messages,
+             QList<FakePlatform::Message>(
+                 {{u"The selected entry does not exist."_qs, 0, u"Error!"_qs}}));
+    QCOMPARE(m_slots->name(slot), u"kept"_qs);
+    m_platform.messages.clear();
+}
+
+void tst_FrmStashbay::markerOpensNamingForItsSlot()
+{
+    m_slots->setText(7, u"text"_qs);
+    child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(1);
+    bool checked = false;
+    onNextModal([&](QWidget *modal) {
+        QVERIFY(qobject_cast<FrmNameEntry *>(modal));
+        QCOMPARE(modal->parentWidget(), m_window.get());
+        auto *ok = modal->findChild<QPushButton *>(u"CmdOKName7"_qs);
+        QVERIFY(ok && ok->isVisible());
+        modal->findChild<QLineEdit *>(u"TxtEntryName"_qs)->setText(u"Letters"_qs);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        checked = true;
+    });
+    QTest::mouseClick(child<QLabel>(u"LblName7"_qs), Qt::LeftButton);
+    QVERIFY(checked);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_window->findChildren<FrmNameEntry *>().isEmpty()); // destroyed on closing
+    QCOMPARE(m_slots->name(7), u"Letters"_qs);
+    QCOMPARE(child<QLineEdit>(u"Text7"_qs)->toolTip(), u"Letters"_qs);
+    QVERIFY(m_platform.messages.isEmpty());
+}
+
+void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()
+{
+    m_slots->setText(2, u"line one\r\nline two"_qs);
+    QString shown;
+    bool modal = false;
+    QStringList visibleButtons;
+    onNextModal([&](QWidget *window) {
+        auto *viewer = qobject_cast<FrmText *>(window);
+        QVERIFY(viewer);
+        modal = viewer->isModal();
+        shown = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs)->toPlainText();
+        for (auto *button : viewer->findChildren<QPushButton *>()) {
+            if (button->isVisible() && !button->text().isEmpty())
+                visibleButtons << button->objectName();
+        }
+        viewer->close();
+    });
+    auto *field = m_window->findChild<QWidget *>(u"Text2"_qs);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(modal);
+    QCOMPARE(shown, u"line one\nline two"_qs);
+    visibleButtons.sort();
+    QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
+    QCOMPARE(m_slots->text(2), u"line one\r\nline two"_qs);
 }
 
 QTEST_MAIN(tst_FrmStashbay)

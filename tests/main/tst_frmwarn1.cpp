@@ -1,13 +1,14 @@
 #include "fakeplatform.h"
 #include "modal.h"
 
-#include "main/frmstashbay.h"
 #include "main/frmwarn1.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -38,25 +39,23 @@ private:
     }
 
     FakePlatform m_platform;
-    std::unique_ptr<FrmStashbay> m_window;
+    std::unique_ptr<Slots> m_slots;
 };
 
 void tst_FrmWarn1::init()
 {
-    m_window = std::make_unique<FrmStashbay>(m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_slots = std::make_unique<Slots>();
 }
 
 void tst_FrmWarn1::cleanup()
 {
-    m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
 
 void tst_FrmWarn1::dialogAsDesigned()
 {
-    FrmWarn1 dialog(m_platform, *m_window, 7, m_window.get());
+    FrmWarn1 dialog(*m_slots, m_platform, 7);
     QCOMPARE(dialog.objectName(), u"FrmWarn1"_qs);
     QCOMPARE(dialog.windowTitle(), u"Stashbay"_qs);
     QCOMPARE(dialog.windowIcon().cacheKey(), Platform::appIcon().cacheKey());
@@ -111,7 +110,7 @@ void tst_FrmWarn1::armedForItsSlotOnly_data()
 void tst_FrmWarn1::armedForItsSlotOnly()
 {
     QFETCH(int, slot);
-    FrmWarn1 dialog(m_platform, *m_window, slot, m_window.get());
+    FrmWarn1 dialog(*m_slots, m_platform, slot);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QStringList visible;
@@ -129,7 +128,7 @@ void tst_FrmWarn1::armedForItsSlotOnly()
 
 void tst_FrmWarn1::noDefaultOrCancelButton()
 {
-    FrmWarn1 dialog(m_platform, *m_window, 3, m_window.get());
+    FrmWarn1 dialog(*m_slots, m_platform, 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *abort = child<QPushButton>(&dialog, u"CmdAbort"_qs);
@@ -168,9 +167,10 @@ void tst_FrmWarn1::keys()
     QFETCH(QString, text);
     QFETCH(QString, name);
     QFETCH(bool, open);
-    m_window->setSlotText(4, u"old"_qs);
-    m_window->setSlotName(4, u"Mine"_qs);
+    m_slots->setText(4, u"old"_qs);
+    m_slots->setName(4, u"Mine"_qs);
     m_platform.scripted.contents = u"new"_qs;
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
     bool stillOpen = false;
     onNextModal([&](QWidget *modal) {
         for (int key : keys)
@@ -180,16 +180,22 @@ void tst_FrmWarn1::keys()
         if (stillOpen)
             child<QPushButton>(modal, u"CmdAbort"_qs)->click();
     });
-    m_window->storeSlot(4);
+    FrmWarn1 dialog(*m_slots, m_platform, 4);
+    dialog.exec();
     QCOMPARE(stillOpen, open);
-    QCOMPARE(m_window->slotText(4), text);
-    QCOMPARE(m_window->slotName(4), name);
+    QCOMPARE(m_slots->text(4), text);
+    QCOMPARE(m_slots->name(4), name);
+    // Yes writes the target slot once; Abort and Escape write nothing.
+    const bool replaced = text == u"new"_qs;
+    QCOMPARE(changed.size(), replaced ? 1 : 0);
+    if (replaced)
+        QCOMPARE(changed.at(0).at(0).toInt(), 4);
     QCOMPARE(m_platform.messages.size(), 0);
 }
 
 void tst_FrmWarn1::centredOnScreenAndNotMovable()
 {
-    FrmWarn1 dialog(m_platform, *m_window, 9, m_window.get());
+    FrmWarn1 dialog(*m_slots, m_platform, 9);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect screen = dialog.screen()->geometry();

@@ -3,6 +3,7 @@
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
+#include "slots/slots.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -51,6 +52,7 @@ private:
     void clickStore(int slot);
 
     FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
@@ -58,7 +60,8 @@ void tst_Store::init()
 {
     m_platform.messages.clear();
     m_platform.scripted = ScriptedClipboard();
-    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -66,6 +69,7 @@ void tst_Store::init()
 void tst_Store::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
 
@@ -139,13 +143,13 @@ void tst_Store::store()
     QFETCH(Messages, messages);
     QFETCH(int, reads);
 
-    m_window->setSlotText(slot, text);
-    m_window->setSlotName(slot, name);
+    m_slots->setText(slot, text);
+    m_slots->setName(slot, name);
     // Every other slot holds something, so a store into the wrong slot shows.
     for (int other = 1; other <= 15; ++other) {
         if (other != slot) {
-            m_window->setSlotText(other, u"other %1"_qs.arg(other));
-            m_window->setSlotName(other, u"name %1"_qs.arg(other));
+            m_slots->setText(other, u"other %1"_qs.arg(other));
+            m_slots->setName(other, u"name %1"_qs.arg(other));
         }
     }
     if (clip == u"!"_qs)
@@ -189,8 +193,8 @@ void tst_Store::store()
     QCOMPARE(dialogShown, !answer.isEmpty());
     // A failed Yes leaves the dialog open; every other answer closes it.
     QCOMPARE(openAfterAnswer, messages == Messages {kYesFailed});
-    QCOMPARE(m_window->slotText(slot), newText);
-    QCOMPARE(m_window->slotName(slot), newName);
+    QCOMPARE(m_slots->text(slot), newText);
+    QCOMPARE(m_slots->name(slot), newName);
     QCOMPARE(m_platform.messages, messages);
     QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Text), reads);
     QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Clear), 0);
@@ -202,16 +206,16 @@ void tst_Store::store()
     }
     for (int other = 1; other <= 15; ++other) {
         if (other != slot) {
-            QCOMPARE(m_window->slotText(other), u"other %1"_qs.arg(other));
-            QCOMPARE(m_window->slotName(other), u"name %1"_qs.arg(other));
+            QCOMPARE(m_slots->text(other), u"other %1"_qs.arg(other));
+            QCOMPARE(m_slots->name(other), u"name %1"_qs.arg(other));
         }
     }
 }
 
 void tst_Store::failedYesLeavesDialogOpenForRetry()
 {
-    m_window->setSlotText(7, u"old"_qs);
-    m_window->setSlotName(7, u"Mine"_qs);
+    m_slots->setText(7, u"old"_qs);
+    m_slots->setName(7, u"Mine"_qs);
     m_platform.scripted.contents = u"first"_qs;
     m_platform.scripted.failNext(ScriptedClipboard::Text);
     QStringList seen;
@@ -219,7 +223,7 @@ void tst_Store::failedYesLeavesDialogOpenForRetry()
         auto *yes = child<QPushButton>(modal, u"CmdYes7"_qs);
         QTest::mouseClick(yes, Qt::LeftButton);
         seen << u"after failure: %1 %2 %3"_qs.arg(modal->isVisible())
-                    .arg(m_window->slotText(7), m_window->slotName(7));
+                    .arg(m_slots->text(7), m_slots->name(7));
         // The clipboard changes in another program while the dialog is open: Yes takes
         // the text as it stands when pressed.
         m_platform.scripted.contents = u"second"_qs;
@@ -228,8 +232,8 @@ void tst_Store::failedYesLeavesDialogOpenForRetry()
     m_window->storeSlot(7);
     QCOMPARE(seen, QStringList {u"after failure: 1 old Mine"_qs});
     QCOMPARE(m_platform.messages, Messages {kYesFailed});
-    QCOMPARE(m_window->slotText(7), u"second"_qs);
-    QCOMPARE(m_window->slotName(7), u"Untitled"_qs);
+    QCOMPARE(m_slots->text(7), u"second"_qs);
+    QCOMPARE(m_slots->name(7), u"Untitled"_qs);
 }
 
 void tst_Store::anyTextExactly_data()
@@ -252,15 +256,15 @@ void tst_Store::anyTextExactly()
     QFETCH(QString, clip);
     m_platform.scripted.contents = clip;
     clickStore(9);
-    QCOMPARE(m_window->slotText(9).size(), clip.size());
-    QVERIFY(m_window->slotText(9) == clip);
+    QCOMPARE(m_slots->text(9).size(), clip.size());
+    QVERIFY(m_slots->text(9) == clip);
     // Replacing through the dialog keeps it exactly too.
     m_platform.scripted.contents = clip + u"\r"_qs;
     onNextModal([&](QWidget *modal) {
         QTest::mouseClick(child<QPushButton>(modal, u"CmdYes9"_qs), Qt::LeftButton);
     });
     clickStore(9);
-    QVERIFY(m_window->slotText(9) == clip + u"\r"_qs);
+    QVERIFY(m_slots->text(9) == clip + u"\r"_qs);
     QCOMPARE(m_platform.messages, Messages {});
 }
 

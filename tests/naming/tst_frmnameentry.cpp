@@ -1,16 +1,16 @@
 #include "fakeplatform.h"
 #include "modal.h"
 
-#include "main/frmstashbay.h"
 #include "naming/frmnameentry.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -21,59 +21,42 @@ private slots:
     void init();
     void cleanup();
 
-    void emptySlotIsRefusedWithoutDialog_data();
-    void emptySlotIsRefusedWithoutDialog();
     void namingSetsTheTargetSlotOnly_data();
     void namingSetsTheTargetSlotOnly();
     void dialogAsDesigned();
     void tabGoesCancelThenOkThenTextBox();
 
 private:
+    /// Opens the naming dialog for `slot` as the main window does, with `action` run on it
+    /// while it is open; true when the action ran.
+    bool exec(int slot, std::function<void(QWidget *)> action);
+
     FakePlatform m_platform;
-    std::unique_ptr<FrmStashbay> m_main;
+    std::unique_ptr<Slots> m_slots;
 };
 
 void tst_FrmNameEntry::init()
 {
-    m_main = std::make_unique<FrmStashbay>(m_platform);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_slots = std::make_unique<Slots>();
 }
 
 void tst_FrmNameEntry::cleanup()
 {
-    m_main.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
     m_platform.messages.clear();
 }
 
-void tst_FrmNameEntry::emptySlotIsRefusedWithoutDialog_data()
+bool tst_FrmNameEntry::exec(int slot, std::function<void(QWidget *)> action)
 {
-    QTest::addColumn<int>("slot");
-    QTest::addRow("slot 1") << 1;
-    QTest::addRow("slot 15") << 15;
-}
-
-void tst_FrmNameEntry::emptySlotIsRefusedWithoutDialog()
-{
-    QFETCH(int, slot);
-    m_main->setSlotName(slot, u"kept"_qs);
-    // Should a dialog open after all, close it so that the test fails instead of hanging.
-    bool opened = false;
-    QTimer guard;
-    connect(&guard, &QTimer::timeout, this, [&opened] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            modal->close();
-        }
+    bool ran = false;
+    onNextModal([&](QWidget *modal) {
+        action(modal);
+        ran = true;
     });
-    guard.start(10);
-    QTest::mouseClick(m_main->findChild<QLabel *>(u"LblName%1"_qs.arg(slot)), Qt::LeftButton);
-    QVERIFY(!opened);
-    QCOMPARE(m_platform.messages,
-             QList<FakePlatform::Message>(
-                 {{u"The selected entry does not exist."_qs, 0, u"Error!"_qs}}));
-    QCOMPARE(m_main->slotName(slot), u"kept"_qs);
+    FrmNameEntry dialog(*m_slots, m_platform, slot);
+    dialog.exec();
+    return ran;
 }
 
 void tst_FrmNameEntry::namingSetsTheTargetSlotOnly_data()
@@ -113,12 +96,12 @@ void tst_FrmNameEntry::namingSetsTheTargetSlotOnly()
     QFETCH(QString, closeBy);
     QFETCH(QString, name);
     for (int n = 1; n <= 15; ++n) {
-        m_main->setSlotText(n, n == slot ? text : u"other %1"_qs.arg(n));
-        m_main->setSlotName(n, n == slot ? u"Old name"_qs : u"name %1"_qs.arg(n));
+        m_slots->setText(n, n == slot ? text : u"other %1"_qs.arg(n));
+        m_slots->setName(n, n == slot ? u"Old name"_qs : u"name %1"_qs.arg(n));
     }
 
-    bool checked = false;
-    onNextModal([&](QWidget *modal) {
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
+    const bool checked = exec(slot, [&](QWidget *modal) {
         auto *box = modal->findChild<QLineEdit *>(u"TxtEntryName"_qs);
         auto *cancel = modal->findChild<QPushButton *>(u"CmdCancel"_qs);
         QVERIFY(box && cancel);
@@ -146,27 +129,28 @@ void tst_FrmNameEntry::namingSetsTheTargetSlotOnly()
             closeBy = u"ok"_qs;
         }
         QTest::mouseClick(closeBy == u"ok"_qs ? ok : cancel, Qt::LeftButton);
-        checked = true;
     });
-    QTest::mouseClick(m_main->findChild<QLabel *>(u"LblName%1"_qs.arg(slot)), Qt::LeftButton);
     QVERIFY(checked);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(m_main->findChildren<FrmNameEntry *>().isEmpty()); // destroyed on closing
 
-    QCOMPARE(m_main->slotName(slot), name);
-    QCOMPARE(m_main->findChild<QLineEdit *>(u"Text%1"_qs.arg(slot))->toolTip(), name);
+    QCOMPARE(m_slots->name(slot), name);
+    // OK writes the target slot's name once; Cancel writes nothing.
+    const bool named = closeBy.endsWith(u"ok"_qs);
+    QCOMPARE(changed.size(), named ? 1 : 0);
+    if (named)
+        QCOMPARE(changed.at(0).at(0).toInt(), slot);
     for (int n = 1; n <= 15; ++n) {
-        QCOMPARE(m_main->slotText(n), n == slot ? text : u"other %1"_qs.arg(n));
+        QCOMPARE(m_slots->text(n), n == slot ? text : u"other %1"_qs.arg(n));
         if (n != slot)
-            QCOMPARE(m_main->slotName(n), u"name %1"_qs.arg(n));
+            QCOMPARE(m_slots->name(n), u"name %1"_qs.arg(n));
     }
     QCOMPARE(m_platform.messages.size(), 0);
 }
 
 void tst_FrmNameEntry::dialogAsDesigned()
 {
-    m_main->setSlotText(4, u"x"_qs);
-    FrmNameEntry dialog(m_platform, *m_main, 4, m_main.get());
+    m_slots->setText(4, u"x"_qs);
+    FrmNameEntry dialog(*m_slots, m_platform, 4);
     QCOMPARE(dialog.windowTitle(), u"Select Entry Caption"_qs);
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
@@ -211,9 +195,8 @@ void tst_FrmNameEntry::dialogAsDesigned()
 
 void tst_FrmNameEntry::tabGoesCancelThenOkThenTextBox()
 {
-    m_main->setSlotText(8, u"x"_qs);
-    bool checked = false;
-    onNextModal([&](QWidget *modal) {
+    m_slots->setText(8, u"x"_qs);
+    const bool checked = exec(8, [&](QWidget *modal) {
         auto *cancel = modal->findChild<QPushButton *>(u"CmdCancel"_qs);
         QCOMPARE(QApplication::focusWidget(), cancel);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -226,11 +209,9 @@ void tst_FrmNameEntry::tabGoesCancelThenOkThenTextBox()
         // Enter presses the button that has the focus.
         QTest::keyClick(cancel, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        checked = true;
     });
-    m_main->nameSlot(8);
     QVERIFY(checked);
-    QCOMPARE(m_main->slotName(8), u"typed"_qs);
+    QCOMPARE(m_slots->name(8), u"typed"_qs);
 }
 
 QTEST_MAIN(tst_FrmNameEntry)

@@ -2,6 +2,7 @@
 #include "modal.h"
 
 #include "main/frmstashbay.h"
+#include "slots/slots.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,9 +31,9 @@ struct Slot
     QString name;
     bool operator==(const Slot &) const = default;
 };
-using Slots = std::array<Slot, 15>;
+using Snapshot = std::array<Slot, 15>;
 
-char *describe(const Slots &entries)
+char *describe(const Snapshot &entries)
 {
     QString out;
     for (int i = 0; i < int(entries.size()); ++i) {
@@ -45,7 +46,7 @@ char *describe(const Slots &entries)
 } // namespace
 
 namespace QTest {
-template<> char *toString(const Slots &entries)
+template<> char *toString(const Snapshot &entries)
 {
     return describe(entries);
 }
@@ -68,18 +69,20 @@ private slots:
     void viewerCommand();
 
 private:
-    Slots snapshot() const;
+    Snapshot snapshot() const;
     void fill();
     void checkMessage(const QString &expected);
 
     std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
 void tst_FaultInjection::init()
 {
     m_platform = std::make_unique<FakePlatform>();
-    m_window = std::make_unique<FrmStashbay>(*m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, *m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -87,24 +90,25 @@ void tst_FaultInjection::init()
 void tst_FaultInjection::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
     m_platform.reset();
 }
 
-Slots tst_FaultInjection::snapshot() const
+Snapshot tst_FaultInjection::snapshot() const
 {
-    Slots entries;
+    Snapshot entries;
     for (int n = 1; n <= 15; ++n)
-        entries.at(n - 1) = {m_window->slotText(n), m_window->slotName(n)};
+        entries.at(n - 1) = {m_slots->text(n), m_slots->name(n)};
     return entries;
 }
 
 // Slots 2 and 3 hold text, slot 3 has a name; the others are empty.
 void tst_FaultInjection::fill()
 {
-    m_window->setSlotText(2, u"second"_qs);
-    m_window->setSlotText(3, u"  third\r\nline  "_qs);
-    m_window->setSlotName(3, u"named"_qs);
+    m_slots->setText(2, u"second"_qs);
+    m_slots->setText(3, u"  third\r\nline  "_qs);
+    m_slots->setName(3, u"named"_qs);
 }
 
 void tst_FaultInjection::checkMessage(const QString &expected)
@@ -154,11 +158,11 @@ void tst_FaultInjection::mainWindowOperation()
     fill();
     ScriptedClipboard &clipboard = m_platform->scripted;
     clipboard.contents = u"from another program"_qs;
-    const Slots before = snapshot();
+    const Snapshot before = snapshot();
 
     const auto run = [&] {
         if (operation == u"store") {
-            if (!m_window->slotText(slot).isEmpty()) {
+            if (!m_slots->text(slot).isEmpty()) {
                 onNextModal([&](QWidget *confirm) {
                     auto *yes = confirm->findChild<QAbstractButton *>(
                         slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot));
@@ -188,8 +192,8 @@ void tst_FaultInjection::mainWindowOperation()
     run();
     QCOMPARE(m_platform->messages.size(), 0);
     if (operation == u"store") {
-        QCOMPARE(m_window->slotText(slot), u"from another program"_qs);
-        QCOMPARE(m_window->slotName(slot), u"Untitled"_qs);
+        QCOMPARE(m_slots->text(slot), u"from another program"_qs);
+        QCOMPARE(m_slots->name(slot), u"Untitled"_qs);
     } else {
         QCOMPARE(clipboard.contents, slot == 3 ? u"third\r\nline"_qs : u""_qs);
         QCOMPARE(snapshot(), before);
@@ -201,9 +205,9 @@ void tst_FaultInjection::failedYesKeepsDialogOpenForRetry()
     fill();
     ScriptedClipboard &clipboard = m_platform->scripted;
     clipboard.contents = u"newer"_qs;
-    const Slots before = snapshot();
+    const Snapshot before = snapshot();
     bool openAfterFailure = false;
-    Slots afterFailure;
+    Snapshot afterFailure;
     onNextModal([&](QWidget *confirm) {
         auto *yes = confirm->findChild<QAbstractButton *>(u"CmdYes3"_qs);
         clipboard.failNext(ScriptedClipboard::Text, 2);
@@ -218,8 +222,8 @@ void tst_FaultInjection::failedYesKeepsDialogOpenForRetry()
     QCOMPARE(afterFailure, before);
     QCOMPARE(m_platform->messages.size(), 2);
     QCOMPARE(m_platform->messages.at(1).prompt, kYesFailed);
-    QCOMPARE(m_window->slotText(3), u"newer"_qs);
-    QCOMPARE(m_window->slotName(3), u"Untitled"_qs);
+    QCOMPARE(m_slots->text(3), u"newer"_qs);
+    QCOMPARE(m_slots->name(3), u"Untitled"_qs);
     m_platform->messages.clear();
 }
 
@@ -269,7 +273,7 @@ void tst_FaultInjection::viewerCommand()
     fill();
     ScriptedClipboard &clipboard = m_platform->scripted;
     clipboard.contents = u"clip"_qs;
-    const Slots before = snapshot();
+    const Snapshot before = snapshot();
 
     // The command as the user gives it: a menu item only from the menu just opened.
     const auto openMenu = [&](QWidget *viewer) { openEditMenu(viewer); };

@@ -3,6 +3,7 @@
 #include "walkmodel.h"
 
 #include "main/frmstashbay.h"
+#include "slots/slots.h"
 #include "viewer/frmtext.h"
 
 #include <QAbstractButton>
@@ -81,7 +82,8 @@ public:
     explicit Walker(const QList<Action> &actions)
         : m_actions(actions)
         , m_platform(std::make_unique<FakePlatform>())
-        , m_window(std::make_unique<FrmStashbay>(*m_platform))
+        , m_slots(std::make_unique<Slots>())
+        , m_window(std::make_unique<FrmStashbay>(*m_slots, *m_platform))
     {
         m_window->show();
     }
@@ -466,11 +468,11 @@ private:
     void check(QWidget *modal)
     {
         for (int n = 1; n <= 15; ++n) {
-            compareText(u"slot %1's text"_qs.arg(n), m_window->slotText(n), m_model.text.at(n - 1),
+            compareText(u"slot %1's text"_qs.arg(n), m_slots->text(n), m_model.text.at(n - 1),
                         m_model.looseText.at(n - 1));
-            if (m_window->slotName(n) != m_model.name.at(n - 1))
+            if (m_slots->name(n) != m_model.name.at(n - 1))
                 diverge(u"slot %1's name is %2, expected %3"_qs.arg(n).arg(
-                    escaped(m_window->slotName(n)), escaped(m_model.name.at(n - 1))));
+                    escaped(m_slots->name(n)), escaped(m_model.name.at(n - 1))));
         }
         compareText(u"the clipboard"_qs, m_platform->scripted.contents, m_model.clipboard,
                     m_model.looseClipboard);
@@ -600,6 +602,7 @@ private:
 
     const QList<Action> &m_actions;
     std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
     Model m_model;
     qsizetype m_next = 0;

@@ -2,6 +2,7 @@
 #include "modal.h"
 
 #include "main/frmstashbay.h"
+#include "slots/slots.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,6 +25,7 @@ private slots:
 
 private:
     FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmStashbay> m_window;
 };
 
@@ -61,7 +63,8 @@ void flushDeletes()
 
 void tst_WindowCycles::init()
 {
-    m_window = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -69,6 +72,7 @@ void tst_WindowCycles::init()
 void tst_WindowCycles::cleanup()
 {
     m_window.reset();
+    m_slots.reset();
     flushDeletes();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
@@ -87,8 +91,8 @@ void tst_WindowCycles::windowLeavesNothingBehind()
 {
     QFETCH(QString, window);
     // Slot 4 in use, so that store asks and naming opens its dialog.
-    m_window->setSlotText(4, u"in use"_qs);
-    m_window->setSlotName(4, u"kept"_qs);
+    m_slots->setText(4, u"in use"_qs);
+    m_slots->setName(4, u"kept"_qs);
 
     std::function<void()> cycle;
     if (window == u"FrmWarn1")
@@ -129,8 +133,8 @@ void tst_WindowCycles::windowLeavesNothingBehind()
     QCOMPARE(objectCount(m_window.get()), objectsBefore);
     QCOMPARE(int(QApplication::topLevelWidgets().size()), topLevelsBefore);
     QCOMPARE(visibleTopLevelCount(), 1);
-    QCOMPARE(m_window->slotText(4), u"in use"_qs);
-    QCOMPARE(m_window->slotName(4), u"kept"_qs);
+    QCOMPARE(m_slots->text(4), u"in use"_qs);
+    QCOMPARE(m_slots->name(4), u"kept"_qs);
     QVERIFY(m_platform.messages.isEmpty());
 }
 

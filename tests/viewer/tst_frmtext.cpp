@@ -1,9 +1,9 @@
 #include "fakeplatform.h"
 #include "modal.h"
 
-#include "main/frmstashbay.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 #include "viewer/frmtext.h"
 
 #include <QAction>
@@ -37,7 +37,6 @@ private slots:
     void menusAsDesigned();
     void controlsAsDesigned();
     void everyControlHasAnAccessibleName();
-    void clickOnEntryFieldOpensViewerModalForThatSlot();
     void writeBackMessagesPerSlot_data();
     void writeBackMessagesPerSlot();
     void emptyTextEmptiesTheSlot_data();
@@ -82,7 +81,7 @@ private:
     }
 
     FakePlatform m_platform;
-    std::unique_ptr<FrmStashbay> m_main;
+    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmText> m_viewer;
 };
 
@@ -93,21 +92,21 @@ void tst_FrmText::init()
     m_platform.scripted.contents = u""_qs;
     m_platform.scripted.setBroken(false);
     m_platform.area = QRect(0, 0, 1024, 768);
-    m_main = std::make_unique<FrmStashbay>(m_platform);
+    m_slots = std::make_unique<Slots>();
 }
 
 void tst_FrmText::cleanup()
 {
     m_viewer.reset();
-    m_main.reset();
+    m_slots.reset();
     QCOMPARE(visibleTopLevelCount(), 0);
 }
 
 FrmText *tst_FrmText::open(int slot, const QString &text)
 {
     if (!text.isNull())
-        m_main->setSlotText(slot, text);
-    m_viewer = std::make_unique<FrmText>(m_platform, *m_main, slot);
+        m_slots->setText(slot, text);
+    m_viewer = std::make_unique<FrmText>(*m_slots, m_platform, slot);
     m_viewer->show();
     if (!QTest::qWaitForWindowExposed(m_viewer.get()))
         qFatal("viewer not exposed");
@@ -248,34 +247,6 @@ void tst_FrmText::everyControlHasAnAccessibleName()
     }
 }
 
-void tst_FrmText::clickOnEntryFieldOpensViewerModalForThatSlot()
-{
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_main->setSlotText(2, u"line one\r\nline two"_qs);
-    QString shown;
-    bool modal = false;
-    QStringList visibleButtons;
-    onNextModal([&](QWidget *window) {
-        auto *viewer = qobject_cast<FrmText *>(window);
-        QVERIFY(viewer);
-        modal = viewer->isModal();
-        shown = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs)->toPlainText();
-        for (auto *button : viewer->findChildren<QPushButton *>()) {
-            if (button->isVisible() && !button->text().isEmpty())
-                visibleButtons << button->objectName();
-        }
-        viewer->close();
-    });
-    auto *field = m_main->findChild<QWidget *>(u"Text2"_qs);
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(modal);
-    QCOMPARE(shown, u"line one\nline two"_qs);
-    visibleButtons.sort();
-    QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
-    QCOMPARE(m_main->slotText(2), u"line one\r\nline two"_qs);
-}
-
 void tst_FrmText::writeBackMessagesPerSlot_data()
 {
     QTest::addColumn<int>("slot");
@@ -299,23 +270,26 @@ void tst_FrmText::writeBackMessagesPerSlot()
     QFETCH(QString, message);
     QFETCH(QString, name);
 
-    m_main->setSlotName(slot, u"Mine"_qs);
-    m_main->setSlotText(slot == 1 ? 2 : 1, u"other"_qs);
+    m_slots->setName(slot, u"Mine"_qs);
+    m_slots->setText(slot == 1 ? 2 : 1, u"other"_qs);
     open(slot, u"old"_qs);
     QTest::keyClick(textBox(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(textBox(), u" new"_qs);
     // The message is shown while the slot already holds the new text.
     QString slotWhileShown;
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
     m_platform.onMessage
-        = [&](const FakePlatform::Message &) { slotWhileShown = m_main->slotText(slot); };
+        = [&](const FakePlatform::Message &) { slotWhileShown = m_slots->text(slot); };
     QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
     m_platform.onMessage = nullptr;
 
     const FakePlatform::Message expected {message, 0, u"Stashbay"_qs};
     QCOMPARE(m_platform.messages, QList<FakePlatform::Message> {expected});
     QCOMPARE(slotWhileShown, u"old new"_qs);
-    QCOMPARE(m_main->slotName(slot), name);
-    QCOMPARE(m_main->slotText(slot == 1 ? 2 : 1), u"other"_qs);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), slot);
+    QCOMPARE(m_slots->name(slot), name);
+    QCOMPARE(m_slots->text(slot == 1 ? 2 : 1), u"other"_qs);
     // The viewer stays open and unchanged; a second write-back shows the message again.
     QVERIFY(m_viewer->isVisible());
     QCOMPARE(textBox()->toPlainText(), u"old new"_qs);
@@ -335,13 +309,13 @@ void tst_FrmText::emptyTextEmptiesTheSlot()
 {
     QFETCH(QString, button);
     QFETCH(QString, name);
-    m_main->setSlotName(5, u"Kept"_qs);
+    m_slots->setName(5, u"Kept"_qs);
     open(5, u"  something\r\n"_qs);
     textBox()->selectAll();
     QTest::keyClick(textBox(), Qt::Key_Delete);
     QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    QCOMPARE(m_main->slotText(5), u""_qs);
-    QCOMPARE(m_main->slotName(5), name);
+    QCOMPARE(m_slots->text(5), u""_qs);
+    QCOMPARE(m_slots->name(5), name);
     QCOMPARE(m_platform.messages.size(), 1);
 }
 
@@ -356,10 +330,11 @@ void tst_FrmText::closingWithoutWriteBackLeavesTheSlot_data()
 void tst_FrmText::closingWithoutWriteBackLeavesTheSlot()
 {
     QFETCH(QString, how);
-    m_main->setSlotName(6, u"Six"_qs);
+    m_slots->setName(6, u"Six"_qs);
     open(6, u"kept\r\n"_qs);
     QTest::keyClicks(textBox(), u"typed"_qs);
     QSignalSpy finished(m_viewer.get(), &QDialog::finished);
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
     if (how == u"CloseMnu"_qs)
         m_viewer->findChild<QAction *>(how)->trigger();
     else if (how == u"close box"_qs)
@@ -368,8 +343,9 @@ void tst_FrmText::closingWithoutWriteBackLeavesTheSlot()
         QTest::mouseClick(child<QPushButton>(how), Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
     QVERIFY(!m_viewer->isVisible());
-    QCOMPARE(m_main->slotText(6), u"kept\r\n"_qs);
-    QCOMPARE(m_main->slotName(6), u"Six"_qs);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(m_slots->text(6), u"kept\r\n"_qs);
+    QCOMPARE(m_slots->name(6), u"Six"_qs);
     QVERIFY(m_platform.messages.isEmpty());
 }
 
@@ -469,7 +445,7 @@ void tst_FrmText::textComesBackExactly()
             QTest::keyClicks(textBox(), QString(c));
     }
     QTest::mouseClick(child<QPushButton>(u"CmdUpdate9"_qs), Qt::LeftButton);
-    QCOMPARE(m_main->slotText(9), expected);
+    QCOMPARE(m_slots->text(9), expected);
     // The whole-text copy carries the same line breaks.
     QTest::mouseClick(child<QPushButton>(u"CmdClip"_qs), Qt::LeftButton);
     QCOMPARE(m_platform.scripted.contents, trimSpaces(expected));
@@ -491,7 +467,7 @@ void tst_FrmText::cutThenPasteRestoresTheText()
     QCOMPARE(m_viewer->workingText(), text);
     QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
     QTest::mouseClick(child<QPushButton>(u"CmdAdd2"_qs), Qt::LeftButton);
-    QCOMPARE(m_main->slotText(2), text);
+    QCOMPARE(m_slots->text(2), text);
 }
 
 void tst_FrmText::editMenuAsItOpens_data()
@@ -624,7 +600,7 @@ void tst_FrmText::clipboardCommands()
         QCOMPARE(textBox()->textCursor().selectionStart(), qMin(start, end));
         QCOMPARE(textBox()->textCursor().selectionEnd(), qMax(start, end));
     }
-    QCOMPARE(m_main->slotText(10), text);
+    QCOMPARE(m_slots->text(10), text);
     QVERIFY(m_platform.messages.isEmpty());
 }
 
@@ -689,7 +665,7 @@ void tst_FrmText::clipboardFailureChangesNothing()
     QCOMPARE(m_viewer->workingText(), text);
     QCOMPARE(textBox()->textCursor().selectionStart(), 1);
     QCOMPARE(textBox()->textCursor().selectionEnd(), 6);
-    QCOMPARE(m_main->slotText(12), text);
+    QCOMPARE(m_slots->text(12), text);
 }
 
 void tst_FrmText::layoutOnResize_data()

@@ -50,7 +50,6 @@ EntryField::EntryField(QWidget *parent)
     QPalette pal = palette();
     pal.setBrush(QPalette::Base, pal.button());
     setPalette(pal);
-    setName(u"Untitled"_qs);
     installClickAccessibility();
 }
 
@@ -81,9 +80,8 @@ void EntryField::focusOutEvent(QFocusEvent *event)
     deselect();
 }
 
-void EntryField::setFullText(const QString &text)
+void EntryField::setPreview(const QString &text)
 {
-    m_text = text;
     setText(entryPreview(text));
     setCursorPosition(0);
 }

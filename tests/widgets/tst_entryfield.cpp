@@ -1,4 +1,4 @@
-#include "main/entryfield.h"
+#include "widgets/entryfield.h"
 
 #include <QTest>
 
@@ -8,7 +8,7 @@ class tst_EntryField : public QObject
 private slots:
     void previewIsOneReadableLine_data();
     void previewIsOneReadableLine();
-    void keepsWholeTextBeyondLineEditLimit();
+    void previewOfTextBeyondLineEditLimit();
     void nameIsTooltipAsTyped_data();
     void nameIsTooltipAsTyped();
 };
@@ -37,14 +37,13 @@ void tst_EntryField::previewIsOneReadableLine()
     QCOMPARE(entryPreview(text), preview);
 }
 
-void tst_EntryField::keepsWholeTextBeyondLineEditLimit()
+void tst_EntryField::previewOfTextBeyondLineEditLimit()
 {
     EntryField field;
     QString text(100000, u'x');
     text[99999] = u'\n';
     text.prepend(u"\U0001F600"_qs.repeated(80)); // the preview cut falls inside a pair
-    field.setFullText(text);
-    QCOMPARE(field.fullText(), text);
+    field.setPreview(text);
     QVERIFY(field.text().size() < 200);
     QVERIFY(!field.text().back().isHighSurrogate());
 }
@@ -62,7 +61,6 @@ void tst_EntryField::nameIsTooltipAsTyped()
 {
     QFETCH(QString, name);
     EntryField field;
-    QCOMPARE(field.name(), u"Untitled"_qs);
     field.setName(name);
     QCOMPARE(field.name(), name);
     QCOMPARE(field.toolTip(), name);

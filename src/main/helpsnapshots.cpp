@@ -1,10 +1,11 @@
-#include "helppictures.h"
+#include "helpsnapshots.h"
 
-#include "main/frmstashbay.h"
-#include "main/frmwarn1.h"
+#include "frmstashbay.h"
+#include "frmwarn1.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slots/slots.h"
 #include "viewer/frmtext.h"
 
 #include <QApplication>
@@ -163,9 +164,9 @@ QWidget *shownOf(const QWidget *window, const QString &family)
     return nullptr;
 }
 
-void takeViewer(HelpPictures &pictures, Platform &platform, FrmStashbay &sample)
+void takeViewer(HelpPictures &pictures, Platform &platform, Slots &samples)
 {
-    FrmText viewer(platform, sample, 2);
+    FrmText viewer(samples, platform, 2);
 
     // The picture is laid out so that the hot spots over it lie exactly on the viewer's
     // own tool-bar buttons, whatever the viewer's menu bar and layout make of them.
@@ -204,9 +205,9 @@ void takeViewer(HelpPictures &pictures, Platform &platform, FrmStashbay &sample)
         = button(shownOf(&viewer, u"CmdAdd"_qs), u"&Add New"_qs, px(2670, 620, 900, 375));
 }
 
-void takeWarning(HelpPictures &pictures, Platform &platform, FrmStashbay &sample)
+void takeWarning(HelpPictures &pictures, Platform &platform, Slots &samples)
 {
-    FrmWarn1 warning(platform, sample, 1);
+    FrmWarn1 warning(samples, platform, 1);
     const QSize old = warning.size();
     warning.resize(Twips::size(2880, 1170));
     settle(&warning, old);
@@ -217,16 +218,17 @@ void takeWarning(HelpPictures &pictures, Platform &platform, FrmStashbay &sample
 
 } // namespace
 
-HelpPictures HelpPictures::take()
+HelpPictures takeHelpPictures()
 {
     PicturePlatform platform;
-    // A main window of their own, never shown: nothing of the user's entries is pictured.
-    FrmStashbay sample(platform);
-    sample.setSlotText(1, kSlotSample);
-    sample.setSlotText(2, kViewerSample);
+    Slots samples;
+    samples.store(1, kSlotSample);
+    samples.store(2, kViewerSample);
+    // A main window of their own, never shown.
+    FrmStashbay sample(samples, platform);
     HelpPictures pictures;
     takeMainWindow(pictures, sample);
-    takeViewer(pictures, platform, sample);
-    takeWarning(pictures, platform, sample);
+    takeViewer(pictures, platform, samples);
+    takeWarning(pictures, platform, samples);
     return pictures;
 }

@@ -1,5 +1,5 @@
-#include "main/clicklabel.h"
-#include "main/entryfield.h"
+#include "widgets/clicklabel.h"
+#include "widgets/entryfield.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -40,12 +40,12 @@ void tst_Clickable::entryFieldOpensFromKeys()
     QFETCH(int, key);
     QFETCH(int, clicks);
     EntryField field;
-    field.setFullText(u"abc"_qs);
+    field.setPreview(u"abc"_qs);
     QCOMPARE(field.focusPolicy(), Qt::TabFocus);
     QSignalSpy spy(&field, &EntryField::clicked);
     QTest::keyClick(&field, Qt::Key(key));
     QCOMPARE(spy.count(), clicks);
-    QCOMPARE(field.fullText(), u"abc"_qs); // never edited from the keyboard
+    QCOMPARE(field.text(), u"abc"_qs); // never edited from the keyboard
 }
 
 void tst_Clickable::screenReaderPresses_data()
@@ -84,7 +84,7 @@ void tst_Clickable::screenReaderReadsPreviewAndName()
 {
     EntryField field;
     field.setAccessibleName(u"Entry 3"_qs);
-    field.setFullText(u"first\r\nsecond"_qs);
+    field.setPreview(u"first\r\nsecond"_qs);
     field.setName(u"<b>x</b> & y"_qs);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&field);
     QVERIFY(iface);

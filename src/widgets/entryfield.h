@@ -8,18 +8,17 @@
 /// as U+21B5 and control characters as their control pictures.
 QString entryPreview(const QString &text);
 
-/// A slot's entry field: the slot's whole text and its name. The line edit shows
-/// only a short preview, since QLineEdit truncates at 32767 characters and lays
-/// out the whole line on every paint; the name is the tooltip, shown as typed. Tab reaches
-/// it, and Space or Return opens it like a click.
+/// A slot's entry field, a view of the slot: a short preview of its text, since QLineEdit
+/// truncates at 32767 characters and lays out the whole line on every paint, and its name as
+/// the tooltip, shown as typed. Tab reaches it, and Space or Return opens it like a click.
 class EntryField final : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit EntryField(QWidget *parent = nullptr);
 
-    const QString &fullText() const { return m_text; }
-    void setFullText(const QString &text);
+    /// Shows the preview of `text`.
+    void setPreview(const QString &text);
 
     QString name() const { return toolTip(); }
     void setName(const QString &name);
@@ -41,6 +40,5 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QString m_text;
     ClickTracker m_click;
 };

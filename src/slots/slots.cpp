@@ -1,0 +1,54 @@
+#include "slots.h"
+
+QString Slots::untitled()
+{
+    return u"Untitled"_qs;
+}
+
+Slots::Slots(QObject *parent)
+    : QObject(parent)
+{
+    for (Entry &entry : m_slots)
+        entry.name = untitled();
+}
+
+// A slot number outside 1 to 15 throws std::out_of_range rather than touch another slot.
+Slots::Entry &Slots::at(int slot)
+{
+    return m_slots.at(size_t(slot - 1));
+}
+
+const Slots::Entry &Slots::at(int slot) const
+{
+    return m_slots.at(size_t(slot - 1));
+}
+
+const QString &Slots::text(int slot) const
+{
+    return at(slot).text;
+}
+
+const QString &Slots::name(int slot) const
+{
+    return at(slot).name;
+}
+
+void Slots::store(int slot, const QString &text)
+{
+    Entry &entry = at(slot);
+    entry.text = text;
+    entry.name = untitled();
+    emit changed(slot);
+}
+
+void Slots::setText(int slot, const QString &text)
+{
+    at(slot).text = text;
+    emit changed(slot);
+}
+
+void Slots::setName(int slot, const QString &name)
+{
+    at(slot).name = name;
+    emit changed(slot);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+/// The fifteen slots of one run: each a text, kept exactly as stored, and a name. Slots are
+/// numbered 1 to 15; the windows show them and write them only through here.
+class Slots final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kCount = 15;
+
+    /// The name of a slot that has not been named: every slot's name at start, and the
+    /// name a newly stored text gets.
+    static QString untitled();
+
+    explicit Slots(QObject *parent = nullptr);
+
+    const QString &text(int slot) const;
+    const QString &name(int slot) const;
+    bool isEmpty(int slot) const { return text(slot).isEmpty(); }
+
+    /// A new text for the slot, which is named "Untitled" again.
+    void store(int slot, const QString &text);
+    /// A changed text for the slot, which keeps its name.
+    void setText(int slot, const QString &text);
+    void setName(int slot, const QString &name);
+
+signals:
+    /// The slot's text or name was written.
+    void changed(int slot);
+
+private:
+    struct Entry
+    {
+        QString text;
+        QString name;
+    };
+    Entry &at(int slot);
+    const Entry &at(int slot) const;
+
+    std::array<Entry, kCount> m_slots;
+};
