@@ -1,4 +1,5 @@
 #include "main/frmstashbay.h"
+#include "platform/art.h"
 #include "platform/platform.h"
 #include "slots/slots.h"
 #include "startupplatform.h"
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
     // title, and captions must read exactly as designed. applicationDisplayName() falls
     // back to this name.
     QApplication::setApplicationName(u"Stashbay"_qs);
-    QApplication::setWindowIcon(Platform::appIcon());
+    QApplication::setWindowIcon(Art::appIcon());
 
     // The slots live for the whole run, in memory only; the windows show them.
     Slots model;

@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 
@@ -17,7 +18,7 @@ QLabel *label(const QString &name, const QString &text, QWidget *frame, const QR
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->setGeometry(Twips::rect(twips));
     return label;
 }
 
@@ -53,7 +54,7 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
     platform.makeTopmost(this);
     setWindowTitle(u"About "_qs + Platform::appTitle());
     setFixedSize(Twips::size(4545, 3720));
-    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
+    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(u"FramAboutInfo"_qs);
@@ -65,7 +66,7 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
     icon->setAccessibleName(tr("Stashbay icon"));
     icon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    icon->setPixmap(Platform::appIcon().pixmap(32, 32));
+    icon->setPixmap(Art::appIcon().pixmap(32, 32));
     icon->setGeometry(Twips::rect(140, 240, 540, 540));
 
     black(label(u"lblTitle"_qs, Platform::appTitle(), frame, {960, 240, 1125, 195}));

@@ -1,5 +1,6 @@
 #include "frmhelp.h"
 
+#include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "widgets/clicklabel.h"
@@ -192,7 +193,7 @@ QString str(const char16_t *text)
 
 QFont font(const QString &family, int points, bool bold = false, bool underline = false)
 {
-    QFont f = Platform::designFont(family, points, bold);
+    QFont f = Art::designFont(family, points, bold);
     f.setUnderline(underline);
     return f;
 }
@@ -224,7 +225,7 @@ void applyStyle(QLabel *label, Style style)
     case Style::HomeLink:
         label->setFont(font(u"Arial"_qs, style == Style::Link ? 9 : 12, true, true));
         palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
-        label->setCursor(Platform::handCursor());
+        label->setCursor(Art::handCursor());
         break;
     }
     label->setPalette(palette);
@@ -237,7 +238,7 @@ Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
     setObjectName(u"Frmhelp"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Stashbay Help"));
-    setWindowIcon(Platform::windowIcon(u":/help/helpbook.svg"_qs));
+    setWindowIcon(Art::windowIcon(u":/help/helpbook.svg"_qs));
     // Single fixed border with minimise and close, in the task bar; flags are set once,
     // before the first show.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -343,7 +344,7 @@ void Frmhelp::buildPages(const HelpPictures &pictures)
         spot->setObjectName(str(design.name));
         spot->setGeometry(Twips::rect(design.left, design.top, design.width, design.height));
         spot->setPixmap(pictures.*design.picture);
-        spot->setCursor(Platform::handCursor());
+        spot->setCursor(Art::handCursor());
         spot->setToolTip(str(design.toolTip));
         spot->setAccessibleName(str(design.button));
         spot->setAccessibleDescription(str(design.toolTip));

@@ -5,6 +5,7 @@
 #include "help/frmhelp.h"
 #include "helpsnapshots.h"
 #include "naming/frmnameentry.h"
+#include "platform/art.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -45,8 +46,7 @@ protected:
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
             const auto *page = static_cast<QWidget *>(watched);
             const QRect design = SlotLayout::pageFrame();
-            const QRect inContainer
-                = Twips::rect(design.x(), design.y(), design.width(), design.height());
+            const QRect inContainer = Twips::rect(design);
             m_frame->setGeometry(inContainer.translated(-page->mapTo(m_container, QPoint())));
         }
         return false;
@@ -88,15 +88,10 @@ private:
     int m_tabWidth;
 };
 
-QRect pixels(const QRect &twips)
-{
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 /// The font a form's controls have unless they set one of their own.
 QFont defaultFormFont()
 {
-    return Platform::designFont(u"MS Sans Serif"_qs, 8.25);
+    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
 }
 
 } // namespace
@@ -108,7 +103,7 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
 {
     setObjectName(u"FrmStashbay"_qs);
     setWindowTitle(Platform::appTitle());
-    setWindowIcon(Platform::appIcon());
+    setWindowIcon(Art::appIcon());
     // Fixed single border with minimise and close; flags are set once, before the first show.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -121,8 +116,7 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
 
     // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
     // screen position.
-    const QSize client
-        = Twips::size(SlotLayout::clientSize().width(), SlotLayout::clientSize().height());
+    const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
     const QPoint origin(Twips::toPixelsX(SlotLayout::clientPosition().x()),
@@ -160,8 +154,8 @@ void FrmStashbay::buildPages()
 
     m_tabs = new QTabWidget(client);
     m_tabs->setObjectName(u"SSTab1"_qs);
-    m_tabs->setGeometry(pixels(SlotLayout::tabContainer()));
-    m_tabs->tabBar()->setFont(Platform::designFont(u"Small Fonts"_qs, 6.75));
+    m_tabs->setGeometry(Twips::rect(SlotLayout::tabContainer()));
+    m_tabs->tabBar()->setFont(Art::designFont(u"Small Fonts"_qs, 6.75));
     m_tabs->tabBar()->setUsesScrollButtons(false);
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setStyle(
@@ -189,7 +183,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
 
     auto *store = new QPushButton(number, pageFrame);
     store->setObjectName(u"Cmd"_qs + number);
-    store->setGeometry(pixels(SlotLayout::storeButton(row)));
+    store->setGeometry(Twips::rect(SlotLayout::storeButton(row)));
     store->setToolTip(tr("Paste from Clipboard"));
     // Screen readers say which slot each per-slot control acts on.
     store->setAccessibleName(tr("Store clipboard text in entry %1").arg(slot));
@@ -197,12 +191,12 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
 
     auto *frame = new QGroupBox(pageFrame);
     frame->setObjectName(u"Frame"_qs + number);
-    frame->setGeometry(pixels(SlotLayout::slotFrame(row)));
+    frame->setGeometry(Twips::rect(SlotLayout::slotFrame(row)));
 
     auto *text = new EntryField(frame);
     text->setObjectName(u"Text"_qs + number);
-    text->setGeometry(pixels(SlotLayout::entryField()));
-    text->setCursor(Platform::handCursor());
+    text->setGeometry(Twips::rect(SlotLayout::entryField()));
+    text->setCursor(Art::handCursor());
     text->setAccessibleName(tr("Entry %1").arg(slot));
     connect(text, &EntryField::clicked, this, [this, slot] { viewSlot(slot); });
     m_fields.at(slot - 1) = text;
@@ -210,7 +204,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
 
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
-    marker->setGeometry(pixels(SlotLayout::nameMarker()));
+    marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
     QFont markerFont = defaultFormFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
@@ -219,15 +213,15 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     marker->setPalette(blue);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
-    marker->setCursor(Platform::handCursor());
+    marker->setCursor(Art::handCursor());
     connect(marker, &ClickLabel::clicked, this, [this, slot] { nameSlot(slot); });
 
     auto *copy = new QPushButton(frame);
     copy->setObjectName(u"CmdCopy"_qs + number);
-    copy->setGeometry(pixels(SlotLayout::copyButton()));
+    copy->setGeometry(Twips::rect(SlotLayout::copyButton()));
     copy->setToolTip(tr("Copy Entry to Clipboard"));
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
-    copy->setCursor(Platform::handCursor());
+    copy->setCursor(Art::handCursor());
     connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
 }
 
@@ -256,7 +250,7 @@ void FrmStashbay::storeSlot(int slot)
     } catch (const std::exception &) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
-        m_platform.msgBox(tr("Error accessing clipboard. Please retry."), Platform::MsgExclamation,
+        m_platform.msgBox(tr("Error accessing clipboard. Please retry."), MsgStyle::Exclamation,
                           tr("Error!"));
     }
 }
@@ -271,7 +265,7 @@ void FrmStashbay::copySlot(int slot)
         // Another program holds the clipboard, or memory ran out; no slot has changed.
         m_platform.msgBox(
             tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot),
-            Platform::MsgExclamation, tr("Error!"));
+            MsgStyle::Exclamation, tr("Error!"));
     }
 }
 
@@ -284,7 +278,7 @@ void FrmStashbay::viewSlot(int slot)
 void FrmStashbay::nameSlot(int slot)
 {
     if (m_slots.isEmpty(slot)) {
-        m_platform.msgBox(tr("The selected entry does not exist."), Platform::MsgOk, tr("Error!"));
+        m_platform.msgBox(tr("The selected entry does not exist."), MsgStyle::Ok, tr("Error!"));
         return;
     }
     FrmNameEntry naming(m_slots, m_platform, slot, this);

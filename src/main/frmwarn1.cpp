@@ -1,5 +1,6 @@
 #include "frmwarn1.h"
 
+#include "platform/art.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
@@ -29,13 +30,13 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 {
     setObjectName(u"FrmWarn1"_qs);
     setWindowTitle(Platform::appTitle());
-    setWindowIcon(Platform::appIcon());
+    setWindowIcon(Art::appIcon());
     // Fixed single border with a close box only; a dialog has no button in the task bar.
     // Flags are set once, before the first show.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
+    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
     m_platform.makeTopmost(this);
     setFixedSize(Twips::size(2880, 1170));
 
@@ -43,13 +44,13 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     picture->setObjectName(u"Picture1"_qs);
     picture->setGeometry(Twips::rect(120, 120, 495, 495));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(Platform::renderSvg(u":/warning.svg"_qs, QSize(32, 32), devicePixelRatio()));
+    picture->setPixmap(Art::renderSvg(u":/warning.svg"_qs, QSize(32, 32), devicePixelRatio()));
     picture->setAccessibleName(tr("Warning"));
 
     auto *label = new QLabel(tr("Replace Existing Text?"), this);
     label->setObjectName(u"Label1"_qs);
     label->setGeometry(Twips::rect(720, 240, 2055, 240));
-    label->setFont(Platform::designFont(u"MS Sans Serif"_qs, 9.75));
+    label->setFont(Art::designFont(u"MS Sans Serif"_qs, 9.75));
     label->adjustSize(); // sized to its caption
 
     // Neither button is default or cancel: auto-default alone lets Enter press the button
@@ -87,7 +88,7 @@ void FrmWarn1::replaceSlot(int slot)
         // A clipboard that cannot be read, or a text too large for memory; the slot keeps
         // its text and the dialog stays open for another Yes or Abort.
         m_platform.msgBox(tr("Error to copying to clipboard. Please try again."),
-                          Platform::MsgExclamation, tr("Error!"));
+                          MsgStyle::Exclamation, tr("Error!"));
     }
 }
 

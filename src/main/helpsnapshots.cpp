@@ -2,6 +2,7 @@
 
 #include "frmstashbay.h"
 #include "frmwarn1.h"
+#include "platform/art.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
@@ -32,7 +33,7 @@ class PicturePlatform final : public Platform
 public:
     Clipboard &clipboard() override { return m_clipboard; }
     void makeTopmost(QWidget *) override { }
-    void msgBox(const QString &, int, const QString &) override { }
+    void msgBox(const QString &, MsgStyle, const QString &) override { }
 
 private:
     class Empty final : public Clipboard
@@ -44,11 +45,6 @@ private:
     };
     Empty m_clipboard;
 };
-
-QRect px(int left, int top, int width, int height)
-{
-    return Twips::rect(left, top, width, height);
-}
 
 QWidget *child(const QWidget *window, const QString &name)
 {
@@ -126,7 +122,7 @@ void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
     settle(&sample, sample.size());
 
     if (QWidget *tabs = child(&sample, u"SSTab1"_qs)) {
-        const QRect picture = px(0, 0, 2265, 675);
+        const QRect picture = Twips::rect(0, 0, 2265, 675);
         pictures.tabbed = tabs->grab(picture.intersected(tabs->rect()));
     }
     pictures.numbers = grabbed(&sample, u"Cmd1"_qs);
@@ -140,13 +136,13 @@ void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
     if (store && slotFrame && text && pageFrame) {
         const QRect area = (store->geometry() | slotFrame->geometry()).adjusted(-2, 0, 2, 0);
         const QPixmap slot = pageFrame->grab(area.intersected(pageFrame->rect()));
-        QPixmap picture(px(0, 0, 2325, 420).size() * slot.devicePixelRatio());
+        QPixmap picture(Twips::rect(0, 0, 2325, 420).size() * slot.devicePixelRatio());
         picture.setDevicePixelRatio(slot.devicePixelRatio());
         picture.fill(pageFrame->palette().color(QPalette::Window));
         QPainter painter(&picture);
-        const QPoint origin((px(0, 0, 2325, 0).width() - area.width()) / 2, 0);
+        const QPoint origin((Twips::rect(0, 0, 2325, 0).width() - area.width()) / 2, 0);
         painter.drawPixmap(origin, slot);
-        const QCursor hand = Platform::handCursor();
+        const QCursor hand = Art::handCursor();
         const QPoint tip = text->mapTo(pageFrame, QPoint(text->width() / 3, text->height() / 2))
             - area.topLeft() + origin;
         painter.drawPixmap(tip - hand.hotSpot(), hand.pixmap());
@@ -170,9 +166,9 @@ void takeViewer(HelpPictures &pictures, Platform &platform, Slots &samples)
 
     // The picture is laid out so that the hot spots over it lie exactly on the viewer's
     // own tool-bar buttons, whatever the viewer's menu bar and layout make of them.
-    const QRect picture = px(0, 0, 3660, 3450);
-    const QRect hotCopyExit = px(100, 620, 600, 375);
-    const QRect hotUpdate = px(1770, 620, 900, 375);
+    const QRect picture = Twips::rect(0, 0, 3660, 3450);
+    const QRect hotCopyExit = Twips::rect(100, 620, 600, 375);
+    const QRect hotUpdate = Twips::rect(1770, 620, 900, 375);
     QWidget *copyExit = child(&viewer, u"CmdClipExit"_qs);
     settle(&viewer, viewer.size());
     const QPoint buttonAt = copyExit ? copyExit->mapTo(&viewer, QPoint()) : QPoint(0, 21);
@@ -199,10 +195,11 @@ void takeViewer(HelpPictures &pictures, Platform &platform, Slots &samples)
         return widget ? widget->grab() : standInButton(standIn, hot.size());
     };
     pictures.copyExitButton = button(copyExit, {}, hotCopyExit);
-    pictures.copyButton = button(child(&viewer, u"CmdClip"_qs), {}, px(700, 620, 420, 375));
+    pictures.copyButton
+        = button(child(&viewer, u"CmdClip"_qs), {}, Twips::rect(700, 620, 420, 375));
     pictures.updateButton = button(shownOf(&viewer, u"CmdUpdate"_qs), u"&Update"_qs, hotUpdate);
     pictures.addButton
-        = button(shownOf(&viewer, u"CmdAdd"_qs), u"&Add New"_qs, px(2670, 620, 900, 375));
+        = button(shownOf(&viewer, u"CmdAdd"_qs), u"&Add New"_qs, Twips::rect(2670, 620, 900, 375));
 }
 
 void takeWarning(HelpPictures &pictures, Platform &platform, Slots &samples)
@@ -211,7 +208,7 @@ void takeWarning(HelpPictures &pictures, Platform &platform, Slots &samples)
     const QSize old = warning.size();
     warning.resize(Twips::size(2880, 1170));
     settle(&warning, old);
-    const QSize outer = px(0, 0, 2970, 1545).size();
+    const QSize outer = Twips::rect(0, 0, 2970, 1545).size();
     const QPoint clientPos(kBorder, outer.height() - kBorder - warning.height());
     pictures.warning = framed(warning.grab(), clientPos, outer, warning.windowTitle());
 }

@@ -1,5 +1,6 @@
 #include "frmnameentry.h"
 
+#include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
@@ -24,7 +25,7 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
     platform.makeTopmost(this);
     setWindowTitle(tr("Select Entry Caption"));
     setFixedSize(Twips::size(3060, 1230));
-    setFont(Platform::designFont(u"MS Sans Serif"_qs, 8.25));
+    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);

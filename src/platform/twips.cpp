@@ -57,9 +57,19 @@ QRect rect(int left, int top, int width, int height)
     return {toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height)};
 }
 
+QRect rect(const QRect &twips)
+{
+    return rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 QSize size(int width, int height)
 {
     return {toPixelsX(width), toPixelsY(height)};
+}
+
+QSize size(const QSize &twips)
+{
+    return size(twips.width(), twips.height());
 }
 
 } // namespace Twips

@@ -17,6 +17,8 @@ int fromPixelsY(int pixels);
 
 /// A control's rectangle from its design: left, top, width, height in twips.
 QRect rect(int left, int top, int width, int height);
+QRect rect(const QRect &twips);
 QSize size(int width, int height);
+QSize size(const QSize &twips);
 
 } // namespace Twips

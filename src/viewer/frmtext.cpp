@@ -28,11 +28,6 @@
 
 namespace {
 
-QRect pixels(const QRect &twips)
-{
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 /// The text box. What it puts on the clipboard itself (its own keys, context menu and
 /// drags) has real line breaks and keeps no-break spaces: Qt's own copy turns both into
 /// LF and space.
@@ -78,7 +73,7 @@ QPushButton *pictureButton(const QString &name, const QString &art, const QRect 
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setGeometry(pixels(twips));
+    button->setGeometry(Twips::rect(twips));
     button->setIcon(QIcon(art));
     button->setIconSize(QSize(button->width() - 6, button->height() - 6));
     button->setToolTip(tip);
@@ -183,7 +178,7 @@ void FrmText::buildControls()
         const QString number = QString::number(slot);
         auto *update = new QPushButton(tr("&Update"), m_toolBar);
         update->setObjectName(u"CmdUpdate"_qs + number);
-        update->setGeometry(pixels(kUpdate));
+        update->setGeometry(Twips::rect(kUpdate));
         update->setToolTip(tr("Update Existing Entry"));
         update->setAccessibleName(tr("Update entry"));
         update->setAccessibleDescription(tr("Write the text back, keeping the entry's name"));
@@ -193,7 +188,7 @@ void FrmText::buildControls()
 
         auto *add = new QPushButton(tr("&Add New"), m_toolBar);
         add->setObjectName(u"CmdAdd"_qs + number);
-        add->setGeometry(pixels(kAdd));
+        add->setGeometry(Twips::rect(kAdd));
         add->setToolTip(tr("Add New or Replace Entire Entry"));
         add->setAccessibleName(tr("Add as new entry"));
         add->setAccessibleDescription(tr("Write the text back as a new, untitled entry"));
@@ -205,7 +200,7 @@ void FrmText::buildControls()
     auto *text = new ViewerEdit(m_client);
     m_text = text;
     m_text->setObjectName(u"TxtComplete"_qs);
-    m_text->setGeometry(pixels(kText));
+    m_text->setGeometry(Twips::rect(kText));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -223,7 +218,7 @@ void FrmText::buildControls()
     m_status->setAccessibleName(tr("Status bar"));
     m_grip = new ViewerGrip(m_status);
     m_grip->setObjectName(u"PicStatus2"_qs);
-    m_grip->setGeometry(pixels(kGrip));
+    m_grip->setGeometry(Twips::rect(kGrip));
     m_grip->setAccessibleName(tr("Sizing grip"));
 
     // The text box first; hidden buttons drop out of the chain by themselves.
@@ -275,7 +270,7 @@ QSize FrmText::outerSize() const
 void FrmText::addNew(int slot)
 {
     m_slots.store(slot, workingText());
-    m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), Platform::MsgOk);
+    m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), MsgStyle::Ok);
 }
 
 void FrmText::updateEntry(int slot)
@@ -283,7 +278,7 @@ void FrmText::updateEntry(int slot)
     m_slots.setText(slot, workingText());
     // Slot 1's message has never had a final period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
-    m_platform.msgBox(message.arg(slot), Platform::MsgOk);
+    m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
 }
 
 bool FrmText::putOnClipboard(const QString &text)
@@ -296,7 +291,7 @@ bool FrmText::putOnClipboard(const QString &text)
     } catch (const ClipboardError &) {
         m_platform.msgBox(tr("The text could not be copied to the clipboard. Another program "
                              "may be using it; please try again."),
-                          Platform::MsgExclamation, tr("Error!"));
+                          MsgStyle::Exclamation, tr("Error!"));
         return false;
     }
 }
@@ -305,7 +300,7 @@ void FrmText::clipboardReadFailed()
 {
     m_platform.msgBox(tr("The clipboard could not be read. Another program may be using it; "
                          "please try again."),
-                      Platform::MsgExclamation, tr("Error!"));
+                      MsgStyle::Exclamation, tr("Error!"));
 }
 
 void FrmText::copySelection()
@@ -478,9 +473,9 @@ void FrmText::dock()
     const int menuHeight = m_menuBar->sizeHint().height();
     m_menuBar->setGeometry(0, 0, width(), menuHeight);
     m_client->setGeometry(0, menuHeight, width(), qMax(0, height() - menuHeight));
-    const QRect toolBar = pixels(ViewerLayout::kToolBar);
+    const QRect toolBar = Twips::rect(ViewerLayout::kToolBar);
     m_toolBar->setGeometry(0, 0, m_client->width(), toolBar.height());
-    const QRect status = pixels(ViewerLayout::kStatus);
+    const QRect status = Twips::rect(ViewerLayout::kStatus);
     m_status->setGeometry(0, m_client->height() - status.height(), m_client->width(),
                           status.height());
 }
@@ -507,7 +502,7 @@ void FrmText::applyLayout()
         return;
     // A drag can go on below the limit while the message is open; one message at a time.
     m_refusing = true;
-    m_platform.msgBox(tr("Cannot minimize further."), Platform::MsgOk);
+    m_platform.msgBox(tr("Cannot minimize further."), MsgStyle::Ok);
     m_refusing = false;
 }
 

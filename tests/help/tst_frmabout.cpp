@@ -100,7 +100,7 @@ void tst_FrmAbout::controlsAsDesigned()
     auto *control = about.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), u"FramAboutInfo"_qs);
-    const QRect place = Twips::rect(design.x(), design.y(), design.width(), design.height());
+    const QRect place = Twips::rect(design);
     QCOMPARE(control->pos(), place.topLeft());
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), text);

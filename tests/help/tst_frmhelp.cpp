@@ -4,6 +4,7 @@
 #include "help/frmhelp.h"
 #include "main/frmstashbay.h"
 #include "main/helpsnapshots.h"
+#include "platform/art.h"
 #include "platform/twips.h"
 
 #include "platform/platform.h"
@@ -28,8 +29,7 @@ const QStringList kPages
 QRect onPage(const QWidget *page, const QRect &twips)
 {
     const int inset = static_cast<const QFrame *>(page)->frameWidth();
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height())
-        .translated(inset, inset);
+    return Twips::rect(twips).translated(inset, inset);
 }
 
 QList<Frmhelp *> helpWindows()
@@ -367,7 +367,7 @@ void tst_Frmhelp::labelsAsDesigned()
     };
     const Style expected = styles.value(style);
     // The designed face, or its stand-in of the same metrics where this system lacks it.
-    QCOMPARE(label->font().family(), Platform::designFont(expected.family, 9).family());
+    QCOMPARE(label->font().family(), Art::designFont(expected.family, 9).family());
     QCOMPARE(label->font().pointSize(), expected.points);
     QCOMPARE(label->font().bold(), expected.bold);
     QCOMPARE(label->font().underline(), expected.underline);
@@ -402,7 +402,7 @@ void tst_Frmhelp::picturesAreTakenFromTheWindows()
         const QPixmap pixmap = label->pixmap();
         QVERIFY2(!pixmap.isNull(), qPrintable(p.name));
         QCOMPARE(label->size(), pixmap.deviceIndependentSize().toSize()); // at its own size
-        const QSize design = Twips::size(p.design.width(), p.design.height());
+        const QSize design = Twips::size(p.design);
         const QSize size = label->size();
         QVERIFY2(qAbs(size.width() - design.width()) <= 12
                      && qAbs(size.height() - design.height()) <= 12,
@@ -445,8 +445,7 @@ void tst_Frmhelp::hotSpotsShowTipsAndDoNothing()
     click(u"Lbl2Line6Link"_qs);
     auto *spot = child<QLabel>(QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(spot->parentWidget()->objectName(), u"PicTextViewer"_qs);
-    QCOMPARE(spot->geometry(),
-             Twips::rect(design.x(), design.y(), design.width(), design.height()));
+    QCOMPARE(spot->geometry(), Twips::rect(design));
     QCOMPARE(spot->toolTip(), tip);
     QCOMPARE(spot->cursor().hotSpot(), QPoint(13, 8));
     QVERIFY(!spot->pixmap().isNull());

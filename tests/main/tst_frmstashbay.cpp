@@ -4,6 +4,7 @@
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
 #include "naming/frmnameentry.h"
+#include "platform/art.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
@@ -24,15 +25,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-QRect px(const QRect &twips)
-{
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
-} // namespace
 
 class tst_FrmStashbay : public QObject
 {
@@ -112,7 +104,7 @@ void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
     QCOMPARE(tabs->currentIndex(), 0);
     for (int page = 0; page < 3; ++page)
         QCOMPARE(tabs->tabText(page), u"Page %1"_qs.arg(page + 1));
-    QCOMPARE(tabs->tabBar()->font(), Platform::designFont(u"Small Fonts"_qs, 6.75));
+    QCOMPARE(tabs->tabBar()->font(), Art::designFont(u"Small Fonts"_qs, 6.75));
     QCOMPARE(tabs->tabBar()->font().pointSizeF(), 6.75);
     for (int slot = 1; slot <= 15; ++slot) {
         QCOMPARE(m_slots->text(slot), u""_qs);
@@ -138,19 +130,19 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 
     auto *store = child<QPushButton>(u"Cmd"_qs + n);
     QCOMPARE(store->parentWidget(), pageFrame);
-    QCOMPARE(store->geometry(), px(SlotLayout::storeButton(row)));
+    QCOMPARE(store->geometry(), Twips::rect(SlotLayout::storeButton(row)));
     QCOMPARE(store->text(), n);
     QCOMPARE(store->toolTip(), u"Paste from Clipboard"_qs);
     QVERIFY(store->isVisible());
 
     auto *frame = child<QGroupBox>(u"Frame"_qs + n);
     QCOMPARE(frame->parentWidget(), pageFrame);
-    QCOMPARE(frame->geometry(), px(SlotLayout::slotFrame(row)));
+    QCOMPARE(frame->geometry(), Twips::rect(SlotLayout::slotFrame(row)));
     QCOMPARE(frame->title(), u""_qs);
 
     auto *marker = child<QLabel>(u"LblName"_qs + n);
     QCOMPARE(marker->parentWidget(), frame);
-    QCOMPARE(marker->geometry(), px(SlotLayout::nameMarker()));
+    QCOMPARE(marker->geometry(), Twips::rect(SlotLayout::nameMarker()));
     QCOMPARE(marker->text(), u"^"_qs);
     QCOMPARE(marker->toolTip(), u"Click to Name Entry"_qs);
     QVERIFY(marker->font().bold());
@@ -160,14 +152,14 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 
     auto *text = child<QLineEdit>(u"Text"_qs + n);
     QCOMPARE(text->parentWidget(), frame);
-    QCOMPARE(text->geometry(), px(SlotLayout::entryField()));
+    QCOMPARE(text->geometry(), Twips::rect(SlotLayout::entryField()));
     QVERIFY(text->isReadOnly());
     QVERIFY(!text->hasFrame());
     QCOMPARE(text->cursor().hotSpot(), QPoint(13, 8));
 
     auto *copy = child<QPushButton>(u"CmdCopy"_qs + n);
     QCOMPARE(copy->parentWidget(), frame);
-    QCOMPARE(copy->geometry(), px(SlotLayout::copyButton()));
+    QCOMPARE(copy->geometry(), Twips::rect(SlotLayout::copyButton()));
     QCOMPARE(copy->text(), u""_qs);
     QCOMPARE(copy->toolTip(), u"Copy Entry to Clipboard"_qs);
     QCOMPARE(copy->cursor().hotSpot(), QPoint(13, 8));
@@ -177,13 +169,14 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 void tst_FrmStashbay::pageFramesAtTheirPlaces()
 {
     auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
-    QCOMPARE(tabs->geometry(), px(SlotLayout::tabContainer()));
+    QCOMPARE(tabs->geometry(), Twips::rect(SlotLayout::tabContainer()));
     for (int page = 1; page <= 3; ++page) {
         tabs->setCurrentIndex(page - 1);
         auto *frame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + page));
         QCOMPARE(frame->title(), u"Click Text to View"_qs);
         QTRY_VERIFY(frame->isVisible());
-        QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()), px(SlotLayout::pageFrame()));
+        QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()),
+                 Twips::rect(SlotLayout::pageFrame()));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "modal.h"
 
 #include "main/frmwarn1.h"
+#include "platform/art.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
 
@@ -58,7 +59,7 @@ void tst_FrmWarn1::dialogAsDesigned()
     FrmWarn1 dialog(*m_slots, m_platform, 7);
     QCOMPARE(dialog.objectName(), u"FrmWarn1"_qs);
     QCOMPARE(dialog.windowTitle(), u"Stashbay"_qs);
-    QCOMPARE(dialog.windowIcon().cacheKey(), Platform::appIcon().cacheKey());
+    QCOMPARE(dialog.windowIcon().cacheKey(), Art::appIcon().cacheKey());
     const Qt::WindowFlags flags = dialog.windowFlags();
     QCOMPARE(dialog.windowType(), Qt::Dialog); // no button in the task bar
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
@@ -87,7 +88,7 @@ void tst_FrmWarn1::dialogAsDesigned()
     QCOMPARE(label->pos(), Twips::rect(720, 240, 2055, 240).topLeft());
     QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     QVERIFY(label->geometry().right() < dialog.width());
-    QCOMPARE(label->font(), Platform::designFont(u"MS Sans Serif"_qs, 9.75));
+    QCOMPARE(label->font(), Art::designFont(u"MS Sans Serif"_qs, 9.75));
     QVERIFY(!label->font().bold());
 
     auto *abort = child<QPushButton>(&dialog, u"CmdAbort"_qs);

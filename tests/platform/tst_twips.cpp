@@ -10,6 +10,7 @@ private slots:
     void fifteenTwipsPerLogicalPixel();
     void converts_data();
     void converts();
+    void rectsAndSizesConvertEachMeasure();
 };
 
 void tst_Twips::fifteenTwipsPerLogicalPixel()
@@ -37,6 +38,15 @@ void tst_Twips::converts()
     QFETCH(int, pixels);
     QCOMPARE(Twips::toPixelsX(twips), pixels);
     QCOMPARE(Twips::toPixelsY(twips), pixels);
+}
+
+// Each of left, top, width and height is rounded alone, as the design gives them.
+void tst_Twips::rectsAndSizesConvertEachMeasure()
+{
+    QCOMPARE(Twips::rect(QRect(60, 380, 2280, 195)), QRect(4, 25, 152, 13));
+    QCOMPARE(Twips::rect(QRect(60, 380, 2280, 195)), Twips::rect(60, 380, 2280, 195));
+    QCOMPARE(Twips::size(QSize(2370, 60)), QSize(158, 4));
+    QCOMPARE(Twips::size(QSize(2370, 60)), Twips::size(2370, 60));
 }
 
 QTEST_MAIN(tst_Twips)

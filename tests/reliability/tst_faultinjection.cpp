@@ -124,7 +124,7 @@ void tst_FaultInjection::checkMessage(const QString &expected)
         QCOMPARE(message.prompt, expected);
     QVERIFY2(message.prompt.size() > 10, qPrintable(message.prompt));
     QCOMPARE(message.title, u"Error!"_qs);
-    QCOMPARE(message.style, int(Platform::MsgExclamation));
+    QCOMPARE(message.style, int(MsgStyle::Exclamation));
 }
 
 void tst_FaultInjection::mainWindowOperation_data()

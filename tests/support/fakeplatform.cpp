@@ -32,9 +32,9 @@ void ScriptedClipboard::setText(const QString &text)
     contents = text;
 }
 
-void FakePlatform::msgBox(const QString &prompt, int style, const QString &title)
+void FakePlatform::msgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
-    const Message message {prompt, style, title.isEmpty() ? appTitle() : title};
+    const Message message {prompt, int(style), title.isEmpty() ? appTitle() : title};
     messages.append(message);
     if (onMessage)
         onMessage(message);

@@ -47,7 +47,7 @@ public:
     struct Message
     {
         QString prompt;
-        int style;
+        int style; ///< by its design number: 0 for OK, 48 for the exclamation mark
         QString title; ///< as shown: the application's title when none was given
         bool operator==(const Message &) const = default;
     };
@@ -60,5 +60,5 @@ public:
 
     Clipboard &clipboard() override { return scripted; }
     QRect workArea(const QWidget *) const override { return area; }
-    void msgBox(const QString &prompt, int style, const QString &title) override;
+    void msgBox(const QString &prompt, MsgStyle style, const QString &title) override;
 };

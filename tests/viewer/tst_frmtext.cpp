@@ -75,10 +75,6 @@ private:
     QPlainTextEdit *textBox() const { return child<QPlainTextEdit>(u"TxtComplete"_qs); }
     void select(int start, int end);
     void resizeOuter(QSize twips);
-    QRect px(const QRect &twips) const
-    {
-        return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-    }
 
     FakePlatform m_platform;
     std::unique_ptr<Slots> m_slots;
@@ -188,8 +184,8 @@ void tst_FrmText::controlsAsDesigned()
     auto *clip = child<QPushButton>(u"CmdClip"_qs);
     auto *toolBar = child(u"PicToolBar"_qs);
     QCOMPARE(clipExit->parentWidget(), toolBar);
-    QCOMPARE(clipExit->geometry(), px({20, 0, 600, 375}));
-    QCOMPARE(clip->geometry(), px({620, 0, 420, 375}));
+    QCOMPARE(clipExit->geometry(), Twips::rect({20, 0, 600, 375}));
+    QCOMPARE(clip->geometry(), Twips::rect({620, 0, 420, 375}));
     for (QPushButton *button : {clipExit, clip}) {
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->icon().isNull());
@@ -207,12 +203,12 @@ void tst_FrmText::controlsAsDesigned()
         QCOMPARE(add->text(), u"&Add New"_qs);
         QCOMPARE(add->toolTip(), u"Add New or Replace Entire Entry"_qs);
         QCOMPARE(update->parentWidget(), toolBar);
-        QCOMPARE(add->size(), px({0, 0, 900, 375}).size());
+        QCOMPARE(add->size(), Twips::rect({0, 0, 900, 375}).size());
         QVERIFY(!update->autoDefault() && !add->autoDefault());
     }
 
     auto *text = textBox();
-    QCOMPARE(text->geometry().topLeft(), px({0, 420, 0, 0}).topLeft());
+    QCOMPARE(text->geometry().topLeft(), Twips::rect({0, 420, 0, 0}).topLeft());
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -223,13 +219,14 @@ void tst_FrmText::controlsAsDesigned()
 
     // Docked: the tool bar across the top, the status strip across the bottom.
     QWidget *client = toolBar->parentWidget();
-    QCOMPARE(toolBar->geometry(), QRect(0, 0, client->width(), px({0, 0, 0, 460}).height()));
+    QCOMPARE(toolBar->geometry(),
+             QRect(0, 0, client->width(), Twips::rect({0, 0, 0, 460}).height()));
     auto *status = child(u"PicStatus1"_qs);
     QCOMPARE(status->geometry().bottom(), client->height() - 1);
     QCOMPARE(status->width(), client->width());
     auto *grip = child(u"PicStatus2"_qs);
     QCOMPARE(grip->parentWidget(), status);
-    QCOMPARE(grip->size(), px({0, 0, 260, 260}).size());
+    QCOMPARE(grip->size(), Twips::rect({0, 0, 260, 260}).size());
 }
 
 void tst_FrmText::everyControlHasAnAccessibleName()
@@ -697,7 +694,7 @@ void tst_FrmText::layoutOnResize()
     resizeOuter(outer);
     QCOMPARE(m_viewer->outerSize(), outer);
     QCOMPARE(textBox()->size(), QSize(textWidth, textHeight) / 15);
-    QCOMPARE(textBox()->pos(), px({0, 420, 0, 0}).topLeft());
+    QCOMPARE(textBox()->pos(), Twips::rect({0, 420, 0, 0}).topLeft());
     for (int n = 1; n <= 15; ++n) {
         QCOMPARE(child(u"CmdAdd%1"_qs.arg(n))->x(), Twips::toPixelsX(addLeft));
         QCOMPARE(child(u"CmdUpdate%1"_qs.arg(n))->x(), Twips::toPixelsX(updateLeft));
