@@ -176,3 +176,16 @@ PieceTable::Change PieceTable::redo()
     m_undo.push_back(std::move(step));
     return m_undo.back().change;
 }
+
+PieceTable::Change PieceTable::nextUndo() const
+{
+    if (m_undo.empty())
+        return {};
+    const Change &made = m_undo.back().change;
+    return {made.position, made.inserted, made.removed};
+}
+
+PieceTable::Change PieceTable::nextRedo() const
+{
+    return m_redo.empty() ? Change {} : m_redo.back().change;
+}

@@ -47,6 +47,10 @@ public:
     bool canRedo() const { return !m_redo.empty(); }
     Change undo();
     Change redo();
+    /// The change that undo() or redo() would make now, so that what it removes can be read
+    /// before it goes.
+    Change nextUndo() const;
+    Change nextRedo() const;
 
     /// How many undo steps are kept; older ones are dropped.
     static constexpr int kUndoDepth = 100;

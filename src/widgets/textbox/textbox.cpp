@@ -1,0 +1,942 @@
+#include "textbox.h"
+
+#include "caret.h"
+#include "linebreaks.h"
+#include "textboxaccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
+constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
+constexpr qint64 kIdleSliceNs = 4'000'000;
+
+QChar displayChar(char16_t c)
+{
+    if (c < 0x20 && c != u'\t')
+        return QChar(char16_t(0x2400 + c)); // the control pictures
+    if (c == 0x7f)
+        return QChar(char16_t(0x2421));
+    if (c >= 0x80 && c < 0xa0)
+        return QChar(char16_t(0xfffd));
+    return QChar(c);
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    TextBoxAccessible::install();
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+    connect(&m_idleWrap, &QTimer::timeout, this, &TextBox::wrapInIdle);
+    rewrap();
+}
+
+TextBox::~TextBox() = default;
+
+QString TextBox::displayCopy(QStringView text)
+{
+    QString shown(text.size(), Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out[i] = c;
+            out[i + 1] = text[i + 1];
+            ++i;
+        } else if (c.isSurrogate()) {
+            out[i] = QChar(QChar::ReplacementCharacter);
+        } else {
+            out[i] = displayChar(c.unicode());
+        }
+    }
+    return shown;
+}
+
+void TextBox::setText(const QString &text)
+{
+    m_text.reset(text);
+    m_anchor = m_position = 0;
+    m_preedit.clear();
+    verticalScrollBar()->setValue(0);
+    rewrap();
+    emit textChanged();
+    emit cursorPositionChanged();
+}
+
+qreal TextBox::wrapWidth() const
+{
+    return qMax(1, viewport()->width() - 2 * kMargin);
+}
+
+int TextBox::lineHeight() const
+{
+    return qMax(1, fontMetrics().height());
+}
+
+int TextBox::visibleLines() const
+{
+    return qMax(1, viewport()->height() / lineHeight());
+}
+
+int TextBox::topLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TextBox::rewrap()
+{
+    const qsizetype topStart = m_wrap.knownLines() > 0 ? m_wrap.start(topLine()) : 0;
+    const QFontMetricsF metrics(font());
+    m_widths = CharWidths(
+        [metrics](char32_t c) {
+            if (c < 0x10000)
+                return metrics.horizontalAdvance(displayChar(char16_t(c)));
+            return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+        },
+        80);
+    m_lastWidth = wrapWidth();
+    m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+    forgetLayouts();
+    const int top = topStart > 0 ? m_wrap.lineAt(topStart) : 0;
+    m_wrap.wrapLines(top + visibleLines() + 2);
+    updateScrollBar();
+    verticalScrollBar()->setValue(top);
+    if (!m_wrap.isComplete())
+        m_idleWrap.start(0);
+    viewport()->update();
+}
+
+void TextBox::wrapInIdle()
+{
+    if (m_wrap.wrapFor(kIdleSliceNs))
+        m_idleWrap.stop();
+    updateScrollBar();
+}
+
+void TextBox::updateScrollBar()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int visible = visibleLines();
+    const QSignalBlocker quiet(bar);
+    const int value = bar->value();
+    bar->setPageStep(visible);
+    bar->setRange(0, qMax(0, m_wrap.estimatedLines() - visible));
+    if (bar->value() != value)
+        viewport()->update();
+}
+
+void TextBox::scrollContentsBy(int, int)
+{
+    // Scrolled by the bar (a drag may go far past what is wrapped): wrap as far as shown.
+    m_wrap.wrapLines(topLine() + visibleLines() + 2);
+    if (m_wrap.isComplete())
+        updateScrollBar();
+    viewport()->update();
+}
+
+const TextBox::Laid &TextBox::laidOut(int line)
+{
+    auto found = m_laid.constFind(line);
+    if (found != m_laid.constEnd())
+        return *found;
+    if (m_laid.size() > 512)
+        m_laid.clear();
+    Laid laid;
+    laid.start = m_wrap.start(line);
+    laid.end = m_wrap.end(line);
+    const QString shown = displayCopy(m_text.mid(laid.start, laid.end - laid.start));
+    laid.layout = std::make_shared<QTextLayout>(shown, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(m_widths.tabStop());
+    const bool rtl = shown.isRightToLeft();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
+    laid.layout->setTextOption(option);
+    if (!m_preedit.isEmpty() && m_wrap.lineAt(m_position) == line)
+        laid.layout->setPreeditArea(int(m_position - laid.start), m_preedit);
+    laid.layout->setCacheEnabled(true);
+    laid.layout->beginLayout();
+    QTextLine textLine = laid.layout->createLine();
+    textLine.setLineWidth(wrapWidth());
+    textLine.setPosition(QPointF(0, 0));
+    laid.layout->endLayout();
+    return *m_laid.insert(line, laid);
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.setClipRect(exposed);
+    const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+        : hasFocus()                                ? QPalette::Active
+                                                    : QPalette::Inactive;
+    const QPalette colours = palette();
+    painter.setPen(colours.color(group, QPalette::Text));
+    const int height = lineHeight();
+    const int top = topLine();
+    const int first = top + qMax(0, exposed.top()) / height;
+    const int last = top + exposed.bottom() / height;
+    const int caretLine = m_wrap.lineAt(m_position);
+    const qsizetype selStart = selectionStart();
+    const qsizetype selEnd = selectionEnd();
+    const qreal space = fontMetrics().horizontalAdvance(u' ');
+    for (int line = first; line <= last; ++line) {
+        m_wrap.wrapLines(line + 2);
+        if (line >= m_wrap.knownLines())
+            break;
+        const Laid &laid = laidOut(line);
+        const QPointF at(kMargin, (line - top) * height);
+        QList<QTextLayout::FormatRange> selection;
+        const qsizetype from = qMax(selStart, laid.start);
+        const qsizetype to = qMin(selEnd, laid.end);
+        if (to > from) {
+            QTextLayout::FormatRange range;
+            range.start = int(from - laid.start);
+            range.length = int(to - from);
+            range.format.setBackground(colours.brush(group, QPalette::Highlight));
+            range.format.setForeground(colours.brush(group, QPalette::HighlightedText));
+            selection << range;
+        }
+        laid.layout->draw(&painter, at, selection, exposed);
+        // A selected line break shows as a space's width of highlight after the line.
+        if (selStart <= laid.end && selEnd > laid.end && laid.end < m_wrap.next(line)) {
+            const qreal x = laid.layout->lineAt(0).cursorToX(int(laid.end - laid.start));
+            painter.fillRect(QRectF(at.x() + x, at.y(), space, height),
+                             colours.brush(group, QPalette::Highlight));
+        }
+        if (line == caretLine && hasFocus() && m_caretOn) {
+            const int inLine
+                = int(m_position - laid.start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
+            laid.layout->drawCursor(&painter, at, inLine, 1);
+        }
+    }
+    if (m_dropAt >= 0) {
+        const QRect drop = characterRect(m_dropAt);
+        painter.fillRect(QRect(drop.topLeft(), QSize(1, drop.height())),
+                         colours.color(group, QPalette::Text));
+    }
+}
+
+QRect TextBox::characterRect(qsizetype position)
+{
+    const int line = m_wrap.lineAt(position);
+    const Laid &laid = laidOut(line);
+    const QTextLine textLine = laid.layout->lineAt(0);
+    const qreal x = textLine.cursorToX(int(qMin(position, laid.end) - laid.start));
+    const qsizetype next = Caret::nextCluster(m_text, position);
+    const qreal x2 = next <= laid.end ? textLine.cursorToX(int(next - laid.start)) : x + 1;
+    const int y = (line - topLine()) * lineHeight();
+    return QRect(QPoint(kMargin + int(qMin(x, x2)), y),
+                 QSize(qMax(1, int(qAbs(x2 - x))), lineHeight()));
+}
+
+QRect TextBox::caretRect() const
+{
+    auto *self = const_cast<TextBox *>(this);
+    const QRect character = self->characterRect(m_position);
+    return QRect(character.topLeft(), QSize(1, character.height()));
+}
+
+qsizetype TextBox::positionAt(const QPoint &point)
+{
+    const int top = topLine();
+    int line
+        = top + (point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight() : point.y() / lineHeight());
+    line = qMax(0, line);
+    m_wrap.wrapLines(line + 2);
+    line = qMin(line, m_wrap.knownLines() - 1);
+    const Laid &laid = laidOut(line);
+    const int inLine = laid.layout->lineAt(0).xToCursor(point.x() - kMargin);
+    return Caret::snap(m_text, qMin(laid.end, laid.start + inLine));
+}
+
+std::pair<qsizetype, qsizetype> TextBox::visualLineAround(qsizetype position)
+{
+    const int line = m_wrap.lineAt(position);
+    return {m_wrap.start(line), m_wrap.end(line)};
+}
+
+void TextBox::ensureVisible(qsizetype position)
+{
+    const int line = m_wrap.lineAt(position);
+    QScrollBar *bar = verticalScrollBar();
+    const int visible = visibleLines();
+    if (m_wrap.isComplete() || line >= bar->maximum())
+        updateScrollBar();
+    if (line < bar->value())
+        bar->setValue(line);
+    else if (line >= bar->value() + visible)
+        bar->setValue(line - visible + 1);
+}
+
+QString TextBox::selectedText() const
+{
+    return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void TextBox::notifySelection()
+{
+    {
+        QAccessibleTextCursorEvent cursor(this, int(m_position));
+        QAccessible::updateAccessibility(&cursor);
+        QAccessibleTextSelectionEvent selection(this, int(selectionStart()), int(selectionEnd()));
+        QAccessible::updateAccessibility(&selection);
+    }
+    emit selectionChanged();
+    emit cursorPositionChanged();
+}
+
+void TextBox::setSelection(qsizetype anchor, qsizetype position)
+{
+    anchor = Caret::snap(m_text, anchor);
+    position = Caret::snap(m_text, position);
+    if (anchor == m_anchor && position == m_position)
+        return;
+    m_anchor = anchor;
+    m_position = position;
+    m_preferredX = -1;
+    ensureVisible(position);
+    restartBlink();
+    viewport()->update();
+    notifySelection();
+}
+
+void TextBox::selectAll()
+{
+    // The caret stays where it was shown: selecting all does not scroll to the end.
+    const int top = topLine();
+    setSelection(0, m_text.size());
+    verticalScrollBar()->setValue(top);
+}
+
+void TextBox::moveTo(qsizetype position, bool keepAnchor)
+{
+    const qreal preferred = m_preferredX;
+    setSelection(keepAnchor ? m_anchor : position, position);
+    m_preferredX = preferred;
+}
+
+void TextBox::edit(qsizetype from, qsizetype length, const QString &text, bool typing)
+{
+    const QString removed = m_text.mid(from, qMin(length, qsizetype(kAccessibleChunk)));
+    changed(m_text.replace(from, length, text, typing), removed);
+}
+
+void TextBox::changed(const PieceTable::Change &change, const QString &removed)
+{
+    // The caret after what came in; where an edit joined characters into one cluster (a CR
+    // typed before an LF), after the whole cluster, never inside it.
+    const qsizetype after = change.position + change.inserted;
+    qsizetype caret = Caret::snap(m_text, after);
+    if (caret != after && change.inserted > 0)
+        caret = Caret::nextCluster(m_text, caret);
+    m_anchor = m_position = caret;
+    m_wrap.edited(change);
+    forgetLayouts();
+    m_preferredX = -1;
+    updateScrollBar();
+    if (!m_wrap.isComplete())
+        m_idleWrap.start(0);
+    ensureVisible(m_position);
+    restartBlink();
+    viewport()->update();
+    {
+        // Only what changed, bounded: the whole text is never sent.
+        const QString inserted
+            = m_text.mid(change.position, qMin(change.inserted, qsizetype(kAccessibleChunk)));
+        if (change.removed > 0 && change.inserted > 0) {
+            QAccessibleTextUpdateEvent update(this, int(change.position), removed, inserted);
+            QAccessible::updateAccessibility(&update);
+        } else if (change.removed > 0) {
+            QAccessibleTextRemoveEvent remove(this, int(change.position), removed);
+            QAccessible::updateAccessibility(&remove);
+        } else {
+            QAccessibleTextInsertEvent insert(this, int(change.position), inserted);
+            QAccessible::updateAccessibility(&insert);
+        }
+    }
+    emit textChanged();
+    notifySelection();
+}
+
+void TextBox::insert(const QString &text)
+{
+    edit(selectionStart(), selectionEnd() - selectionStart(), text, false);
+}
+
+void TextBox::copy()
+{
+    if (hasSelection() && m_clipboard.put)
+        m_clipboard.put(selectedText());
+}
+
+void TextBox::cut()
+{
+    if (hasSelection() && m_clipboard.put && m_clipboard.put(selectedText()))
+        removeSelection();
+}
+
+void TextBox::paste()
+{
+    if (!m_clipboard.get)
+        return;
+    if (const std::optional<QString> text = m_clipboard.get())
+        insert(*text);
+}
+
+void TextBox::undo()
+{
+    if (!m_text.canUndo())
+        return;
+    const PieceTable::Change next = m_text.nextUndo();
+    const QString removed
+        = m_text.mid(next.position, qMin(next.removed, qsizetype(kAccessibleChunk)));
+    changed(m_text.undo(), removed);
+}
+
+void TextBox::redo()
+{
+    if (!m_text.canRedo())
+        return;
+    const PieceTable::Change next = m_text.nextRedo();
+    const QString removed
+        = m_text.mid(next.position, qMin(next.removed, qsizetype(kAccessibleChunk)));
+    changed(m_text.redo(), removed);
+}
+
+qsizetype TextBox::lineStartOf(qsizetype position)
+{
+    return m_wrap.start(m_wrap.lineAt(position));
+}
+
+qsizetype TextBox::lineEndOf(qsizetype position)
+{
+    const int line = m_wrap.lineAt(position);
+    const qsizetype end = m_wrap.end(line);
+    // At a soft line end the caret would show on the next line: stop before the last
+    // character (the space that hangs there) instead.
+    if (end == m_wrap.next(line) && line + 1 < m_wrap.knownLines() && end > m_wrap.start(line))
+        return Caret::previousCluster(m_text, end);
+    return end;
+}
+
+qsizetype TextBox::lineMove(qsizetype position, int lines)
+{
+    const int line = m_wrap.lineAt(position);
+    const Laid &here = laidOut(line);
+    if (m_preferredX < 0)
+        m_preferredX = here.layout->lineAt(0).cursorToX(int(position - here.start));
+    const qreal x = m_preferredX;
+    if (lines > 0)
+        m_wrap.wrapLines(line + lines + 2);
+    const int target = qBound(0, line + lines, m_wrap.knownLines() - 1);
+    if (target == line)
+        return lines < 0 ? 0 : (line + 1 >= m_wrap.knownLines() ? m_text.size() : position);
+    const Laid &there = laidOut(target);
+    const qsizetype found = there.start + there.layout->lineAt(0).xToCursor(x);
+    return Caret::snap(m_text, qMin(found, there.end));
+}
+
+bool TextBox::isRightToLeft(qsizetype position)
+{
+    return laidOut(m_wrap.lineAt(position)).layout->textOption().textDirection() == Qt::RightToLeft;
+}
+
+namespace {
+
+bool isRedo(const QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    return event->matches(QKeySequence::Redo)
+        || (event->key() == Qt::Key_Y && mods == Qt::ControlModifier)
+        || (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+bool isTyping(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const auto mods = event->modifiers();
+    // AltGr arrives as Ctrl+Alt on some systems; plain Ctrl or Alt keys are commands.
+    if ((mods & Qt::ControlModifier) != (mods & Qt::AltModifier) && !(mods & Qt::KeypadModifier))
+        return false;
+    const QChar c = text.front();
+    return c.isPrint() || c.isSurrogate() || c.category() == QChar::Other_Format
+        || c == QChar(0x200c) || c == QChar(0x200d) || c.unicode() == 0xa0;
+}
+
+} // namespace
+
+bool TextBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The box's own keys win over any shortcut of the window.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
+            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) || isRedo(key)
+            || key->matches(QKeySequence::SelectAll) || isTyping(key) || key->key() == Qt::Key_Home
+            || key->key() == Qt::Key_End || key->key() == Qt::Key_Backspace
+            || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left
+            || key->key() == Qt::Key_Right) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (isRedo(event)) {
+        redo();
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // Left goes back in a left-to-right line and forward in a right-to-left one.
+            const bool forward = (event->key() == Qt::Key_Right) != isRightToLeft(m_position);
+            if (hasSelection() && !shift && !ctrl) {
+                moveTo(forward ? selectionEnd() : selectionStart(), false);
+                break;
+            }
+            qsizetype to = 0;
+            if (ctrl)
+                to = forward ? Caret::nextWord(m_text, m_position)
+                             : Caret::previousWord(m_text, m_position);
+            else
+                to = forward ? Caret::nextCluster(m_text, m_position)
+                             : Caret::previousCluster(m_text, m_position);
+            m_preferredX = -1;
+            moveTo(to, shift);
+            break;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            moveTo(lineMove(m_position, event->key() == Qt::Key_Up ? -1 : 1), shift);
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const int page = visibleLines() * (event->key() == Qt::Key_PageUp ? -1 : 1);
+            const int top = topLine();
+            moveTo(lineMove(m_position, page), shift);
+            verticalScrollBar()->setValue(top + page);
+            ensureVisible(m_position);
+            break;
+        }
+        case Qt::Key_Home:
+            m_preferredX = -1;
+            moveTo(ctrl ? 0 : lineStartOf(m_position), shift);
+            break;
+        case Qt::Key_End:
+            m_preferredX = -1;
+            moveTo(ctrl ? m_text.size() : lineEndOf(m_position), shift);
+            break;
+        case Qt::Key_Backspace:
+            if (hasSelection())
+                removeSelection();
+            else if (m_position > 0) {
+                const qsizetype from = ctrl ? Caret::previousWord(m_text, m_position)
+                                            : Caret::previousCluster(m_text, m_position);
+                edit(from, m_position - from, QString(), false);
+            }
+            break;
+        case Qt::Key_Delete:
+            if (shift && !ctrl)
+                cut();
+            else if (hasSelection())
+                removeSelection();
+            else if (m_position < m_text.size()) {
+                const qsizetype to = ctrl ? Caret::nextWord(m_text, m_position)
+                                          : Caret::nextCluster(m_text, m_position);
+                edit(m_position, to - m_position, QString(), false);
+            }
+            break;
+        case Qt::Key_Insert:
+            if (ctrl && !shift)
+                copy();
+            else if (shift && !ctrl)
+                paste();
+            else
+                event->ignore();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            insert(TextLines::newLineAt(m_text, selectionStart()));
+            break;
+        default:
+            if (isTyping(event)) {
+                edit(selectionStart(), selectionEnd() - selectionStart(), event->text(),
+                     !hasSelection());
+            } else {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    event->accept();
+}
+
+void TextBox::restartBlink()
+{
+    m_caretOn = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (flash > 0 && hasFocus())
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    viewport()->update();
+}
+
+void TextBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_blink.timerId()) {
+        m_caretOn = !m_caretOn;
+        viewport()->update(caretRect().adjusted(-2, -1, 2, 1));
+    } else if (event->timerId() == m_tripleClick.timerId()) {
+        m_tripleClick.stop();
+    } else if (event->timerId() == m_autoScroll.timerId()) {
+        autoScroll();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void TextBox::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (wrapWidth() != m_lastWidth)
+        rewrap();
+    else
+        updateScrollBar();
+}
+
+void TextBox::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        rewrap();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        viewport()->update();
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const qsizetype at = positionAt(point);
+    m_pressPoint = point;
+    m_lastMouse = point;
+    if (m_tripleClick.isActive()
+        && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click: the visual line.
+        const auto [start, end] = visualLineAround(at);
+        m_unit = Unit::Line;
+        m_unitAnchorStart = start;
+        m_unitAnchorEnd = end;
+        setSelection(start, end);
+        m_selecting = true;
+        m_tripleClick.stop();
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && hasSelection() && at >= selectionStart() && at < selectionEnd()) {
+        m_mayDrag = true;
+        return;
+    }
+    m_unit = Unit::Character;
+    m_selecting = true;
+    m_preferredX = -1;
+    setSelection(shift ? m_anchor : at, at);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    m_lastMouse = point;
+    if (m_mayDrag) {
+        if ((point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_mayDrag = false;
+            startDrag();
+        }
+        return;
+    }
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    if (point.y() < 0 || point.y() > viewport()->height()) {
+        if (!m_autoScroll.isActive())
+            m_autoScroll.start(50, this);
+    } else {
+        m_autoScroll.stop();
+    }
+    autoScroll();
+}
+
+void TextBox::autoScroll()
+{
+    if (m_autoScroll.isActive()) {
+        QScrollBar *bar = verticalScrollBar();
+        const int step = m_lastMouse.y() < 0 ? -1 : 1;
+        bar->setValue(bar->value() + step);
+    }
+    const QPoint clamped(m_lastMouse.x(), qBound(0, m_lastMouse.y(), viewport()->height() - 1));
+    const qsizetype at = positionAt(clamped);
+    const int top = topLine();
+    switch (m_unit) {
+    case Unit::Character:
+        setSelection(m_anchor, at);
+        break;
+    case Unit::Word: {
+        const Caret::Range word = Caret::wordAt(m_text, at);
+        if (at < m_unitAnchorStart)
+            setSelection(m_unitAnchorEnd, word.start);
+        else
+            setSelection(m_unitAnchorStart, qMax(word.end, m_unitAnchorEnd));
+        break;
+    }
+    case Unit::Line: {
+        const auto [start, end] = visualLineAround(at);
+        if (at < m_unitAnchorStart)
+            setSelection(m_unitAnchorEnd, start);
+        else
+            setSelection(m_unitAnchorStart, qMax(end, m_unitAnchorEnd));
+        break;
+    }
+    }
+    if (m_autoScroll.isActive())
+        verticalScrollBar()->setValue(top);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_autoScroll.stop();
+    m_selecting = false;
+    if (m_mayDrag) {
+        m_mayDrag = false;
+        setCursorPosition(positionAt(event->position().toPoint()));
+    }
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    const Caret::Range word = Caret::wordAt(m_text, positionAt(point));
+    m_unit = Unit::Word;
+    m_unitAnchorStart = word.start;
+    m_unitAnchorEnd = word.end;
+    m_selecting = true;
+    m_mayDrag = false;
+    setSelection(word.start, word.end);
+    m_tripleClickPoint = point;
+    m_tripleClick.start(QApplication::doubleClickInterval(), this);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    const auto item = [&](const QString &caption, QKeySequence::StandardKey key, bool enabled,
+                          void (TextBox::*command)()) {
+        QAction *action = menu.addAction(caption, this, command);
+        action->setShortcut(QKeySequence(key));
+        action->setEnabled(enabled);
+        return action;
+    };
+    const bool selected = hasSelection();
+    item(tr("&Undo"), QKeySequence::Undo, canUndo(), &TextBox::undo);
+    item(tr("&Redo"), QKeySequence::Redo, canRedo(), &TextBox::redo);
+    menu.addSeparator();
+    item(tr("Cu&t"), QKeySequence::Cut, selected && m_clipboard.put != nullptr, &TextBox::cut);
+    item(tr("&Copy"), QKeySequence::Copy, selected && m_clipboard.put != nullptr, &TextBox::copy);
+    const bool pasteable = m_clipboard.hasText && m_clipboard.hasText();
+    item(tr("&Paste"), QKeySequence::Paste, pasteable, &TextBox::paste);
+    item(tr("Delete"), QKeySequence::Delete, selected, &TextBox::removeSelection);
+    menu.addSeparator();
+    item(tr("Select All"), QKeySequence::SelectAll,
+         !(selectionStart() == 0 && selectionEnd() == m_text.size()), &TextBox::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void TextBox::startDrag()
+{
+    const qsizetype start = selectionStart();
+    const qsizetype end = selectionEnd();
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_dropAt = -1;
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // Moved to another program: the text leaves here. A move inside the box was done by
+    // the drop itself.
+    if (done == Qt::MoveAction && drag->target() && drag->target() != viewport()
+        && drag->target() != this)
+        edit(start, end - start, QString(), false);
+}
+
+qsizetype TextBox::dropPosition(const QPoint &point)
+{
+    return positionAt(point);
+}
+
+void TextBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TextBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    m_dropAt = dropPosition(event->position().toPoint());
+    const bool inSelection
+        = event->source() == this && m_dropAt >= selectionStart() && m_dropAt <= selectionEnd();
+    if (inSelection)
+        event->ignore();
+    else
+        event->acceptProposedAction();
+    viewport()->update();
+}
+
+void TextBox::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dropAt = -1;
+    viewport()->update();
+}
+
+void TextBox::dropEvent(QDropEvent *event)
+{
+    m_dropAt = -1;
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const QString text = event->mimeData()->text();
+    qsizetype at = dropPosition(event->position().toPoint());
+    if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        const qsizetype start = selectionStart();
+        const qsizetype end = selectionEnd();
+        if (at >= start && at <= end) {
+            event->ignore();
+            return;
+        }
+        edit(start, end - start, QString(), false);
+        if (at > end)
+            at -= end - start;
+    }
+    edit(at, 0, text, false);
+    setSelection(at, at + text.size());
+    event->acceptProposedAction();
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        qsizetype from = selectionStart();
+        qsizetype length = selectionEnd() - from;
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            from = qBound(qsizetype(0), m_position + event->replacementStart(), m_text.size());
+            length = qMin(qsizetype(event->replacementLength()), m_text.size() - from);
+        }
+        edit(from, length, event->commitString(), length == 0);
+    }
+    m_preedit = event->preeditString();
+    m_preeditCursor = int(m_preedit.size());
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            m_preeditCursor = attribute.start;
+    }
+    forgetLayouts();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TextBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Input methods see a window of the text around the caret, never the whole of it.
+    const qsizetype from = qMax(qsizetype(0), m_position - kInputWindow);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle:
+        return caretRect();
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return int(m_position - from);
+    case Qt::ImAnchorPosition:
+        return int(qBound(from, m_anchor, m_position + kInputWindow) - from);
+    case Qt::ImAbsolutePosition:
+        return qlonglong(m_position);
+    case Qt::ImSurroundingText:
+        return m_text.mid(from, m_position + kInputWindow - from);
+    case Qt::ImTextBeforeCursor:
+        return m_text.mid(from, m_position - from);
+    case Qt::ImTextAfterCursor:
+        return m_text.mid(m_position, kInputWindow);
+    case Qt::ImCurrentSelection:
+        return m_text.mid(selectionStart(),
+                          qMin(selectionEnd() - selectionStart(), 2 * kInputWindow));
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "piecetable.h"
+#include "wrapindex.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QHash>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextLayout;
+
+/// A multi-line text box that holds its text exactly (UTF-16 code units, never converted)
+/// and costs the same at any size or shape: the text is kept as pieces over the string it
+/// was given, its visual lines are found as far as they are needed and then in idle slices,
+/// and only the visible lines are shaped. Words wrap at the box's width.
+///
+/// The box never touches the system clipboard: copy, cut and paste go through the hooks the
+/// window gives it.
+class TextBox : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    struct ClipboardHooks
+    {
+        /// Puts a text on the clipboard; false when it failed (the window has said so).
+        std::function<bool(const QString &)> put;
+        /// The clipboard's text; nothing when it failed (the window has said so).
+        std::function<std::optional<QString>()> get;
+        /// Whether the clipboard offers text, without reading it.
+        std::function<bool()> hasText;
+    };
+
+    explicit TextBox(QWidget *parent = nullptr);
+    ~TextBox() override;
+
+    void setClipboardHooks(ClipboardHooks hooks) { m_clipboard = std::move(hooks); }
+
+    /// Takes `text` as it is, without copying it; the caret goes to the start and the undo
+    /// history is cleared.
+    void setText(const QString &text);
+    /// The text exactly: the very string given to setText while it is unchanged.
+    QString text() const { return m_text.text(); }
+    qsizetype length() const { return m_text.size(); }
+    const PieceTable &content() const { return m_text; }
+
+    qsizetype cursorPosition() const { return m_position; }
+    qsizetype anchor() const { return m_anchor; }
+    qsizetype selectionStart() const { return qMin(m_anchor, m_position); }
+    qsizetype selectionEnd() const { return qMax(m_anchor, m_position); }
+    bool hasSelection() const { return m_anchor != m_position; }
+    QString selectedText() const;
+    /// Selects from `anchor` to `position` (the caret), each moved to a cluster boundary.
+    void setSelection(qsizetype anchor, qsizetype position);
+    void setCursorPosition(qsizetype position) { setSelection(position, position); }
+    void selectAll();
+
+    /// Replaces the selection (or inserts at the caret) with `text`, exactly.
+    void insert(const QString &text);
+    void removeSelection() { insert(QString()); }
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+    bool canUndo() const { return m_text.canUndo(); }
+    bool canRedo() const { return m_text.canRedo(); }
+
+    /// Visual lines known so far, and whether all are.
+    int visualLines() const { return m_wrap.knownLines(); }
+    bool isWrapComplete() const { return m_wrap.isComplete(); }
+    void wrapAll() { m_wrap.wrapLines(INT_MAX); }
+
+    /// What the box draws for `text`: control characters as visible symbols and unpaired
+    /// surrogates as the replacement mark, one for one, so positions stay the same.
+    static QString displayCopy(QStringView text);
+
+    /// Accessibility: the most text one request returns (see the accessible interface).
+    static constexpr int kAccessibleChunk = 1 << 20;
+    QRect caretRect() const;
+    QRect characterRect(qsizetype position);
+    qsizetype positionAt(const QPoint &viewportPoint);
+    /// The visual line that holds `position`: its start and end.
+    std::pair<qsizetype, qsizetype> visualLineAround(qsizetype position);
+    void ensureVisible(qsizetype position);
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void textChanged();
+    void selectionChanged();
+    void cursorPositionChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Laid
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        std::shared_ptr<QTextLayout> layout;
+    };
+
+    void rewrap();
+    void wrapInIdle();
+    void updateScrollBar();
+    int lineHeight() const;
+    int visibleLines() const;
+    qreal wrapWidth() const;
+    int topLine() const;
+    const Laid &laidOut(int line);
+    void forgetLayouts() { m_laid.clear(); }
+    void edit(qsizetype from, qsizetype length, const QString &text, bool typing);
+    void changed(const PieceTable::Change &change, const QString &removed);
+    void moveTo(qsizetype position, bool keepAnchor);
+    qsizetype lineMove(qsizetype position, int lines);
+    qsizetype lineStartOf(qsizetype position);
+    qsizetype lineEndOf(qsizetype position);
+    bool isRightToLeft(qsizetype position);
+    void restartBlink();
+    void notifySelection();
+    void startDrag();
+    qsizetype dropPosition(const QPoint &point);
+    void autoScroll();
+
+    PieceTable m_text;
+    WrapIndex m_wrap;
+    CharWidths m_widths;
+    qreal m_lastWidth = -1;
+    QHash<int, Laid> m_laid;
+    qsizetype m_anchor = 0;
+    qsizetype m_position = 0;
+    qreal m_preferredX = -1;
+    QString m_preedit;
+    int m_preeditCursor = 0;
+    QTimer m_idleWrap;
+    QBasicTimer m_blink;
+    bool m_caretOn = true;
+    ClipboardHooks m_clipboard;
+
+    // The mouse.
+    enum class Unit { Character, Word, Line };
+    Unit m_unit = Unit::Character;
+    qsizetype m_unitAnchorStart = 0;
+    qsizetype m_unitAnchorEnd = 0;
+    bool m_selecting = false;
+    bool m_mayDrag = false;
+    QPoint m_pressPoint;
+    QBasicTimer m_tripleClick;
+    QPoint m_tripleClickPoint;
+    QBasicTimer m_autoScroll;
+    QPoint m_lastMouse;
+    qsizetype m_dropAt = -1;
+};

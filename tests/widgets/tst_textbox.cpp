@@ -1,0 +1,532 @@
+#include "widgets/textbox/linebreaks.h"
+#include "widgets/textbox/textbox.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kNbsp = QString(QChar(0xa0));
+const QString kLineSeparator = QString(QChar(0x2028));
+
+/// One key stroke that types `text` (QTest's own key clicks take ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+/// The caret positions of a plain model: never inside CR LF or a surrogate pair.
+qsizetype snapped(const QString &text, qsizetype at)
+{
+    at = qBound(qsizetype(0), at, text.size());
+    if (at > 0 && at < text.size()
+        && ((text.at(at - 1) == u'\r' && text.at(at) == u'\n')
+            || (text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())))
+        --at;
+    return at;
+}
+
+qsizetype previousOf(const QString &text, qsizetype at)
+{
+    return at <= 0 ? 0 : snapped(text, at - 1);
+}
+
+qsizetype nextOf(const QString &text, qsizetype at)
+{
+    if (at >= text.size())
+        return text.size();
+    const qsizetype next = at + 1;
+    return next < text.size() && snapped(text, next) != next ? next + 1 : next;
+}
+
+/// How many pixels of `image` differ from its corner's colour.
+int inkIn(const QImage &image)
+{
+    const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != background;
+    }
+    return ink;
+}
+
+} // namespace
+
+class tst_TextBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void keepsTheTextExactly_data();
+    void keepsTheTextExactly();
+    void copyAndPasteAreExact_data();
+    void copyAndPasteAreExact();
+    void randomEditsMatchAModel();
+    void keysMoveByClustersAndLines_data();
+    void keysMoveByClustersAndLines();
+    void enterTakesTheNearestBreakStyle_data();
+    void enterTakesTheNearestBreakStyle();
+    void undoAndRedoKeys();
+    void mouseSelectsCharactersWordsAndLines();
+    void dropFromAnotherProgramInsertsExactly();
+    void controlCharactersAreDrawnVisibly();
+    void onlyVisibleLinesAreWrappedAtOpening();
+    void inputMethodComposesAndSeesAWindow();
+    void accessibleTextIsReadInBoundedPieces();
+
+private:
+    TextBox *show(const QString &text, QSize size = QSize(300, 200));
+    std::unique_ptr<TextBox> m_box;
+    QString m_clipboard;
+    int m_puts = 0;
+};
+
+void tst_TextBox::init()
+{
+    m_clipboard.clear();
+    m_puts = 0;
+}
+
+void tst_TextBox::cleanup()
+{
+    m_box.reset();
+}
+
+TextBox *tst_TextBox::show(const QString &text, QSize size)
+{
+    m_box = std::make_unique<TextBox>();
+    m_box->setClipboardHooks({[this](const QString &t) {
+                                  m_clipboard = t;
+                                  ++m_puts;
+                                  return true;
+                              },
+                              [this]() -> std::optional<QString> { return m_clipboard; },
+                              [this] { return !m_clipboard.isEmpty(); }});
+    m_box->resize(size);
+    m_box->setText(text);
+    m_box->show();
+    m_box->setFocus();
+    if (!QTest::qWaitForWindowExposed(m_box.get()))
+        qFatal("not exposed");
+    return m_box.get();
+}
+
+void tst_TextBox::keepsTheTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("mixed breaks") << u"A\nB\r\nC\rD\u2028E\u2029"_qs;
+    QTest::newRow("NUL and controls") << u"\0a\0\x1b[0m\x7f"_qs;
+    QTest::newRow("NBSP") << kNbsp + u"x"_qs + kNbsp;
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xd800)) + u"a"_qs + QChar(0xdfff);
+    QTest::newRow("empty") << u""_qs;
+}
+
+void tst_TextBox::keepsTheTextExactly()
+{
+    QFETCH(QString, text);
+    TextBox *box = show(text);
+    QCOMPARE(box->text(), text);
+    QVERIFY(text.isEmpty() || box->text().constData() == text.constData()); // no copy
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    typeText(box, u"x"_qs);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(TextBox::displayCopy(text).size(), text.size());
+}
+
+void tst_TextBox::copyAndPasteAreExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("pasted"); // the text after Ctrl+A, Ctrl+C, then Ctrl+V at the end
+
+    QTest::newRow("mixed breaks") << u"A\nB\r\nC"_qs << u"A\nB\r\nC"_qs << u"A\nB\r\nC"_qs;
+    QTest::newRow("spaces are not trimmed") << u"  a  "_qs << u"  a  "_qs << u"  a  "_qs;
+    QTest::newRow("NUL, U+2028, NBSP")
+        << u"\0"_qs + kLineSeparator + kNbsp << u"\0"_qs + kLineSeparator + kNbsp
+        << u"\0"_qs + kLineSeparator + kNbsp;
+}
+
+void tst_TextBox::copyAndPasteAreExact()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, pasted);
+    TextBox *box = show(text);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(m_clipboard, clipboard);
+    QCOMPARE(m_puts, 1);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), pasted);
+    // Cut takes exactly the selection; paste into an empty box gives the clipboard back.
+    box->setSelection(0, box->length());
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box->text(), u""_qs);
+    m_clipboard = u"p\r\nq\rr"_qs;
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"p\r\nq\rr"_qs);
+}
+
+void tst_TextBox::randomEditsMatchAModel()
+{
+    // Keys, selections, copies, pastes and undo against a plain string, exact at each step.
+    const QStringList pieces {u"a"_qs,    u"b"_qs,  u" "_qs, u"\r"_qs,       u"\n"_qs,
+                              u"\r\n"_qs, u"\0"_qs, kNbsp,   kLineSeparator, u"\U0001F600"_qs};
+    QRandomGenerator random(4242);
+    for (int round = 0; round < 8; ++round) {
+        QString model;
+        for (int i = int(random.bounded(30)); i > 0; --i)
+            model += pieces.at(random.bounded(int(pieces.size())));
+        TextBox *box = show(model, QSize(120 + int(random.bounded(200)), 100));
+        QList<QString> undo;
+        QList<QString> redo;
+        bool typing = false;
+        qsizetype typedTo = -1;
+        const auto edited = [&](const QString &before, bool isTyping) {
+            const bool joins = isTyping && typing && typedTo == box->selectionStart();
+            if (!joins) {
+                undo.append(before);
+                if (undo.size() > PieceTable::kUndoDepth)
+                    undo.removeFirst();
+            }
+            redo.clear();
+            typing = isTyping;
+        };
+        for (int step = 0; step < 150; ++step) {
+            const QString before = model;
+            const qsizetype start = box->selectionStart();
+            const qsizetype end = box->selectionEnd();
+            const int op = int(random.bounded(11));
+            QString what;
+            if (op == 0) {
+                const qsizetype a = random.bounded(int(model.size()) + 1);
+                const qsizetype b = random.bounded(int(model.size()) + 1);
+                box->setSelection(a, b);
+                QCOMPARE(box->anchor(), snapped(model, a));
+                QCOMPARE(box->cursorPosition(), snapped(model, b));
+                what = u"select"_qs;
+            } else if (op <= 2) {
+                const QString piece = pieces.at(random.bounded(int(pieces.size())));
+                const bool printable = piece.at(0).isPrint() || piece.at(0).isSurrogate();
+                const bool isTyping = printable && start == end;
+                if (printable)
+                    typeText(box, piece);
+                else
+                    box->insert(piece);
+                if (!printable || start != end || !typing || typedTo != start)
+                    edited(before, isTyping);
+                else
+                    redo.clear();
+                typing = isTyping;
+                model.replace(start, end - start, piece);
+                typedTo = start + piece.size();
+                what = u"type "_qs + piece;
+            } else if (op == 3) {
+                QTest::keyClick(box, Qt::Key_Backspace);
+                const qsizetype from = start != end ? start : previousOf(model, start);
+                const qsizetype to = start != end ? end : start;
+                if (to > from) {
+                    edited(before, false);
+                    model.remove(from, to - from);
+                }
+                what = u"backspace"_qs;
+            } else if (op == 4) {
+                QTest::keyClick(box, Qt::Key_Delete);
+                const qsizetype to = start != end ? end : nextOf(model, start);
+                if (to > start) {
+                    edited(before, false);
+                    model.remove(start, to - start);
+                }
+                what = u"delete"_qs;
+            } else if (op == 5) {
+                QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+                if (end > start)
+                    QCOMPARE(m_clipboard, model.mid(start, end - start));
+                what = u"copy"_qs;
+            } else if (op == 6) {
+                QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+                if (end > start) {
+                    QCOMPARE(m_clipboard, model.mid(start, end - start));
+                    edited(before, false);
+                    model.remove(start, end - start);
+                }
+                what = u"cut"_qs;
+            } else if (op == 7) {
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                if (!m_clipboard.isEmpty() || end > start) {
+                    edited(before, false);
+                    model.replace(start, end - start, m_clipboard);
+                }
+                what = u"paste"_qs;
+            } else if (op == 8) {
+                QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+                if (!undo.isEmpty()) {
+                    redo.append(model);
+                    model = undo.takeLast();
+                }
+                typing = false;
+                what = u"undo"_qs;
+            } else if (op == 9) {
+                QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+                if (!redo.isEmpty()) {
+                    undo.append(model);
+                    model = redo.takeLast();
+                }
+                typing = false;
+                what = u"redo"_qs;
+            } else {
+                QTest::keyClick(box, random.bounded(2) ? Qt::Key_Left : Qt::Key_Right,
+                                random.bounded(2) ? Qt::ShiftModifier : Qt::NoModifier);
+                what = u"arrow"_qs;
+            }
+            if (box->text() != model) {
+                qWarning("round %d step %d: %s", round, step, qPrintable(what));
+                QCOMPARE(box->text(), model);
+            }
+            QCOMPARE(box->cursorPosition(), snapped(model, box->cursorPosition()));
+        }
+    }
+}
+
+void tst_TextBox::keysMoveByClustersAndLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("right over CR LF") << u"a\r\nb"_qs << 1 << int(Qt::Key_Right) << none << 3 << 3;
+    QTest::newRow("left over CR LF") << u"a\r\nb"_qs << 3 << int(Qt::Key_Left) << none << 1 << 1;
+    QTest::newRow("shift right over a pair")
+        << u"\U0001F600x"_qs << 0 << int(Qt::Key_Right) << shift << 0 << 2;
+    QTest::newRow("right over a mark")
+        << u"e\u0301x"_qs << 0 << int(Qt::Key_Right) << none << 2 << 2;
+    QTest::newRow("ctrl right to the next word")
+        << u"one two"_qs << 0 << int(Qt::Key_Right) << ctrl << 4 << 4;
+    QTest::newRow("ctrl shift left")
+        << u"one two"_qs << 7 << int(Qt::Key_Left) << (ctrl | shift) << 7 << 4;
+    QTest::newRow("home") << u"ab\r\ncd"_qs << 5 << int(Qt::Key_Home) << none << 4 << 4;
+    QTest::newRow("end") << u"ab\r\ncd"_qs << 0 << int(Qt::Key_End) << none << 2 << 2;
+    QTest::newRow("shift end") << u"ab\r\ncd"_qs << 1 << int(Qt::Key_End) << shift << 1 << 2;
+    QTest::newRow("ctrl end") << u"ab\r\ncd"_qs << 0 << int(Qt::Key_End) << ctrl << 6 << 6;
+    QTest::newRow("ctrl shift home")
+        << u"ab\r\ncd"_qs << 5 << int(Qt::Key_Home) << (ctrl | shift) << 5 << 0;
+    QTest::newRow("down keeps the column")
+        << u"abc\nabc"_qs << 2 << int(Qt::Key_Down) << none << 6 << 6;
+    QTest::newRow("up from the first line to the start")
+        << u"abc"_qs << 2 << int(Qt::Key_Up) << none << 0 << 0;
+    QTest::newRow("down from the last line to the end")
+        << u"abc"_qs << 1 << int(Qt::Key_Down) << shift << 1 << 3;
+    QTest::newRow("page down") << u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr"_qs << 0
+                               << int(Qt::Key_PageDown) << none << -1 << -1;
+}
+
+void tst_TextBox::keysMoveByClustersAndLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    TextBox *box = show(text, QSize(300, 100));
+    box->setCursorPosition(from);
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (position < 0) { // a page: some lines down, the view with it
+        QVERIFY(box->cursorPosition() >= 8);
+        QVERIFY(box->verticalScrollBar()->value() > 0);
+        return;
+    }
+    QCOMPARE(box->anchor(), anchor);
+    QCOMPARE(box->cursorPosition(), position);
+    QCOMPARE(box->text(), text);
+}
+
+void tst_TextBox::enterTakesTheNearestBreakStyle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CR LF text") << u"a\r\nb"_qs << 4 << u"a\r\nb\r\n"_qs;
+    QTest::newRow("before an LF after a lone CR") << u"a\rb\nc"_qs << 3 << u"a\rb\r\n\nc"_qs;
+}
+
+void tst_TextBox::enterTakesTheNearestBreakStyle()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, expected);
+    TextBox *box = show(text);
+    box->setCursorPosition(at);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), expected);
+}
+
+void tst_TextBox::undoAndRedoKeys()
+{
+    TextBox *box = show(u"ab"_qs);
+    QTest::keyClick(box, Qt::Key_End);
+    typeText(box, u"c"_qs);
+    typeText(box, u"d"_qs);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"ab"_qs);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->text(), u"abcd"_qs);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"abcd"_qs);
+    QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(box->text(), u""_qs);
+}
+
+void tst_TextBox::mouseSelectsCharactersWordsAndLines()
+{
+    TextBox *box = show(u"alpha beta gamma\r\nsecond line"_qs, QSize(400, 100));
+    const QRect beta = box->characterRect(7);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, beta.center());
+    QCOMPARE(box->selectedText(), u"beta"_qs);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, beta.center());
+    QCOMPARE(box->selectedText(), u"alpha beta gamma"_qs); // the third click: the line
+
+    // A drag from "alpha" to the second line selects across the CR LF.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(300, 90));
+    QTest::qWait(QApplication::doubleClickInterval() + 10);
+    const QPoint from = box->characterRect(1).center();
+    const QPoint to = box->characterRect(20).center();
+    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, box->viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &move);
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(box->selectionStart(), 1);
+    QCOMPARE(box->selectionEnd(), 20);
+    QCOMPARE(box->selectedText(), u"lpha beta gamma\r\nse"_qs);
+}
+
+void tst_TextBox::dropFromAnotherProgramInsertsExactly()
+{
+    TextBox *box = show(u"ab"_qs);
+    QMimeData data;
+    data.setText(u"x\r\ny\0"_qs);
+    const QPoint at = box->characterRect(1).topLeft() + QPoint(0, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &drop);
+    QCOMPARE(box->text(), u"ax\r\ny\0b"_qs);
+}
+
+void tst_TextBox::controlCharactersAreDrawnVisibly()
+{
+    QCOMPARE(TextBox::displayCopy(u"a\0\x1b\t\x7f"_qs), u"a\u2400\u241b\t\u2421"_qs);
+    const QString lone = QString(QChar(0xd800)) + u"\U0001F600"_qs;
+    QCOMPARE(TextBox::displayCopy(lone), QString(QChar(0xfffd)) + u"\U0001F600"_qs);
+    // A text of NULs shows ink; the stored text is untouched.
+    TextBox *box = show(QString(40, QChar(0)));
+    QVERIFY(inkIn(box->viewport()->grab().toImage()) > 20);
+    QCOMPARE(box->text(), QString(40, QChar(0)));
+}
+
+void tst_TextBox::onlyVisibleLinesAreWrappedAtOpening()
+{
+    QString line;
+    for (int i = 0; i < 200000; ++i)
+        line += u"word "_qs;
+    // Opened with the first screen wrapped; the rest follows in idle time.
+    auto fresh = std::make_unique<TextBox>();
+    fresh->resize(300, 200);
+    fresh->setText(line);
+    QVERIFY(fresh->visualLines() < 100);
+    QVERIFY(fresh->verticalScrollBar()->maximum() > 1000); // estimated
+    fresh.reset();
+    TextBox *box = show(line);
+    QTRY_VERIFY(box->isWrapComplete());
+    const int lines = box->visualLines();
+    QCOMPARE(box->verticalScrollBar()->maximum() + box->verticalScrollBar()->pageStep(), lines);
+    // Ctrl+End shows the last line.
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(box->cursorPosition(), line.size());
+    QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+    // A narrower box wraps again.
+    box->resize(150, 200);
+    QTRY_VERIFY(box->isWrapComplete());
+    QVERIFY(box->visualLines() > lines);
+    QCOMPARE(box->text(), line);
+}
+
+void tst_TextBox::inputMethodComposesAndSeesAWindow()
+{
+    QString text(100000, u'a');
+    TextBox *box = show(text);
+    box->setCursorPosition(50000);
+    QInputMethodEvent preedit(u"ka"_qs, {});
+    QApplication::sendEvent(box, &preedit);
+    QCOMPARE(box->text(), text); // a preedit is not text yet
+    QInputMethodEvent commit;
+    commit.setCommitString(u"\u304b"_qs);
+    QApplication::sendEvent(box, &commit);
+    text.insert(50000, u"\u304b"_qs);
+    QCOMPARE(box->text(), text);
+    const QString around = box->inputMethodQuery(Qt::ImSurroundingText).toString();
+    QVERIFY(around.size() <= 2048 + 1);
+    const int at = box->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    QCOMPARE(around.mid(at - 1, 1), u"\u304b"_qs);
+    QVERIFY(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+}
+
+void tst_TextBox::accessibleTextIsReadInBoundedPieces()
+{
+    QString text = u"first line\r\nsecond"_qs;
+    text += QString(3 << 20, u'z');
+    TextBox *box = show(text);
+    box->setCursorPosition(14);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QAccessibleTextInterface *textIface = iface->textInterface();
+    QVERIFY(textIface);
+    QVERIFY(iface->editableTextInterface());
+    QCOMPARE(textIface->characterCount(), text.size());
+    QCOMPARE(textIface->cursorPosition(), 14);
+    // The whole text asked for: its first piece, at once.
+    QCOMPARE(textIface->text(0, -1).size(), TextBox::kAccessibleChunk);
+    QCOMPARE(textIface->text(3, 10), u"st line"_qs);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(textIface->textAtOffset(2, QAccessible::WordBoundary, &start, &end), u"first"_qs);
+    QCOMPARE(textIface->textAtOffset(10, QAccessible::CharBoundary, &start, &end), u"\r\n"_qs);
+    QCOMPARE(textIface->textAtOffset(3, QAccessible::LineBoundary, &start, &end),
+             u"first line\r\n"_qs);
+    QCOMPARE(textIface->textAfterOffset(3, QAccessible::WordBoundary, &start, &end), u" "_qs);
+    QCOMPARE(start, 5);
+    // Far into the text, without reading it all.
+    const QString far = textIface->textAtOffset(int(text.size()) - 5,
+                                                QAccessible::ParagraphBoundary, &start, &end);
+    QVERIFY(!far.isEmpty() && far.size() <= 8192);
+    QCOMPARE(end, text.size());
+    textIface->setSelection(0, 0, 5);
+    QCOMPARE(box->selectedText(), u"first"_qs);
+}
+
+QTEST_MAIN(tst_TextBox)
+#include "tst_textbox.moc"
