@@ -15,11 +15,11 @@ if(WIN32)
 endif()
 
 if(UNIX AND NOT APPLE)
-    install(FILES ${CMAKE_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.desktop
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${CMAKE_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.metainfo.xml
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-    install(FILES ${CMAKE_SOURCE_DIR}/resources/stashbay.svg
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/stashbay.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME ${STASHBAY_APP_ID}.svg)
 endif()

@@ -41,9 +41,9 @@ public:
 protected:
     QMimeData *createMimeDataFromSelection() const override
     {
-        auto *data = new QMimeData;
-        data->setText(LineBreaks::withBreaks(textCursor().selectedText(), lineBreak));
-        return data;
+        auto *mime = new QMimeData;
+        mime->setText(LineBreaks::withBreaks(textCursor().selectedText(), lineBreak));
+        return mime;
     }
 };
 

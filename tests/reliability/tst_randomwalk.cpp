@@ -275,9 +275,9 @@ private:
         static const QStringList items = {u"CopyMnu"_qs,   u"CutMnu"_qs,    u"PasteMnu"_qs,
                                           u"DeleteMnu"_qs, u"SelectMnu"_qs, u"ClipMnu"_qs};
         for (int i = 0; i < int(items.size()); ++i) {
-            auto *item = child<QAction>(modal, items.at(i));
-            const bool on = item && item->isEnabled();
-            if (item && on != m_model.lastEditItems.at(i))
+            auto *shown = child<QAction>(modal, items.at(i));
+            const bool on = shown && shown->isEnabled();
+            if (shown && on != m_model.lastEditItems.at(i))
                 diverge(u"Edit menu: %1 %2"_qs.arg(items.at(i), on ? u"on"_qs : u"off"_qs));
         }
         menu->hide();

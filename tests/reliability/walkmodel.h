@@ -65,7 +65,7 @@ struct Action
     Kind kind;
     int a = 0;
     int b = 0;
-    QString text;
+    QString text = {};
 };
 
 /// One line for a failure report, texts escaped.
