@@ -40,6 +40,7 @@ private:
     {
     public:
         QString text() override { return u""_qs; }
+        bool hasText() override { return false; }
         void clear() override { }
         void setText(const QString &) override { }
     };

@@ -2,14 +2,45 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
-/// Raised when the system clipboard cannot be opened, read or written.
+/// Raised when the system clipboard cannot be opened, read or written. The kind tells the
+/// user what happened: a clipboard that failed is worth another try, a limit is not.
 class ClipboardError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum Kind {
+        Failed, ///< could not be opened, read or written; the other program refused or broke
+        NotAnswering, ///< the other program stopped answering in the middle of a transfer
+        TooLarge, ///< the text passes kClipboardCeiling
+        TooManyFormats, ///< the other program's list of formats passes its cap
+        NotText, ///< the other program answered a request for text with other data
+        OutOfMemory,
+        Cancelled, ///< the user cancelled a long transfer
+    };
+
+    explicit ClipboardError(const std::string &what, Kind kind = Failed)
+        : std::runtime_error(what)
+        , m_kind(kind)
+    {
+    }
+
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
+
+/// The largest text read from the clipboard: 256 MiB, counted in the bytes that another
+/// program sends on X11 (UTF-8 or Latin-1) and in the UTF-16 code units of CF_UNICODETEXT
+/// on Windows. A 100 MB text stays well inside; a larger one is refused while it arrives.
+inline constexpr qsizetype kClipboardCeiling = qsizetype(256) << 20;
+
+/// What the user is told of a failure caught around a clipboard operation: the failure's own
+/// text for a limit, a cancel or a lack of memory, else `failed` (the operation's message for
+/// a clipboard that failed).
+QString clipboardFailureText(const std::exception &error, const QString &failed);
 
 /// The system clipboard, text format only.
 class Clipboard
@@ -19,6 +50,8 @@ public:
 
     /// The clipboard's text; "" when it holds no text. Throws ClipboardError.
     virtual QString text() = 0;
+    /// Whether the clipboard offers text, asked without reading it. Throws ClipboardError.
+    virtual bool hasText() = 0;
     /// Removes every format the clipboard holds. Throws ClipboardError.
     virtual void clear() = 0;
     /// Replaces the clipboard's contents with `text`. Throws ClipboardError.

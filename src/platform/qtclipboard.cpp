@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <new>
 
 namespace {
 
@@ -13,21 +16,41 @@ QClipboard &systemClipboard()
     return *clipboard;
 }
 
+/// Runs a clipboard call, turning a lack of memory into a ClipboardError.
+template<typename Call> auto guarded(Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+    }
+}
+
 } // namespace
 
 QString QtClipboard::text()
 {
-    // Never null: callers compare against "".
-    QString text = systemClipboard().text();
-    return text.isNull() ? QString(u""_qs) : text;
+    return guarded([] {
+        // Never null: callers compare against "".
+        QString text = systemClipboard().text();
+        return text.isNull() ? QString(u""_qs) : text;
+    });
+}
+
+bool QtClipboard::hasText()
+{
+    return guarded([] {
+        const QMimeData *data = systemClipboard().mimeData();
+        return data && data->hasText();
+    });
 }
 
 void QtClipboard::clear()
 {
-    systemClipboard().clear();
+    guarded([] { systemClipboard().clear(); });
 }
 
 void QtClipboard::setText(const QString &text)
 {
-    systemClipboard().setText(text);
+    guarded([&text] { systemClipboard().setText(text); });
 }

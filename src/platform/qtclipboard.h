@@ -2,11 +2,13 @@
 
 #include "clipboard.h"
 
-/// The portable backend: QClipboard's global clipboard.
+/// The portable backend: QClipboard's global clipboard. Running out of memory in a call is a
+/// ClipboardError.
 class QtClipboard : public Clipboard
 {
 public:
     QString text() override;
+    bool hasText() override;
     void clear() override;
     void setText(const QString &text) override;
 };

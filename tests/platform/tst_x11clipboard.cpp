@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -32,6 +35,14 @@ enum class Owner {
     NoTargetsList, ///< refuses TARGETS but sends its text when asked
     RefusesAll, ///< refuses every request
     ListsButRefuses, ///< lists a text target, then refuses it
+    Endless, ///< an incremental transfer that never ends
+    AnnouncesHuge, ///< announces 4 GiB for an incremental transfer of its few bytes
+    AnswersAsInteger, ///< answers a request for text with data typed INTEGER
+    AnswersAsPicture, ///< answers a request for text with data typed image/png
+    NoProperty, ///< reports an answer but never sets the property
+    StaleNotify, ///< sends a stale answer to the list of targets before each answer
+    EndlessTargets, ///< sends its list of targets incrementally, forever
+    HugeTargets, ///< lists twenty thousand targets at once
 };
 
 /// Another program owning the clipboard, on its own connection and thread, answering requests
@@ -53,6 +64,10 @@ public:
         m_clipboard = atom("CLIPBOARD");
         m_targets = atom("TARGETS");
         m_incr = atom("INCR");
+        m_png = atom("image/png");
+        const QByteArray title = "Hostile editor";
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                            8, uint32_t(title.size()), title.constData());
         for (const QByteArray &name : m_typeNames)
             m_types.append(atom(name));
         xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
@@ -129,24 +144,63 @@ private:
             notify(request, XCB_NONE);
             return;
         }
-        if (targets) {
-            QList<xcb_atom_t> list {m_targets};
-            list.append(m_types);
+        if (m_behaviour == Owner::StaleNotify && !targets) {
+            xcb_selection_notify_event_t stale = staleAnswer(request);
+            xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char *>(&stale));
+            xcb_flush(m_c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        QList<xcb_atom_t> list {m_targets};
+        list.append(m_types);
+        if (m_behaviour == Owner::HugeTargets)
+            list.append(QList<xcb_atom_t>(20000, m_targets));
+        const bool incremental = m_behaviour == Owner::Endless
+            || m_behaviour == Owner::AnnouncesHuge || (!targets && m_data.size() > m_piece);
+        if (m_behaviour == Owner::NoProperty && !targets) {
+            // Reports an answer that is not there.
+        } else if (targets && m_behaviour == Owner::EndlessTargets) {
+            startIncremental(request, XCB_ATOM_ATOM, 32, 4096);
+        } else if (targets) {
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                                 XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.constData());
-        } else if (m_data.size() <= m_piece) {
+        } else if (m_behaviour == Owner::AnswersAsInteger
+                   || m_behaviour == Owner::AnswersAsPicture) {
+            const xcb_atom_t type
+                = m_behaviour == Owner::AnswersAsInteger ? XCB_ATOM_INTEGER : m_png;
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                                type, 8, uint32_t(m_data.size()), m_data.constData());
+        } else if (incremental) {
+            startIncremental(request, request.target, 8,
+                             m_behaviour == Owner::AnnouncesHuge ? UINT32_MAX
+                                                                 : uint32_t(m_data.size()));
+        } else {
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                                 request.target, 8, uint32_t(m_data.size()), m_data.constData());
-        } else {
-            // Incremental: the requestor deletes the property for each next piece.
-            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(m_c, request.requestor, XCB_CW_EVENT_MASK, &events);
-            const uint32_t size = uint32_t(m_data.size());
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                                m_incr, 32, 1, &size);
-            m_transfer = {request.requestor, request.property, request.target, 0, 0};
         }
         notify(request, request.property);
+    }
+
+    xcb_selection_notify_event_t staleAnswer(const xcb_selection_request_event_t &request)
+    {
+        xcb_selection_notify_event_t event {};
+        event.response_type = XCB_SELECTION_NOTIFY;
+        event.requestor = request.requestor;
+        event.selection = request.selection;
+        event.target = m_targets;
+        event.property = request.property;
+        return event;
+    }
+
+    /// Incremental: the requestor deletes the property for each next piece.
+    void startIncremental(const xcb_selection_request_event_t &request, xcb_atom_t type,
+                          uint8_t format, uint32_t announced)
+    {
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, request.requestor, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, m_incr,
+                            32, 1, &announced);
+        m_transfer = {request.requestor, request.property, type, 0, 0, format};
     }
 
     void nextPiece(const xcb_property_notify_event_t &event)
@@ -157,6 +211,16 @@ private:
         if (m_behaviour == Owner::StallsMidway && m_transfer.pieces == 2)
             return;
         pause();
+        if (m_behaviour == Owner::Endless || m_behaviour == Owner::EndlessTargets) {
+            // The same piece again and again, never the empty one that would end it.
+            const QByteArray piece(m_piece, 'x');
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_transfer.window, m_transfer.property,
+                                m_transfer.type, m_transfer.format,
+                                uint32_t(piece.size() * 8 / m_transfer.format), piece.constData());
+            xcb_flush(m_c);
+            ++m_transfer.pieces;
+            return;
+        }
         const qsizetype length = std::min<qsizetype>(m_piece, m_data.size() - m_transfer.offset);
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_transfer.window, m_transfer.property,
                             m_transfer.type, 8, uint32_t(length),
@@ -191,6 +255,7 @@ private:
         xcb_atom_t type = XCB_NONE;
         qsizetype offset = 0;
         int pieces = 0;
+        uint8_t format = 8;
     };
 
     Owner m_behaviour;
@@ -202,6 +267,7 @@ private:
     xcb_atom_t m_clipboard = XCB_NONE;
     xcb_atom_t m_targets = XCB_NONE;
     xcb_atom_t m_incr = XCB_NONE;
+    xcb_atom_t m_png = XCB_NONE;
     QList<xcb_atom_t> m_types;
     Transfer m_transfer;
     std::thread m_thread;
@@ -225,6 +291,7 @@ const QList<QByteArray> kUtf8 {"UTF8_STRING"};
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
+Q_DECLARE_METATYPE(ClipboardError::Kind)
 
 /// The X11 clipboard against other programs that answer, fail to answer, or refuse.
 class tst_X11Clipboard : public QObject
@@ -235,6 +302,11 @@ private slots:
     void readsWhatTheOwnerHas();
     void silentOwnerIsAnError_data();
     void silentOwnerIsAnError();
+    void hostileOwnerIsAnError_data();
+    void hostileOwnerIsAnError();
+    void cancelInTheProgressDialogEndsATransfer();
+    void hasTextAsksForTheTargetsOnly_data();
+    void hasTextAsksForTheTargetsOnly();
     void noOwnerIsEmpty();
     void ownTextIsReadWithoutAskingX();
 };
@@ -285,6 +357,12 @@ void tst_X11Clipboard::readsWhatTheOwnerHas_data()
     QTest::newRow("refuses everything: no text")
         << Owner::RefusesAll << QByteArray("x") << kUtf8 << u""_qs
         << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("4 GiB announced, then ten bytes")
+        << Owner::AnnouncesHuge << QByteArray("ten bytes!") << kUtf8 << u"ten bytes!"_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
+    QTest::newRow("a stale answer to the list of targets first")
+        << Owner::StaleNotify << QByteArray("abc") << kUtf8 << u"abc"_qs
+        << QList<QByteArray> {"TARGETS", "UTF8_STRING"};
 }
 
 void tst_X11Clipboard::readsWhatTheOwnerHas()
@@ -312,22 +390,128 @@ void tst_X11Clipboard::silentOwnerIsAnError_data()
 {
     QTest::addColumn<Owner>("owner");
     QTest::addColumn<QByteArray>("data");
-    QTest::newRow("never answers") << Owner::Silent << QByteArray("x");
-    QTest::newRow("stops in the middle of a large text") << Owner::StallsMidway << largeText();
-    QTest::newRow("lists text, then refuses it") << Owner::ListsButRefuses << QByteArray("x");
+    QTest::addColumn<ClipboardError::Kind>("kind");
+    QTest::newRow("never answers")
+        << Owner::Silent << QByteArray("x") << ClipboardError::NotAnswering;
+    QTest::newRow("stops in the middle of a large text")
+        << Owner::StallsMidway << largeText() << ClipboardError::NotAnswering;
+    QTest::newRow("lists text, then refuses it")
+        << Owner::ListsButRefuses << QByteArray("x") << ClipboardError::Failed;
 }
 
 void tst_X11Clipboard::silentOwnerIsAnError()
 {
     QFETCH(Owner, owner);
     QFETCH(QByteArray, data);
+    QFETCH(ClipboardError::Kind, kind);
     FakeOwner other(owner, data, kUtf8);
     X11Clipboard clipboard;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY_THROWS_EXCEPTION(ClipboardError, clipboard.text());
+    try {
+        clipboard.text();
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), kind);
+    }
     // About a second of silence, where Qt alone would wait fifteen and report "".
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_X11Clipboard::hostileOwnerIsAnError_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<ClipboardError::Kind>("kind");
+    QTest::newRow("endless stream: refused at the ceiling")
+        << Owner::Endless << ClipboardError::TooLarge;
+    QTest::newRow("text typed INTEGER") << Owner::AnswersAsInteger << ClipboardError::NotText;
+    QTest::newRow("text typed image/png") << Owner::AnswersAsPicture << ClipboardError::NotText;
+    QTest::newRow("answer without its property") << Owner::NoProperty << ClipboardError::Failed;
+    QTest::newRow("endless list of targets")
+        << Owner::EndlessTargets << ClipboardError::TooManyFormats;
+    QTest::newRow("list of twenty thousand targets")
+        << Owner::HugeTargets << ClipboardError::TooManyFormats;
+}
+
+// Each is refused with its own kind of error, where the old reader stored "" or garbage, or
+// grew without bound.
+void tst_X11Clipboard::hostileOwnerIsAnError()
+{
+    QFETCH(Owner, owner);
+    QFETCH(ClipboardError::Kind, kind);
+    FakeOwner other(owner, "\x89PNG text", kUtf8, 1 << 20);
+    X11Clipboard clipboard;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const QString text = clipboard.text();
+        QFAIL(qPrintable(u"no ClipboardError but %1 characters"_qs.arg(text.size())));
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), kind);
+    }
+    qInfo("refused after %lld ms", qlonglong(clock.elapsed()));
+}
+
+// A slow owner shows the progress dialog with its name; Cancel ends the transfer at once, and
+// the program handled its events all along.
+void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer()
+{
+    FakeOwner other(Owner::Slow, largeText(), kUtf8);
+    X11Clipboard clipboard;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QString shown;
+    qint64 cancelledAt = 0;
+    QElapsedTimer clock;
+    QTimer finder;
+    connect(&finder, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != u"ClipboardProgress" || clock.elapsed() < 1000)
+            return;
+        shown = dialog->findChild<QLabel *>(u"LblProgress"_qs)->text();
+        finder.stop();
+        cancelledAt = clock.elapsed();
+        dialog->findChild<QPushButton *>(u"CmdCancel"_qs)->click();
+    });
+    finder.start(50);
+    clock.start();
+    try {
+        clipboard.text();
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), ClipboardError::Cancelled);
+    }
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(shown.contains(u"\u201cHostile editor\u201d"), qPrintable(shown));
+    QVERIFY2(shown.contains(u"so far"), qPrintable(shown));
+    QVERIFY2(elapsed - cancelledAt < 200, qPrintable(QString::number(elapsed - cancelledAt)));
+    // A tick every 20 ms: the thread that waits went on handling events.
+    QVERIFY2(ticks > elapsed / 20 / 2, qPrintable(u"%1 ticks in %2 ms"_qs.arg(ticks).arg(elapsed)));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void tst_X11Clipboard::hasTextAsksForTheTargetsOnly_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<QList<QByteArray>>("types");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("text") << Owner::Serves << kUtf8 << true;
+    QTest::newRow("legacy STRING") << Owner::Serves << QList<QByteArray> {"STRING"} << true;
+    QTest::newRow("picture only") << Owner::Serves << QList<QByteArray> {"image/png"} << false;
+    QTest::newRow("no list of targets: maybe") << Owner::NoTargetsList << kUtf8 << true;
+}
+
+void tst_X11Clipboard::hasTextAsksForTheTargetsOnly()
+{
+    QFETCH(Owner, owner);
+    QFETCH(QList<QByteArray>, types);
+    QFETCH(bool, offered);
+    FakeOwner other(owner, "x", types);
+    X11Clipboard clipboard;
+    QCOMPARE(clipboard.hasText(), offered);
+    QCOMPARE(other.asked(), QList<QByteArray> {"TARGETS"});
 }
 
 void tst_X11Clipboard::noOwnerIsEmpty()
@@ -338,6 +522,7 @@ void tst_X11Clipboard::noOwnerIsEmpty()
     } // its connection closes, and the clipboard has no owner
     QTRY_COMPARE(clipboard.text(), u""_qs);
     QVERIFY(!clipboard.text().isNull());
+    QVERIFY(!clipboard.hasText());
 }
 
 void tst_X11Clipboard::ownTextIsReadWithoutAskingX()

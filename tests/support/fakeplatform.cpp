@@ -10,6 +10,8 @@ void ScriptedClipboard::enter(Call call)
         throw ClipboardError("scripted failure");
     if (m_failures.at(call) > 0) {
         --m_failures.at(call);
+        if (m_errors.at(call))
+            std::rethrow_exception(m_errors.at(call));
         throw ClipboardError("scripted failure");
     }
 }
@@ -18,6 +20,12 @@ QString ScriptedClipboard::text()
 {
     enter(Text);
     return contents;
+}
+
+bool ScriptedClipboard::hasText()
+{
+    enter(HasText);
+    return !contents.isEmpty();
 }
 
 void ScriptedClipboard::clear()

@@ -7,18 +7,24 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <functional>
 
 /// A clipboard that holds text in memory and fails at chosen calls.
 class ScriptedClipboard final : public Clipboard
 {
 public:
-    enum Call { Text, Clear, SetText };
+    enum Call { Text, Clear, SetText, HasText };
 
     QString contents = u""_qs;
 
-    /// The next `count` calls of `call` throw ClipboardError and change nothing.
-    void failNext(Call call, int count = 1) { m_failures.at(call) = count; }
+    /// The next `count` calls of `call` throw `error` (a ClipboardError when none is given,
+    /// e.g. std::bad_alloc) and change nothing.
+    void failNext(Call call, int count = 1, std::exception_ptr error = {})
+    {
+        m_failures.at(call) = count;
+        m_errors.at(call) = error;
+    }
     /// Every call fails until set back to false.
     void setBroken(bool broken) { m_broken = broken; }
 
@@ -27,14 +33,17 @@ public:
     const QList<Call> &log() const { return m_log; }
 
     QString text() override;
+    /// Whether `contents` is not empty.
+    bool hasText() override;
     void clear() override;
     void setText(const QString &text) override;
 
 private:
     void enter(Call call);
 
-    std::array<int, 3> m_failures {};
-    std::array<int, 3> m_calls {};
+    std::array<int, 4> m_failures {};
+    std::array<std::exception_ptr, 4> m_errors {};
+    std::array<int, 4> m_calls {};
     QList<Call> m_log;
     bool m_broken = false;
 };

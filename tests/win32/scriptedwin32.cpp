@@ -23,19 +23,27 @@ ClipboardResult open()
 {
     const auto &s = ScriptedWin32::state();
     if (s.failAt)
-        return {false, s.failAt, s.error};
+        return {false, s.failAt, s.error, s.problem};
     return {};
 }
 
 } // namespace
 
-ClipboardResult clipboardText(std::u16string &text)
+ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits)
 {
     text.clear();
     const ClipboardResult result = open();
-    if (result)
-        text = ScriptedWin32::state().clipboard;
+    if (!result)
+        return result;
+    if (ScriptedWin32::state().clipboard.size() > maxUnits)
+        return {false, "GlobalSize", 0, ClipboardResult::TooLarge};
+    text = ScriptedWin32::state().clipboard;
     return result;
+}
+
+bool clipboardHasText()
+{
+    return !ScriptedWin32::state().clipboard.empty();
 }
 
 ClipboardResult clearClipboard()

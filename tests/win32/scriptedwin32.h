@@ -15,6 +15,7 @@ struct State
     /// The user32 call that fails next (and every time until cleared), or none.
     const char *failAt = nullptr;
     unsigned long error = 5; // ERROR_ACCESS_DENIED, as when another program holds it
+    Win32::ClipboardResult::Problem problem = Win32::ClipboardResult::CallFailed;
     std::vector<void *> topmostCalls;
     bool workAreaOk = true;
     Win32::Rect workArea {0, 0, 1920, 1040};

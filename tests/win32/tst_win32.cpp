@@ -126,6 +126,77 @@ void testForeignBlocks()
     check(result.ok && back.empty(), "no text format: the empty text, and no failure");
 }
 
+/// Puts a CF_UNICODETEXT block of `units` code units on the clipboard, with a short text and
+/// its terminator at the start; the rest of the block is never touched.
+bool putLargeBlock(size_t units)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, units * sizeof(char16_t));
+    if (!block)
+        return false;
+    auto *data = static_cast<char16_t *>(GlobalLock(block));
+    std::memcpy(data, u"big", 4 * sizeof(char16_t));
+    GlobalUnlock(block);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    return set;
+}
+
+void testCeiling()
+{
+    using Result = Win32::ClipboardResult;
+    // A text of exactly the ceiling, with its terminator, is read; one unit more is not.
+    const size_t ceiling = 1000;
+    Win32::setClipboardText(std::u16string(ceiling, u'c'));
+    std::u16string back;
+    check(Win32::clipboardText(back, ceiling) && back.size() == ceiling,
+          "ceiling: a text of the ceiling's length is read");
+    Win32::setClipboardText(std::u16string(ceiling + 1, u'c'));
+    back = u"stale";
+    Result result = Win32::clipboardText(back, ceiling);
+    check(!result.ok && result.problem == Result::TooLarge && back.empty(),
+          "ceiling: one unit more is refused as too large, and nothing is read");
+
+    // The real ceiling, with a block of another program's that passes it.
+    const bool put = putLargeBlock(Win32::kMaxTextUnits + 2);
+    check(put, "ceiling: a block of 256 Mi + 2 code units goes on the clipboard");
+    if (put) {
+        result = Win32::clipboardText(back);
+        check(!result.ok && result.problem == Result::TooLarge && back.empty(),
+              "ceiling: a block beyond 256 Mi code units is refused as too large");
+    }
+    check(Win32::clipboardHasText(), "ceiling: the clipboard still offers its text");
+}
+
+void testOutOfMemory()
+{
+    using Result = Win32::ClipboardResult;
+    Win32::setClipboardText(u"kept");
+    // More than any address space holds: the block cannot be had, and nothing is read from
+    // the text, which is never there.
+    static const char16_t one = u'x';
+    const std::u16string_view huge(&one, size_t(1) << 60);
+    const Result result = Win32::setClipboardText(huge);
+    check(!result.ok && result.problem == Result::OutOfMemory
+              && std::strcmp(result.call, "GlobalAlloc") == 0,
+          "out of memory: setting a text that no block can hold fails as out of memory");
+    std::u16string back;
+    check(Win32::clipboardText(back) && back == u"kept",
+          "out of memory: the clipboard keeps what it held");
+}
+
+void testHasText()
+{
+    Win32::setClipboardText(u"x");
+    check(Win32::clipboardHasText(), "has text: after setting a text");
+    Win32::clearClipboard();
+    check(!Win32::clipboardHasText(), "has text: not after clearing");
+    const char ansi[] = "old";
+    putRawBlock(CF_TEXT, ansi, sizeof ansi);
+    check(Win32::clipboardHasText(), "has text: CF_TEXT alone offers text too");
+}
+
 void testClear()
 {
     Win32::setClipboardText(u"something");
@@ -247,6 +318,9 @@ int main(int argc, char **argv)
     testNul();
     testForeignBlocks();
     testClear();
+    testCeiling();
+    testOutOfMemory();
+    testHasText();
     testHeldByAnotherProcess();
     testTopmost();
     testWorkArea(width, height);

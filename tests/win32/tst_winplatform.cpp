@@ -20,6 +20,7 @@ private slots:
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
     void emptyClipboardGivesEmptyNotNullText();
+    void hasTextWithoutReading();
     void failureIsClipboardErrorAndChangesNothing_data();
     void failureIsClipboardErrorAndChangesNothing();
     void topmostOnTheNativeHandleOnEveryShow();
@@ -54,21 +55,42 @@ void tst_WinPlatform::emptyClipboardGivesEmptyNotNullText()
     QVERIFY(!text.isNull());
 }
 
+void tst_WinPlatform::hasTextWithoutReading()
+{
+    WinPlatform platform;
+    QVERIFY(!platform.clipboard().hasText());
+    platform.clipboard().setText(u"x"_qs);
+    ScriptedWin32::state().failAt = "OpenClipboard"; // asked without opening the clipboard
+    QVERIFY(platform.clipboard().hasText());
+}
+
 void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing_data()
 {
+    using Result = Win32::ClipboardResult;
     QTest::addColumn<int>("operation");
-    QTest::newRow("text") << 0;
-    QTest::newRow("clear") << 1;
-    QTest::newRow("setText") << 2;
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << 0 << int(Result::CallFailed) << int(ClipboardError::Failed);
+    QTest::newRow("clear") << 1 << int(Result::CallFailed) << int(ClipboardError::Failed);
+    QTest::newRow("setText") << 2 << int(Result::CallFailed) << int(ClipboardError::Failed);
+    QTest::newRow("text, out of memory")
+        << 0 << int(Result::OutOfMemory) << int(ClipboardError::OutOfMemory);
+    QTest::newRow("setText, out of memory")
+        << 2 << int(Result::OutOfMemory) << int(ClipboardError::OutOfMemory);
+    QTest::newRow("text, beyond the ceiling")
+        << 0 << int(Result::TooLarge) << int(ClipboardError::TooLarge);
 }
 
 void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing()
 {
     QFETCH(int, operation);
+    QFETCH(int, problem);
+    QFETCH(int, kind);
     WinPlatform platform;
     Clipboard &clipboard = platform.clipboard();
     clipboard.setText(u"kept"_qs);
     ScriptedWin32::state().failAt = "OpenClipboard";
+    ScriptedWin32::state().problem = Win32::ClipboardResult::Problem(problem);
     try {
         if (operation == 0)
             clipboard.text();
@@ -79,6 +101,7 @@ void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing()
         QFAIL("no ClipboardError");
     } catch (const ClipboardError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), u"OpenClipboard failed with error 5"_qs);
+        QCOMPARE(int(error.kind()), kind);
     }
     ScriptedWin32::state().failAt = nullptr;
     QCOMPARE(clipboard.text(), u"kept"_qs);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 namespace Win32 {
 namespace {
@@ -11,9 +12,10 @@ namespace {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "CF_UNICODETEXT is UTF-16");
 
 /// The error of the call that just failed; taken before any other call can change it.
-ClipboardResult failed(const char *call)
+ClipboardResult failed(const char *call,
+                       ClipboardResult::Problem problem = ClipboardResult::CallFailed)
 {
-    return {false, call, GetLastError()};
+    return {false, call, GetLastError(), problem};
 }
 
 /// A message-only window that owns what the program puts on the clipboard: with no owner,
@@ -56,7 +58,7 @@ private:
 
 } // namespace
 
-ClipboardResult clipboardText(std::u16string &text)
+ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits)
 {
     text.clear();
     OpenClipboardScope clipboard;
@@ -67,14 +69,26 @@ ClipboardResult clipboardText(std::u16string &text)
     HANDLE block = GetClipboardData(CF_UNICODETEXT);
     if (!block)
         return failed("GetClipboardData");
+    // A block from another program need not be terminated: read no further than it reaches.
+    const size_t units = GlobalSize(block) / sizeof(wchar_t);
+    if (units > maxUnits + 1)
+        return {false, "GlobalSize", 0, ClipboardResult::TooLarge};
     const auto *data = static_cast<const wchar_t *>(GlobalLock(block));
     if (!data)
         return failed("GlobalLock");
-    // A block from another program need not be terminated: read no further than it reaches.
-    const size_t units = GlobalSize(block) / sizeof(wchar_t);
-    text.assign(reinterpret_cast<const char16_t *>(data), wcsnlen(data, units));
+    ClipboardResult result;
+    try {
+        text.assign(reinterpret_cast<const char16_t *>(data), wcsnlen(data, units));
+    } catch (const std::bad_alloc &) {
+        result = {false, "GlobalLock", ERROR_NOT_ENOUGH_MEMORY, ClipboardResult::OutOfMemory};
+    }
     GlobalUnlock(block);
-    return {};
+    return result;
+}
+
+bool clipboardHasText()
+{
+    return IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
 }
 
 ClipboardResult clearClipboard()
@@ -93,7 +107,7 @@ ClipboardResult setClipboardText(std::u16string_view text)
     const size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!block)
-        return failed("GlobalAlloc");
+        return failed("GlobalAlloc", ClipboardResult::OutOfMemory);
     auto *data = static_cast<char16_t *>(GlobalLock(block));
     if (!data) {
         const ClipboardResult result = failed("GlobalLock");

@@ -4,25 +4,38 @@
 // can be built and tested on their own. Window handles are passed as void * to keep
 // <windows.h> out of every file that includes this one.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace Win32 {
 
+/// The largest text read, in UTF-16 code units: 256 Mi, as on every system.
+inline constexpr std::size_t kMaxTextUnits = std::size_t(256) << 20;
+
 /// How a clipboard call went. On failure, `call` names the user32 call that failed and
-/// `error` is GetLastError() right after it. Nothing is retried.
+/// `error` is GetLastError() right after it; `problem` tells a text beyond the ceiling and
+/// a lack of memory from a call that failed. Nothing is retried.
 struct ClipboardResult
 {
+    enum Problem { None, CallFailed, TooLarge, OutOfMemory };
+
     bool ok = true;
     const char *call = nullptr;
     unsigned long error = 0;
+    Problem problem = None;
 
     explicit operator bool() const { return ok; }
 };
 
 /// Reads CF_UNICODETEXT into `text`: u"" when the clipboard holds no text. The text ends at
-/// its first NUL, as the format defines, and never runs past the block that holds it.
-ClipboardResult clipboardText(std::u16string &text);
+/// its first NUL, as the format defines, and never runs past the block that holds it. A
+/// block of more than `maxUnits` code units and its terminator is refused (TooLarge) before
+/// anything of it is copied.
+ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits = kMaxTextUnits);
+
+/// Whether the clipboard offers text, without opening it.
+bool clipboardHasText();
 
 /// Empties the clipboard.
 ClipboardResult clearClipboard();

@@ -8,6 +8,7 @@ class WinClipboard final : public Clipboard
 {
 public:
     QString text() override;
+    bool hasText() override;
     void clear() override;
     void setText(const QString &text) override;
 };

@@ -1,0 +1,179 @@
+#include "transfer.h"
+
+#include "platform/clipboard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <exception>
+#include <new>
+#include <thread>
+
+Transfer::Transfer()
+{
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw ClipboardError("cannot make a pipe");
+}
+
+Transfer::~Transfer()
+{
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+void Transfer::cancel()
+{
+    if (!m_cancelled.exchange(true)) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+    }
+}
+
+void Transfer::setOwnerName(const QString &name)
+{
+    std::lock_guard lock(m_mutex);
+    m_ownerName = name;
+}
+
+QString Transfer::ownerName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ownerName;
+}
+
+namespace {
+
+/// The modal dialog of a long transfer: what has arrived so far, from whom, and Cancel.
+class ProgressDialog final : public QDialog
+{
+public:
+    explicit ProgressDialog(Transfer &transfer)
+        : QDialog(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                    : QApplication::activeWindow())
+        , m_transfer(transfer)
+    {
+        setObjectName(u"ClipboardProgress"_qs);
+        setWindowTitle(QCoreApplication::applicationName());
+        // Above the program's own windows, which all stay on top.
+        setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                       | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+
+        auto *layout = new QVBoxLayout(this);
+        m_label = new QLabel(this);
+        m_label->setObjectName(u"LblProgress"_qs);
+        m_label->setTextFormat(Qt::PlainText); // the other program names itself
+        m_label->setMinimumWidth(320);
+        layout->addWidget(m_label);
+        auto *bar = new QProgressBar(this);
+        bar->setRange(0, 0); // the announced size is only a hint
+        bar->setTextVisible(false);
+        layout->addWidget(bar);
+        auto *cancel = new QPushButton(QCoreApplication::translate("Clipboard", "Cancel"), this);
+        cancel->setObjectName(u"CmdCancel"_qs);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+        // Cancel, Escape and the close box all reject.
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(this, &QDialog::rejected, this, [this] { m_transfer.cancel(); });
+
+        auto *tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, &ProgressDialog::update);
+        tick->start(100);
+        update();
+    }
+
+private:
+    void update()
+    {
+        const auto tr
+            = [](const char *text) { return QCoreApplication::translate("Clipboard", text); };
+        const QString name = m_transfer.ownerName();
+        const QString from = name.isEmpty()
+            ? tr("Reading the clipboard...")
+            : tr("Reading the clipboard from \u201c%1\u201d...").arg(name);
+        m_label->setText(from + u'\n'
+                         + tr("%1 so far").arg(QLocale().formattedDataSize(m_transfer.received)));
+    }
+
+    Transfer &m_transfer;
+    QLabel *m_label = nullptr;
+};
+
+void wait(Transfer &transfer, std::thread &worker, const std::atomic<bool> &done, QEventLoop &loop,
+          QObject &context, std::chrono::milliseconds dialogDelay)
+{
+    // Why the loop was left: by the worker's end, by the dialog's delay, or (neither) by the
+    // application quitting, which ends every running loop.
+    bool delayPassed = false;
+    QTimer::singleShot(dialogDelay, &context, [&] {
+        delayPassed = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done && delayPassed) {
+        ProgressDialog dialog(transfer);
+        dialog.show();
+        loop.exec();
+    }
+    if (!done)
+        transfer.cancel();
+    worker.join();
+}
+
+} // namespace
+
+void runTransfer(Transfer &transfer, const std::function<void()> &work,
+                 std::chrono::milliseconds dialogDelay)
+{
+    std::exception_ptr failure;
+    try {
+        // Declared before the context, which is destroyed first and takes with it a quit
+        // posted by the worker and not yet delivered.
+        QEventLoop loop;
+        QObject context;
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (const std::bad_alloc &) {
+                failure = std::make_exception_ptr(
+                    ClipboardError("out of memory", ClipboardError::OutOfMemory));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+            QMetaObject::invokeMethod(
+                &context, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        try {
+            if (QCoreApplication::instance())
+                wait(transfer, worker, done, loop, context, dialogDelay);
+            else
+                worker.join();
+        } catch (...) {
+            // The worker uses this frame: it must end before the frame does.
+            transfer.cancel();
+            worker.join();
+            throw;
+        }
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+    } catch (const std::system_error &) {
+        throw ClipboardError("cannot start a thread");
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (transfer.isCancelled())
+        throw ClipboardError("cancelled", ClipboardError::Cancelled);
+}
