@@ -168,7 +168,8 @@ void FrmStashbay::buildPages()
         auto *pageWidget = new QWidget;
         m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
-        frame->setObjectName(u"Frame%1"_qs.arg(15 + page));
+        // The page frames are numbered on from the slots' own frames.
+        frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
         new PagePlacer(pageWidget, frame, m_tabs);
         for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
             buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
@@ -227,7 +228,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
 
 EntryField *FrmStashbay::field(int slot) const
 {
-    Q_ASSERT(slot >= 1 && slot <= SlotLayout::kSlotCount);
+    Q_ASSERT(slot >= 1 && slot <= Slots::kCount);
     return m_fields.at(slot - 1);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slots/slots.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -9,7 +11,6 @@ class EntryField;
 class Frmhelp;
 class Platform;
 class QTabWidget;
-class Slots;
 
 /// The start-up window: the fifteen slots on three tab pages, each shown in its entry field
 /// and worked by its buttons, and the menus that open the other windows.
@@ -39,6 +40,6 @@ private:
     Slots &m_slots;
     Platform &m_platform;
     QTabWidget *m_tabs = nullptr;
-    std::array<EntryField *, 15> m_fields {};
+    std::array<EntryField *, Slots::kCount> m_fields {};
     QPointer<Frmhelp> m_help;
 };

@@ -14,14 +14,10 @@
 
 #include <exception>
 
-namespace {
-
-QString yesName(int slot)
+QString FrmWarn1::yesName(int slot)
 {
     return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
 }
-
-} // namespace
 
 FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     : QDialog(parent)

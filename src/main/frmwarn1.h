@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slots/slots.h"
+
 #include <QDialog>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 class Platform;
 class QPushButton;
-class Slots;
 
 /// The overwrite confirmation: asks "Replace Existing Text?" before a slot in use takes
 /// the clipboard's text. Armed for one target slot, whose Yes button alone is shown: which
@@ -17,6 +18,9 @@ class FrmWarn1 final : public QDialog
     Q_OBJECT
 public:
     FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
+
+    /// The objectName of a slot's Yes button: "CmdYes" for slot 1, "CmdYes<n>" for the others.
+    static QString yesName(int slot);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -30,5 +34,5 @@ private:
     Slots &m_slots;
     Platform &m_platform;
     std::optional<QPoint> m_place; ///< where its client area was centred, once shown
-    std::array<QPushButton *, 15> m_yes {};
+    std::array<QPushButton *, Slots::kCount> m_yes {};
 };

@@ -153,7 +153,7 @@ void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
 
 QWidget *shownOf(const QWidget *window, const QString &family)
 {
-    for (int slot = 1; slot <= 15; ++slot) {
+    for (int slot = 1; slot <= Slots::kCount; ++slot) {
         QWidget *button = child(window, family + QString::number(slot));
         if (button && !button->isHidden())
             return button;

@@ -6,7 +6,6 @@
 /// relative to the container named on each function.
 namespace SlotLayout {
 
-inline constexpr int kSlotCount = 15;
 inline constexpr int kSlotsPerPage = 5;
 inline constexpr int kPageCount = 3;
 

@@ -54,7 +54,7 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
 
     // One OK button per slot, all at one place; arming shows the target slot's alone.
     QPushButton *shown = nullptr;
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= Slots::kCount; ++n) {
         auto *ok = new QPushButton(tr("OK"), this);
         ok->setObjectName(u"CmdOKName%1"_qs.arg(n));
         ok->setGeometry(Twips::rect(1560, 720, 1215, 375));

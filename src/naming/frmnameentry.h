@@ -7,7 +7,7 @@ class QLineEdit;
 class Slots;
 
 /// The naming dialog, armed for one slot: OK gives that slot the name typed, exactly
-/// as typed ("Untitled" for nothing at all), Cancel changes nothing. Opens empty, with
+/// as typed (untitled for nothing at all), Cancel changes nothing. Opens empty, with
 /// the focus on Cancel; no button answers Enter or Escape of its own.
 class FrmNameEntry final : public QDialog
 {

@@ -174,27 +174,37 @@ void FrmText::buildControls()
                         tr("Copy text to clipboard"), m_toolBar);
     connect(clip, &QPushButton::clicked, this, &FrmText::copyAll);
 
-    for (int slot = 1; slot <= int(m_add.size()); ++slot) {
-        const QString number = QString::number(slot);
-        auto *update = new QPushButton(tr("&Update"), m_toolBar);
-        update->setObjectName(u"CmdUpdate"_qs + number);
-        update->setGeometry(Twips::rect(kUpdate));
-        update->setToolTip(tr("Update Existing Entry"));
-        update->setAccessibleName(tr("Update entry"));
-        update->setAccessibleDescription(tr("Write the text back, keeping the entry's name"));
-        update->setAutoDefault(false);
-        connect(update, &QPushButton::clicked, this, [this, slot] { updateEntry(slot); });
-        m_update.at(slot - 1) = update;
-
-        auto *add = new QPushButton(tr("&Add New"), m_toolBar);
-        add->setObjectName(u"CmdAdd"_qs + number);
-        add->setGeometry(Twips::rect(kAdd));
-        add->setToolTip(tr("Add New or Replace Entire Entry"));
-        add->setAccessibleName(tr("Add as new entry"));
-        add->setAccessibleDescription(tr("Write the text back as a new, untitled entry"));
-        add->setAutoDefault(false);
-        connect(add, &QPushButton::clicked, this, [this, slot] { addNew(slot); });
-        m_add.at(slot - 1) = add;
+    // One Update and one Add New button per slot, all at one place; arming shows the
+    // target slot's alone.
+    struct WriteBack
+    {
+        QString caption, name;
+        QRect twips;
+        QString tip, accessible, description;
+        void (FrmText::*write)(int);
+        std::array<QPushButton *, Slots::kCount> FrmText::*buttons;
+    };
+    const WriteBack writeBacks[] = {
+        {tr("&Update"), u"CmdUpdate"_qs, kUpdate, tr("Update Existing Entry"), tr("Update entry"),
+         tr("Write the text back, keeping the entry's name"), &FrmText::updateEntry,
+         &FrmText::m_update},
+        {tr("&Add New"), u"CmdAdd"_qs, kAdd, tr("Add New or Replace Entire Entry"),
+         tr("Add as new entry"), tr("Write the text back as a new, untitled entry"),
+         &FrmText::addNew, &FrmText::m_add},
+    };
+    for (int slot = 1; slot <= Slots::kCount; ++slot) {
+        for (const WriteBack &w : writeBacks) {
+            auto *button = new QPushButton(w.caption, m_toolBar);
+            button->setObjectName(w.name + QString::number(slot));
+            button->setGeometry(Twips::rect(w.twips));
+            button->setToolTip(w.tip);
+            button->setAccessibleName(w.accessible);
+            button->setAccessibleDescription(w.description);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this,
+                    [this, write = w.write, slot] { (this->*write)(slot); });
+            (this->*w.buttons).at(slot - 1) = button;
+        }
     }
 
     auto *text = new ViewerEdit(m_client);

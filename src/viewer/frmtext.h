@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slots/slots.h"
+
 #include <QDialog>
 
 #include <array>
@@ -11,7 +13,6 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
-class Slots;
 
 /// The entry viewer: one slot's whole text, to read, edit and write back. Modal, sizable,
 /// built afresh for each opening and armed for its target slot.
@@ -83,8 +84,8 @@ private:
     QWidget *m_status = nullptr;
     QWidget *m_grip = nullptr;
     QPlainTextEdit *m_text = nullptr;
-    std::array<QPushButton *, 15> m_update {};
-    std::array<QPushButton *, 15> m_add {};
+    std::array<QPushButton *, Slots::kCount> m_update {};
+    std::array<QPushButton *, Slots::kCount> m_add {};
 
     QAction *m_copy = nullptr;
     QAction *m_cut = nullptr;

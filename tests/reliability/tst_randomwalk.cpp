@@ -3,6 +3,7 @@
 #include "walkmodel.h"
 
 #include "main/frmstashbay.h"
+#include "main/frmwarn1.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
 
@@ -29,11 +30,6 @@ using namespace Walk;
 Q_DECLARE_METATYPE(QList<Walk::Action>)
 
 namespace {
-
-QString yesName(int slot)
-{
-    return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
-}
 
 QString contextName(Context context)
 {
@@ -331,7 +327,7 @@ private:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             break;
         case Kind::Yes:
-            press(modal, yesName(target));
+            press(modal, FrmWarn1::yesName(target));
             break;
         case Kind::Abort:
             press(modal, u"CmdAbort"_qs);
@@ -490,7 +486,7 @@ private:
         case Context::Main:
             break;
         case Context::Confirm:
-            checkOnlyVisible(modal, yesName(m_model.target), u"CmdYes"_qs);
+            checkOnlyVisible(modal, FrmWarn1::yesName(m_model.target), u"CmdYes"_qs);
             break;
         case Context::Naming:
             if (auto *edit = child<QLineEdit>(modal, u"TxtEntryName"_qs);

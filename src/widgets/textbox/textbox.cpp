@@ -813,10 +813,10 @@ void TextBox::startDrag()
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
-    auto *data = new QMimeData;
-    data->setText(selectedText());
+    auto *mime = new QMimeData;
+    mime->setText(selectedText());
     auto *drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mime);
     m_dropAt = -1;
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // Moved to another program: the text leaves here. A move inside the box was done by
