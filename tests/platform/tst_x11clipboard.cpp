@@ -167,7 +167,7 @@ private:
         } else if (m_behaviour == Owner::AnswersAsInteger
                    || m_behaviour == Owner::AnswersAsPicture) {
             const xcb_atom_t type
-                = m_behaviour == Owner::AnswersAsInteger ? XCB_ATOM_INTEGER : m_png;
+                = m_behaviour == Owner::AnswersAsInteger ? xcb_atom_t(XCB_ATOM_INTEGER) : m_png;
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                                 type, 8, uint32_t(m_data.size()), m_data.constData());
         } else if (incremental) {
