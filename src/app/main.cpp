@@ -1,6 +1,8 @@
+#include "commandline.h"
 #include "main/frmstashbay.h"
 #include "platform/art.h"
 #include "platform/platform.h"
+#include "remote.h"
 #include "slots/slots.h"
 #include "startupplatform.h"
 
@@ -8,6 +10,12 @@
 
 int main(int argc, char *argv[])
 {
+    // A command (store, copy, print, show, --help ...) acts on the running Stashbay, or
+    // prints, and opens no window; no arguments start the program.
+    if (const CommandLine command = parseCommandLine(QStringList(argv, argv + argc));
+        command.action != CommandLine::Start)
+        return runCommand(command, argc, argv);
+
     // The menu bar stays in the window as designed; a desktop's global menu would also cost a
     // D-Bus round trip at every start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -31,5 +39,6 @@ int main(int argc, char *argv[])
     const auto platform = Platform::create();
     FrmStashbay window(model, *platform);
     window.show();
+    offerToSession(window, model);
     return app.exec();
 }

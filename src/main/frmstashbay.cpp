@@ -239,34 +239,37 @@ void FrmStashbay::showSlot(int slot)
     text->setName(m_slots.name(slot));
 }
 
-void FrmStashbay::storeSlot(int slot)
+FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot)
 {
     try {
         if (m_slots.isEmpty(slot)) {
             m_slots.store(slot, m_platform.clipboard().text());
-            return;
+            return StoreResult::Stored;
         }
         FrmWarn1 confirm(m_slots, m_platform, slot, this);
-        confirm.exec();
+        return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
     } catch (const std::exception &) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
         m_platform.msgBox(tr("Error accessing clipboard. Please retry."), MsgStyle::Exclamation,
                           tr("Error!"));
+        return StoreResult::Failed;
     }
 }
 
-void FrmStashbay::copySlot(int slot)
+bool FrmStashbay::copySlot(int slot)
 {
     try {
         Clipboard &clipboard = m_platform.clipboard();
         clipboard.clear();
         clipboard.setText(trimSpaces(m_slots.text(slot)));
+        return true;
     } catch (const std::exception &) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.
         m_platform.msgBox(
             tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot),
             MsgStyle::Exclamation, tr("Error!"));
+        return false;
     }
 }
 

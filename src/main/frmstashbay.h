@@ -21,9 +21,14 @@ public:
     FrmStashbay(Slots &model, Platform &platform, QWidget *parent = nullptr);
     ~FrmStashbay() override;
 
+    /// What became of a store: the slot took the clipboard's text, kept its own (the
+    /// replacement was not confirmed), or the clipboard failed (and the user was told).
+    enum class StoreResult { Stored, Kept, Failed };
+
     /// The per-slot operations, one each for its family of fifteen controls.
-    void storeSlot(int slot);
-    void copySlot(int slot);
+    StoreResult storeSlot(int slot);
+    /// False when the clipboard could not be written (and the user was told).
+    bool copySlot(int slot);
     void viewSlot(int slot);
     void nameSlot(int slot);
 

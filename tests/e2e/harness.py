@@ -62,8 +62,10 @@ def wait_until(predicate, timeout=10.0, interval=0.02, what="condition"):
 
 
 class Session:
-    def __init__(self, binary, artifacts, wm=False, screen="1280x1024x24", env=None):
+    def __init__(self, binary, artifacts, wm=False, screen="1280x1024x24", env=None,
+                 bus=False):
         self.binary = os.path.abspath(binary)
+        self.bus = bus
         self.artifacts = os.path.abspath(artifacts)
         self.wm = wm
         self.screen = screen
@@ -106,6 +108,8 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         }
         self.env.update(self.extra_env)
+        if self.bus:
+            self._start_bus()
         if self.wm:
             self._procs.append(subprocess.Popen(
                 ["openbox", "--sm-disable"], env=self.env,
@@ -114,6 +118,22 @@ class Session:
                                          check=False).stdout.count(b"window id"),
                        what="the window manager")
         return self
+
+    def _start_bus(self):
+        """One private session bus for the whole session, which the program and the commands
+        run with; without it each start of the program gets a bus of its own."""
+        read_fd, write_fd = os.pipe()
+        self._procs.append(subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--address=unix:dir=" + self.runtime_dir, "--print-address=%d" % write_fd],
+            pass_fds=(write_fd,), env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True))
+        os.close(write_fd)
+        with os.fdopen(read_fd, "rb") as pipe:
+            address = pipe.readline().decode().strip()
+        if not address:
+            fail("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def __exit__(self, *exc):
         if self.proc and self.proc.poll() is None:
@@ -158,11 +178,27 @@ class Session:
         run_env = dict(self.env)
         run_env.update(env or {})
         command = list(wrapper) + [self.binary] + list(args)
-        if shutil.which("dbus-run-session"):
+        if not self.bus and shutil.which("dbus-run-session"):
             command = ["dbus-run-session", "--"] + command
         self.proc = subprocess.Popen(command, env=run_env, stdout=stdout, stderr=stderr,
                                      start_new_session=True)
         return self.proc
+
+    def command(self, *args, timeout=20, env=None):
+        """Runs the program once more, as a command (`store 4`, `print 4`), on the session's
+        bus; returns its CompletedProcess with the raw bytes of its output."""
+        run_env = dict(self.env)
+        run_env.update(env or {})
+        return subprocess.run([self.binary] + [str(a) for a in args], env=run_env,
+                              capture_output=True, timeout=timeout)
+
+    def command_async(self, *args):
+        """The same, without waiting for it: the Popen, its output to be read by the test."""
+        proc = subprocess.Popen([self.binary] + [str(a) for a in args], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+        self._owners.append(proc)
+        return proc
 
     def wait_exit(self, timeout=10):
         try:

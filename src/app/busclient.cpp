@@ -1,0 +1,106 @@
+// The commands' side of the session bus: one call to the running Stashbay.
+#include "commandline.h"
+#include "dbusservice.h"
+#include "remote.h"
+
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+/// Store and Copy answer once the user has answered what they open (the confirmation, a
+/// message): a long wait, but a bounded one, for a Stashbay that never answers at all.
+constexpr int kOperationTimeoutMs = 10 * 60 * 1000;
+/// Everything else answers at once: libdbus's own bound.
+constexpr int kQueryTimeoutMs = 25 * 1000;
+/// A stream that brings nothing for this long is given up (the sender's own patience).
+constexpr int kStreamTimeoutMs = 30 * 1000;
+
+int notRunning()
+{
+    return fail(u"no Stashbay is running in this session"_qs, ExitNotRunning);
+}
+
+QString methodOf(CommandLine::Action action)
+{
+    switch (action) {
+    case CommandLine::Store:
+        return u"Store"_qs;
+    case CommandLine::Copy:
+        return u"Copy"_qs;
+    case CommandLine::Print:
+        return u"TextStream"_qs;
+    default:
+        return u"Show"_qs;
+    }
+}
+
+/// Copies the text from the service's socket to standard output, byte for byte, to its end.
+int copyStream(int fd)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        pollfd ready {fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kStreamTimeoutMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0)
+            return fail(u"Stashbay stopped sending the text"_qs, ExitFailed);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(u"the text could not be read"_qs, ExitFailed);
+        if (n == 0)
+            return ExitOk;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(STDOUT_FILENO, buffer + done, size_t(n - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return fail(u"standard output could not be written"_qs, ExitFailed);
+            done += written;
+        }
+    }
+}
+
+} // namespace
+
+int askRunningStashbay(const CommandLine &command)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return notRunning();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        StashbayBus::service, StashbayBus::path, StashbayBus::interface, methodOf(command.action));
+    if (command.action != CommandLine::Show)
+        call << command.slot;
+    // Asked by name only: a bus that could start a Stashbay on demand must not.
+    call.setAutoStartService(false);
+    const bool operation
+        = command.action == CommandLine::Store || command.action == CommandLine::Copy;
+    const QDBusMessage reply
+        = bus.call(call, QDBus::Block, operation ? kOperationTimeoutMs : kQueryTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QString name = reply.errorName();
+        if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"
+            || name == u"org.freedesktop.DBus.Error.NameHasNoOwner")
+            return notRunning();
+        if (name == u"org.freedesktop.DBus.Error.NoReply")
+            return fail(u"the running Stashbay did not answer"_qs, ExitFailed);
+        return fail(reply.errorMessage(), ExitFailed);
+    }
+    if (command.action != CommandLine::Print)
+        return ExitOk;
+    const QVariantList values = reply.arguments();
+    const auto fd = values.isEmpty() ? QDBusUnixFileDescriptor()
+                                     : values.at(0).value<QDBusUnixFileDescriptor>();
+    if (!fd.isValid())
+        return fail(u"the running Stashbay sent no text"_qs, ExitFailed);
+    return copyStream(fd.fileDescriptor());
+}

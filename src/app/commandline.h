@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// What one start of the program is asked to do, read from its command line.
+struct CommandLine
+{
+    enum Action {
+        Start, ///< the window, as without arguments; Qt's own options (-platform ...) stay
+        Help, ///< `text` is the help for standard output
+        Version, ///< `text` is the version line for standard output
+        Usage, ///< a bad command line: `text` is the one-line error for standard error
+        Store, ///< store the clipboard into `slot` of the running Stashbay
+        Copy, ///< put `slot` of the running Stashbay on the clipboard
+        Print, ///< write the text of `slot` of the running Stashbay to standard output
+        Show, ///< raise the running Stashbay's window
+    };
+
+    Action action = Start;
+    int slot = 0;
+    QString text;
+};
+
+/// Exit statuses of the commands that talk to the running Stashbay.
+enum ExitStatus {
+    ExitOk = 0,
+    ExitFailed = 1, ///< the running Stashbay answered that it did not do it
+    ExitNotRunning = 2, ///< no Stashbay answers on the session bus
+    ExitUsage = 64, ///< a bad command line (EX_USAGE)
+};
+
+/// Reads `arguments` (the program's name first). No arguments, or a first argument that is
+/// an option of Qt's own, start the window as ever; a command word selects that command.
+/// Arguments that begin with "--hold-clipboard" belong to another start-up path and are
+/// passed over.
+CommandLine parseCommandLine(const QStringList &arguments);

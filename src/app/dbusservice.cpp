@@ -1,0 +1,329 @@
+#include "dbusservice.h"
+
+#include "main/frmstashbay.h"
+#include "remote.h"
+#include "slots/slots.h"
+
+#include <QApplication>
+#include <QDBusMessage>
+#include <QEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace {
+
+/// D-Bus messages are at most 128 MiB; a longer text goes through TextStream.
+constexpr qsizetype kMaxString = 64 * 1024 * 1024;
+/// Each stream holds a UTF-8 copy of its text until the reader has it.
+constexpr int kMaxStreams = 2;
+/// A reader that takes nothing for this long is given up.
+constexpr std::chrono::seconds kStreamPatience(30);
+
+/// Writes one text into a socket as fast as its reader takes it, from the event loop, so
+/// that a slow or stalled reader holds up nothing else. Ends itself when done or given up.
+class TextSender final : public QObject
+{
+public:
+    TextSender(int fd, QByteArray bytes, QObject *parent)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_bytes(std::move(bytes))
+        , m_notifier(fd, QSocketNotifier::Write)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &TextSender::send);
+        m_stall.setSingleShot(true);
+        m_stall.setInterval(kStreamPatience);
+        connect(&m_stall, &QTimer::timeout, this, &TextSender::finish);
+        m_stall.start();
+    }
+
+    ~TextSender() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
+
+private:
+    void send()
+    {
+        while (m_sent < m_bytes.size()) {
+            const size_t chunk = size_t(std::min<qsizetype>(m_bytes.size() - m_sent, 1 << 16));
+            // MSG_NOSIGNAL: a reader that went away is an error here, not SIGPIPE.
+            const ssize_t n
+                = ::send(m_fd, m_bytes.constData() + m_sent, chunk, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                m_sent += n;
+                m_stall.start();
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            } else {
+                break;
+            }
+        }
+        finish();
+    }
+
+    void finish()
+    {
+        m_stall.stop();
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    QByteArray m_bytes;
+    qsizetype m_sent = 0;
+    QSocketNotifier m_notifier;
+    QTimer m_stall;
+};
+
+} // namespace
+
+DBusService::DBusService(FrmStashbay &window, Slots &model)
+    : QObject(&window)
+    , m_window(window)
+    , m_slots(model)
+{}
+
+DBusService::~DBusService()
+{
+    release();
+}
+
+bool DBusService::registerOn(QDBusConnection bus)
+{
+    if (!bus.isConnected()
+        || !bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
+        return false;
+    // The first Stashbay of a session keeps the name; a later one runs on its own.
+    if (!bus.registerService(StashbayBus::service)) {
+        bus.unregisterObject(StashbayBus::path);
+        return false;
+    }
+    m_bus = bus;
+    m_window.installEventFilter(this);
+    return true;
+}
+
+void DBusService::release()
+{
+    if (!m_bus)
+        return;
+    m_bus->unregisterService(StashbayBus::service);
+    m_bus->unregisterObject(StashbayBus::path);
+    m_bus.reset();
+}
+
+bool DBusService::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the main window is closed the program is ending (it waits only for the help
+    // window): the name goes, so that commands say so and a new Stashbay can take it.
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_window.isVisible())
+                release();
+        });
+    }
+    return false;
+}
+
+bool DBusService::checkSlot(int slot)
+{
+    if (slot >= 1 && slot <= 15)
+        return true;
+    sendErrorReply(QDBusError::InvalidArgs,
+                   tr("There is no slot %1: slots are numbered 1 to 15.").arg(slot));
+    return false;
+}
+
+bool DBusService::checkIdle()
+{
+    // The buttons cannot be used while a dialog is open either; running a second operation
+    // inside the first one's dialog would act on a slot the user is deciding about.
+    if (!m_busy && !QApplication::activeModalWidget())
+        return true;
+    sendErrorReply(StashbayBus::busy, tr("Stashbay has a dialog open: answer it first."));
+    return false;
+}
+
+QString DBusService::checkedString(const QString &text, const QString &what)
+{
+    if (text.contains(QChar(0))) {
+        sendErrorReply(StashbayBus::notString,
+                       tr("%1 holds a NUL character, which a D-Bus string cannot carry; "
+                          "TextStream gives it exactly.")
+                           .arg(what));
+        return {};
+    }
+    if (text.size() > kMaxString / 3 && text.toUtf8().size() > kMaxString) {
+        sendErrorReply(StashbayBus::notString,
+                       tr("%1 is longer than 64 MiB; TextStream gives it exactly.").arg(what));
+        return {};
+    }
+    return text;
+}
+
+template<typename Operation> void DBusService::runLater(Operation operation)
+{
+    // The answer waits until the operation has ended, which may take a dialog answered by
+    // the user; it runs from the event loop, not inside the delivery of the call.
+    setDelayedReply(true);
+    m_busy = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = message(), operation] {
+            const QDBusMessage reply = operation(call);
+            m_busy = false;
+            if (m_bus)
+                m_bus->send(reply);
+        },
+        Qt::QueuedConnection);
+}
+
+void DBusService::Store(int slot)
+{
+    if (!checkSlot(slot) || !checkIdle())
+        return;
+    runLater([this, slot](const QDBusMessage &call) {
+        // The confirmation is a dialog of the main window: a minimised window would keep
+        // it out of sight while the caller waits for its answer.
+        if (!m_slots.isEmpty(slot) && m_window.isMinimized())
+            m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+        switch (m_window.storeSlot(slot)) {
+        case FrmStashbay::StoreResult::Stored:
+            return call.createReply();
+        case FrmStashbay::StoreResult::Kept:
+            return call.createErrorReply(
+                StashbayBus::kept,
+                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot));
+        case FrmStashbay::StoreResult::Failed:
+            break;
+        }
+        return call.createErrorReply(
+            StashbayBus::failed,
+            tr("Slot %1 did not change: the clipboard could not be read.").arg(slot));
+    });
+}
+
+void DBusService::Copy(int slot)
+{
+    if (!checkSlot(slot) || !checkIdle())
+        return;
+    runLater([this, slot](const QDBusMessage &call) {
+        if (m_window.copySlot(slot))
+            return call.createReply();
+        return call.createErrorReply(StashbayBus::failed,
+                                     tr("Slot %1 could not be put on the clipboard.").arg(slot));
+    });
+}
+
+QString DBusService::Text(int slot)
+{
+    if (!checkSlot(slot))
+        return {};
+    return checkedString(m_slots.text(slot), tr("Slot %1's text").arg(slot));
+}
+
+QString DBusService::Name(int slot)
+{
+    if (!checkSlot(slot))
+        return {};
+    return checkedString(m_slots.name(slot), tr("Slot %1's name").arg(slot));
+}
+
+QDBusUnixFileDescriptor DBusService::TextStream(int slot)
+{
+    if (!checkSlot(slot))
+        return {};
+    if (findChildren<TextSender *>(Qt::FindDirectChildrenOnly).size() >= kMaxStreams) {
+        sendErrorReply(StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
+        return {};
+    }
+    if (!m_bus || !(m_bus->connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
+        sendErrorReply(StashbayBus::failed, tr("This bus cannot pass a socket."));
+        return {};
+    }
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        sendErrorReply(
+            StashbayBus::failed,
+            tr("No socket for the text: %1.").arg(QString::fromLocal8Bit(strerror(errno))));
+        return {};
+    }
+    ::shutdown(fds[0], SHUT_RD);
+    new TextSender(fds[0], m_slots.text(slot).toUtf8(), this);
+    // The reply carries a duplicate of the reading end; this one is not needed here.
+    QDBusUnixFileDescriptor reading(fds[1]);
+    ::close(fds[1]);
+    return reading;
+}
+
+void DBusService::Show()
+{
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+namespace {
+
+/// Runs an action once, just after the window's first paint has reached the screen (or
+/// after a while, should it never paint), and then goes.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget &window, std::function<void()> action)
+        : QObject(&window)
+        , m_action(std::move(action))
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(2), this, &AfterFirstPaint::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The paint is flushed before the event loop runs a timer posted during it.
+        if (watched == parent() && event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &AfterFirstPaint::run);
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (m_action)
+            std::exchange(m_action, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void offerToSession(FrmStashbay &window, Slots &model)
+{
+    // Start-up waits for no bus: connecting and taking the name come after the first paint.
+    new AfterFirstPaint(window, [&window, &model] {
+        auto *service = new DBusService(window, model);
+        if (!service->registerOn(QDBusConnection::sessionBus()))
+            delete service;
+    });
+}

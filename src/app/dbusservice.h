@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+
+#include <optional>
+
+class FrmStashbay;
+class Slots;
+
+/// The names under which the running Stashbay answers on the session bus.
+namespace StashbayBus {
+inline const QString service = QStringLiteral("org.stashbay.Stashbay");
+inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
+inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
+/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
+/// slot outside 1 to 15.
+inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
+inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
+inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
+inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
+} // namespace StashbayBus
+
+/// org.stashbay.Stashbay: the slots of the running program for other programs of the same
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
+/// main window's own operations, with its dialogs and messages, one at a time and only
+/// while no dialog is open, as the buttons can be used only then.
+class DBusService final : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.stashbay.Stashbay")
+public:
+    DBusService(FrmStashbay &window, Slots &model);
+    ~DBusService() override;
+
+    /// Exports the object and takes the name on `bus`; false, with nothing registered, when
+    /// the bus is not connected or another program holds the name.
+    bool registerOn(QDBusConnection bus);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    /// Stores the clipboard's text in the slot as its store button does; answers once the
+    /// confirmation for a slot in use has been answered.
+    Q_SCRIPTABLE void Store(int slot);
+    /// Puts the slot's text on the clipboard as its copy button does.
+    Q_SCRIPTABLE void Copy(int slot);
+    /// The slot's text, if a D-Bus string can carry it (no NUL, not over 64 MiB).
+    Q_SCRIPTABLE QString Text(int slot);
+    Q_SCRIPTABLE QString Name(int slot);
+    /// A socket that yields the slot's text as UTF-8, exactly and of any size, then closes.
+    Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot);
+    /// Raises and activates the main window (and the dialog open over it, if any).
+    Q_SCRIPTABLE void Show();
+
+private:
+    void release();
+    bool checkSlot(int slot);
+    bool checkIdle();
+    QString checkedString(const QString &text, const QString &what);
+    template<typename Operation> void runLater(Operation operation);
+
+    FrmStashbay &m_window;
+    Slots &m_slots;
+    std::optional<QDBusConnection> m_bus; ///< where it is registered
+    bool m_busy = false;
+};

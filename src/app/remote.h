@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+struct CommandLine;
+class FrmStashbay;
+class Slots;
+
+/// The running program's side: offers its slots on the session bus as org.stashbay.Stashbay,
+/// when there is a session bus and no other Stashbay holds that name there. Otherwise the
+/// program runs as ever, with nothing registered. The window owns what this makes.
+void offerToSession(FrmStashbay &window, Slots &model);
+
+/// A command's side: does `command` (anything but CommandLine::Start) and returns the exit
+/// status. The commands that act on the running Stashbay ask it over the session bus and
+/// open no window.
+int runCommand(const CommandLine &command, int argc, char **argv);
+
+/// The part of runCommand() that asks the running Stashbay, once the application object
+/// exists; built for the session bus or, without one, as a refusal.
+int askRunningStashbay(const CommandLine &command);
+
+/// Writes `bytes` whole to `stream`.
+void writeAll(std::FILE *stream, const QByteArray &bytes);
+/// One line on standard error, and `status` back. The text is the program's own or a bus
+/// error's message, never a slot's text; control characters show as '?'.
+int fail(const QString &message, int status);

@@ -1,0 +1,404 @@
+#include "fakeplatform.h"
+#include "modal.h"
+
+#include "app/dbusservice.h"
+#include "main/frmstashbay.h"
+#include "slots/slots.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+const FakePlatform::Message kStoreFailed {u"Error accessing clipboard. Please retry."_qs, 48,
+                                          u"Error!"_qs};
+const FakePlatform::Message kYesFailed {u"Error to copying to clipboard. Please try again."_qs, 48,
+                                        u"Error!"_qs};
+const QString kInvalidArgs = u"org.freedesktop.DBus.Error.InvalidArgs"_qs;
+
+using Messages = QList<FakePlatform::Message>;
+
+QString yesName(int slot)
+{
+    return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakePlatform::Message)
+
+/// org.stashbay.Stashbay, called through the session bus (a private one, from
+/// dbus-run-session) by a second connection, as another program calls it.
+class tst_DBusService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void store_data();
+    void store();
+    void copyTrimsAndFailuresAreErrors_data();
+    void copyTrimsAndFailuresAreErrors();
+    void slotsOutsideOneToFifteen_data();
+    void slotsOutsideOneToFifteen();
+    void refusedWhileADialogIsOpen();
+    void textAndName_data();
+    void textAndName();
+    void textStreamIsExact_data();
+    void textStreamIsExact();
+    void streamReaderThatLeavesEndsTheStream();
+    void showRestoresAMinimisedWindow();
+    void laterInstanceRunsWithoutTheName();
+    void closingTheWindowGivesUpTheName();
+    void noBusRegistersNothing();
+
+private:
+    /// Calls `method` from the client connection and waits for the answer.
+    QDBusMessage call(const QString &method, const QVariantList &arguments = {});
+    QByteArray readStream(int slot);
+    bool nameOwned() const;
+
+    FakePlatform m_platform;
+    std::unique_ptr<Slots> m_slots;
+    std::unique_ptr<FrmStashbay> m_window;
+    DBusService *m_service = nullptr;
+    std::optional<QDBusConnection> m_client;
+};
+
+void tst_DBusService::initTestCase()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("needs a session bus (ctest runs this under dbus-run-session)");
+    m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"client"_qs);
+    QVERIFY(m_client->isConnected());
+}
+
+void tst_DBusService::init()
+{
+    m_platform.messages.clear();
+    m_platform.scripted = ScriptedClipboard();
+    m_slots = std::make_unique<Slots>();
+    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_service = new DBusService(*m_window, *m_slots);
+    QVERIFY(m_service->registerOn(QDBusConnection::sessionBus()));
+    QTRY_VERIFY(nameOwned());
+}
+
+void tst_DBusService::cleanup()
+{
+    m_window.reset(); // and the service with it, which gives up the name
+    m_slots.reset();
+    QTRY_VERIFY(!nameOwned());
+    QCOMPARE(visibleTopLevelCount(), 0);
+}
+
+bool tst_DBusService::nameOwned() const
+{
+    return m_client->interface()->isServiceRegistered(StashbayBus::service);
+}
+
+QDBusMessage tst_DBusService::call(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(StashbayBus::service, StashbayBus::path,
+                                                          StashbayBus::interface, method);
+    message.setArguments(arguments);
+    QDBusPendingCall pending = m_client->asyncCall(message, 20000);
+    // The service answers from this thread's event loop, so the wait must run it.
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 20000))
+        return {};
+    return pending.reply();
+}
+
+QByteArray tst_DBusService::readStream(int slot)
+{
+    const QDBusMessage reply = call(u"TextStream"_qs, {slot});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return "error: " + reply.errorName().toUtf8();
+    const auto fd = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+    if (!fd.isValid())
+        return "error: no descriptor";
+    ::fcntl(fd.fileDescriptor(), F_SETFL, O_NONBLOCK);
+    QByteArray bytes;
+    char buffer[65536];
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const ssize_t n = ::read(fd.fileDescriptor(), buffer, sizeof buffer);
+        if (n == 0)
+            return bytes;
+        if (n > 0) {
+            bytes.append(buffer, n);
+            clock.restart();
+            continue;
+        }
+        if (errno != EAGAIN)
+            return "error: read";
+        QTest::qWait(1); // the sender writes from this thread's event loop
+        if (clock.elapsed() > 20000)
+            return "error: stalled";
+    }
+}
+
+void tst_DBusService::store_data()
+{
+    QTest::addColumn<QString>("text"); // the slot's text before
+    QTest::addColumn<QString>("clip"); // the clipboard's text; "!": it cannot be read
+    QTest::addColumn<QString>("answer"); // in the confirmation: "yes", "abort"; "" none
+    QTest::addColumn<QString>("error"); // the call's error, "" for success
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<Messages>("messages");
+
+    const QString kept = u"org.stashbay.Stashbay.Error.Kept"_qs;
+    const QString failed = u"org.stashbay.Stashbay.Error.Failed"_qs;
+    QTest::newRow("empty slot takes the text")
+        << u""_qs << u" a\r\nb\u00e9 "_qs << u""_qs << u""_qs << u" a\r\nb\u00e9 "_qs
+        << u"Untitled"_qs << Messages {};
+    QTest::newRow("in use, Yes replaces") << u"old"_qs << u"new"_qs << u"yes"_qs << u""_qs
+                                          << u"new"_qs << u"Untitled"_qs << Messages {};
+    QTest::newRow("in use, Abort keeps, and says so")
+        << u"old"_qs << u"new"_qs << u"abort"_qs << kept << u"old"_qs << u"Named"_qs << Messages {};
+    QTest::newRow("empty slot, failing clipboard: the message, and an error")
+        << u""_qs << u"!"_qs << u""_qs << failed << u""_qs << u"Named"_qs
+        << Messages {kStoreFailed};
+    QTest::newRow("in use, failing Yes, then Abort")
+        << u"old"_qs << u"!"_qs << u"yes"_qs << kept << u"old"_qs << u"Named"_qs
+        << Messages {kYesFailed};
+}
+
+void tst_DBusService::store()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, clip);
+    QFETCH(QString, answer);
+    QFETCH(QString, error);
+    QFETCH(QString, newText);
+    QFETCH(QString, newName);
+    QFETCH(Messages, messages);
+
+    const int slot = 9;
+    m_slots->setText(slot, text);
+    m_slots->setName(slot, u"Named"_qs);
+    if (clip == u"!"_qs)
+        m_platform.scripted.setBroken(true);
+    else
+        m_platform.scripted.contents = clip;
+
+    bool dialogShown = false;
+    if (!answer.isEmpty()) {
+        onNextModal([&](QWidget *modal) {
+            dialogShown = modal->objectName() == u"FrmWarn1"_qs;
+            if (answer == u"yes"_qs)
+                QTest::mouseClick(modal->findChild<QPushButton *>(yesName(slot)), Qt::LeftButton);
+            // A failed Yes leaves the dialog open, as for the button: Abort then closes it.
+            if (modal->isVisible())
+                QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdAbort"_qs), Qt::LeftButton);
+        });
+    }
+    const QDBusMessage reply = call(u"Store"_qs, {slot});
+    QCOMPARE(dialogShown, !answer.isEmpty());
+    QCOMPARE(reply.errorName(), error);
+    if (!error.isEmpty())
+        QVERIFY2(reply.errorMessage().contains(u"Slot 9"_qs), qPrintable(reply.errorMessage()));
+    QCOMPARE(m_slots->text(slot), newText);
+    QCOMPARE(m_slots->name(slot), newName);
+    QCOMPARE(m_platform.messages, messages);
+}
+
+void tst_DBusService::copyTrimsAndFailuresAreErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("clip");
+    QTest::newRow("trimmed of spaces only") << u"  \tab\r\n  "_qs << false << u"\tab\r\n"_qs;
+    QTest::newRow("an empty slot empties the clipboard") << u""_qs << false << u""_qs;
+    QTest::newRow("a clipboard that cannot be written") << u"abc"_qs << true << u"before"_qs;
+}
+
+void tst_DBusService::copyTrimsAndFailuresAreErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fails);
+    QFETCH(QString, clip);
+    m_slots->setText(14, text);
+    m_platform.scripted.contents = u"before"_qs;
+    if (fails)
+        m_platform.scripted.failNext(ScriptedClipboard::Clear);
+
+    const QDBusMessage reply = call(u"Copy"_qs, {14});
+    QCOMPARE(reply.errorName(), fails ? u"org.stashbay.Stashbay.Error.Failed"_qs : QString());
+    QCOMPARE(m_platform.scripted.contents, clip);
+    QCOMPARE(m_slots->text(14), text);
+    // The same message the copy button gives.
+    QCOMPARE(m_platform.messages.size(), fails ? 1 : 0);
+    if (fails)
+        QVERIFY(m_platform.messages.at(0).prompt.startsWith(u"Entry #14 could not be copied"));
+}
+
+void tst_DBusService::slotsOutsideOneToFifteen_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("slot");
+    for (const char *method : {"Store", "Copy", "Text", "Name", "TextStream"}) {
+        for (int slot : {0, 16, -1, 2147483647})
+            QTest::addRow("%s %d", method, slot) << QString::fromLatin1(method) << slot;
+    }
+}
+
+void tst_DBusService::slotsOutsideOneToFifteen()
+{
+    QFETCH(QString, method);
+    QFETCH(int, slot);
+    m_platform.scripted.contents = u"abc"_qs;
+    const QDBusMessage reply = call(method, {slot});
+    QCOMPARE(reply.errorName(), kInvalidArgs);
+    QCOMPARE(reply.errorMessage(),
+             u"There is no slot %1: slots are numbered 1 to 15."_qs.arg(slot));
+    QCOMPARE(m_platform.scripted.log().size(), 0);
+    QCOMPARE(m_platform.messages.size(), 0);
+}
+
+void tst_DBusService::refusedWhileADialogIsOpen()
+{
+    // The confirmation opened by the button: while it waits for the user, Store and Copy from
+    // outside are refused (the buttons cannot be used then either); reading still works.
+    m_slots->setText(3, u"old"_qs);
+    m_slots->setText(4, u"four"_qs);
+    m_platform.scripted.contents = u"new"_qs;
+    QDBusMessage store, copy, text;
+    onNextModal([&](QWidget *modal) {
+        store = call(u"Store"_qs, {3});
+        copy = call(u"Copy"_qs, {4});
+        text = call(u"Text"_qs, {4});
+        QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdAbort"_qs), Qt::LeftButton);
+    });
+    m_window->findChild<QPushButton *>(u"Cmd3"_qs)->click();
+    QCOMPARE(store.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(copy.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(text.arguments().value(0).toString(), u"four"_qs);
+    QCOMPARE(m_slots->text(3), u"old"_qs);
+    QCOMPARE(m_platform.scripted.contents, u"new"_qs);
+
+    // And a Store that waits for its own confirmation refuses a second one.
+    QDBusMessage second;
+    onNextModal([&](QWidget *modal) {
+        second = call(u"Store"_qs, {3});
+        QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdYes3"_qs), Qt::LeftButton);
+    });
+    QCOMPARE(call(u"Store"_qs, {3}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(second.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(m_slots->text(3), u"new"_qs);
+}
+
+void tst_DBusService::textAndName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("textError");
+    const QString notString = u"org.stashbay.Stashbay.Error.NotAString"_qs;
+    QTest::newRow("line breaks, tabs, spaces")
+        << u" a\r\nb\rc\n\td "_qs << u"Untitled"_qs << u""_qs;
+    QTest::newRow("any Unicode") << u"\u00e9\u4e2d\U0001F600\u2028\u2029"_qs << u"\u00e9 name"_qs
+                                 << u""_qs;
+    QTest::newRow("empty slot") << u""_qs << u"Untitled"_qs << u""_qs;
+    QTest::newRow("a NUL, which a D-Bus string cannot carry")
+        << u"a\0b"_qs << u"Untitled"_qs << notString;
+}
+
+void tst_DBusService::textAndName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, textError);
+    m_slots->setText(11, text);
+    m_slots->setName(11, name);
+    const QDBusMessage textReply = call(u"Text"_qs, {11});
+    QCOMPARE(textReply.errorName(), textError);
+    if (textError.isEmpty())
+        QCOMPARE(textReply.arguments().value(0).toString(), text);
+    QCOMPARE(call(u"Name"_qs, {11}).arguments().value(0).toString(), name);
+}
+
+void tst_DBusService::textStreamIsExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << u""_qs;
+    QTest::newRow("CR LF, lone CR, NUL") << u"a\r\nb\rc\0d\n"_qs;
+    QTest::newRow("any Unicode") << u"\u00e9\u4e2d\U0001F600\u2028"_qs;
+    QTest::newRow("10 MB of lines") << QString(u"0123456789abcdef\r\n"_qs).repeated(600000);
+}
+
+void tst_DBusService::textStreamIsExact()
+{
+    QFETCH(QString, text);
+    m_slots->setText(15, text);
+    QCOMPARE(readStream(15), text.toUtf8());
+}
+
+void tst_DBusService::streamReaderThatLeavesEndsTheStream()
+{
+    // Readers that take a stream and go away without reading it: the sender notices, gives
+    // up its copy of the text, and the next reader is served.
+    m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
+    for (int i = 0; i < 5; ++i) {
+        const QDBusMessage reply = call(u"TextStream"_qs, {2});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    } // each reply's descriptor closes here
+    QTRY_COMPARE(m_service->findChildren<QObject *>().size(), 0);
+    QCOMPARE(readStream(2).size(), 4 * 1024 * 1024);
+}
+
+void tst_DBusService::showRestoresAMinimisedWindow()
+{
+    m_window->showMinimized();
+    QTRY_VERIFY(m_window->isMinimized());
+    QCOMPARE(call(u"Show"_qs).type(), QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
+}
+
+void tst_DBusService::laterInstanceRunsWithoutTheName()
+{
+    Slots laterSlots;
+    FrmStashbay later(laterSlots, m_platform);
+    auto *second = new DBusService(later, laterSlots);
+    QVERIFY(!second->registerOn(QDBusConnection::sessionBus()));
+    // The first still answers, with its own slots.
+    m_slots->setText(1, u"first"_qs);
+    laterSlots.setText(1, u"later"_qs);
+    QCOMPARE(call(u"Text"_qs, {1}).arguments().value(0).toString(), u"first"_qs);
+}
+
+void tst_DBusService::closingTheWindowGivesUpTheName()
+{
+    // After Exit the program waits only for a help window that may still be open.
+    m_window->close();
+    QTRY_VERIFY(!nameOwned());
+    const QDBusMessage reply = call(u"Show"_qs);
+    QCOMPARE(reply.errorName(), u"org.freedesktop.DBus.Error.ServiceUnknown"_qs);
+}
+
+void tst_DBusService::noBusRegistersNothing()
+{
+    Slots otherSlots;
+    FrmStashbay other(otherSlots, m_platform);
+    auto *service = new DBusService(other, otherSlots);
+    QVERIFY(!service->registerOn(QDBusConnection(u"no such connection"_qs)));
+}
+
+QTEST_MAIN(tst_DBusService)
+#include "tst_dbusservice.moc"

@@ -1,0 +1,187 @@
+"""The command line against the real program, on a private session bus under Xvfb.
+
+`stashbay store N`, `copy N`, `print N` and `show` reach the first Stashbay of the session
+over D-Bus: the store that the numbered button runs (with its confirmation for a slot in
+use and its message for a clipboard that does not answer), the trimmed copy that the copy
+button runs, the slot's text byte for byte. No Stashbay running: status 2. The interface
+answers as dist/org.stashbay.Stashbay.xml describes it.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+import harness
+from harness import check
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def methods(xml_text):
+    """{method: [(direction, type), ...]} of the org.stashbay.Stashbay interface."""
+    root = ET.fromstring(xml_text)
+    for interface in root.iter("interface"):
+        if interface.get("name") == "org.stashbay.Stashbay":
+            return {m.get("name"): [(a.get("direction", "in"), a.get("type"))
+                                    for a in m.iter("arg")]
+                    for m in interface.iter("method")}
+    return {}
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+
+    # ------------------------------------------------------------------ nobody to talk to
+    with harness.Session(binary, artifacts, bus=True) as s:
+        for env, what in (({}, "a session bus without Stashbay"),
+                          ({"DBUS_SESSION_BUS_ADDRESS": "disabled:"}, "no session bus")):
+            for args in (("store", 4), ("copy", 4), ("print", 4), ("show",)):
+                r = s.command(*args, env=env)
+                check(r.returncode == 2 and r.stdout == b""
+                      and r.stderr == b"stashbay: no Stashbay is running in this session\n",
+                      "%s, %s: status 2 and one line (%d, %r)"
+                      % (what, " ".join(map(str, args)), r.returncode, r.stderr))
+        r = s.command("store", 16)
+        check(r.returncode == 64 and r.stderr.count(b"\n") == 1 and r.stdout == b"",
+              "a bad slot number: status 64 and one line (%d, %r)" % (r.returncode, r.stderr))
+        r = s.command("--version")
+        check(r.returncode == 0 and r.stdout == b"Stashbay 1.03\n", "--version: 1.03")
+        r = s.command("--help")
+        check(r.returncode == 0 and b"store N" in r.stdout and r.stderr == b"", "--help")
+
+    with harness.Session(binary, artifacts, wm=True, bus=True) as s:
+        s.start()
+        main_wid = s.find_window("Stashbay")
+
+        def wait_for_service():
+            harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                               what="the program to answer on the bus")
+
+        def confirmation():
+            return harness.wait_until(
+                lambda: [w for w in s.windows("Stashbay") if w != main_wid],
+                what="the confirmation")[0]
+
+        def copy_button(slot):
+            """What another program reads after the slot's copy button."""
+            sentinel = s.clip_set(b"sentinel")
+            s.xdotool("mousemove", 1, 1)
+            s.click(*s.slot_point(slot, "copy"))
+            harness.wait_until(lambda: sentinel.poll() is not None,
+                               what="the program to take the clipboard")
+            return s.clip_get()
+
+        wait_for_service()
+
+        # ------------------------------------------------------------ the interface
+        introspected = subprocess.run(
+            ["gdbus", "introspect", "--session", "--xml", "-d", "org.stashbay.Stashbay",
+             "-o", "/org/stashbay/Stashbay"], env=s.env, capture_output=True, timeout=20)
+        with open(os.path.join(ROOT, "dist", "org.stashbay.Stashbay.xml")) as f:
+            described = methods(f.read())
+        check(methods(introspected.stdout.decode()) == described and "Store" in described,
+              "the object answers as dist/org.stashbay.Stashbay.xml says")
+
+        # ------------------------------------------------------------ store, print, copy
+        s.clip_set(b"  four  ")
+        r = s.command("store", 4)
+        check(r.returncode == 0 and r.stdout == b"" and r.stderr == b"",
+              "store 4: status 0, nothing printed")
+        check(s.command("print", 4).stdout == b"  four  ", "print 4 gives the stored text")
+        check(copy_button(4) == b"four", "the copy button of slot 4 gives it back, trimmed")
+        s.screenshot("cli-stored")
+
+        s.clip_set(b"other")
+        r = s.command("copy", 4)
+        check(r.returncode == 0 and r.stdout == b"" and r.stderr == b"", "copy 4: status 0")
+        check(s.clip_get() == b"four", "copy 4 puts it on the clipboard trimmed of spaces")
+
+        exact = b"a\r\nb\x00c\rd\n\t \xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 "
+        s.clip_set(exact)
+        check(s.command("store", 5).returncode == 0, "store 5")
+        r = s.command("print", 5)
+        check(r.returncode == 0 and r.stdout == exact and r.stderr == b"",
+              "print 5: CR LF, lone CR, NUL and UTF-8 byte for byte (%r)" % r.stdout)
+        r = s.command("print", 5, env={"DISPLAY": ""})
+        check(r.stdout == exact, "print needs no display: it opens no window")
+        r = s.command("print", 9)
+        check(r.returncode == 0 and r.stdout == b"", "print of an empty slot: nothing")
+
+        # ------------------------------------------------------------ a slot in use
+        s.clip_set(b"replacement")
+        pending = s.command_async("store", 4)
+        dialog = confirmation()
+        s.screenshot("cli-confirmation")
+        check(pending.poll() is None, "store on a slot in use waits for the confirmation")
+        r = s.command("copy", 4)
+        check(r.returncode == 1 and b"dialog open" in r.stderr,
+              "copy while the confirmation is open: refused (%r)" % r.stderr)
+        s.xdotool("windowactivate", "--sync", dialog)
+        s.key("Return")  # Abort has the focus
+        out, err = pending.communicate(timeout=20)
+        check(pending.returncode == 1 and out == b"" and b"kept its text" in err,
+              "Abort: status 1, the slot kept (%d, %r)" % (pending.returncode, err))
+        check(s.command("print", 4).stdout == b"  four  ", "slot 4 still holds its text")
+
+        pending = s.command_async("store", 4)
+        dialog = confirmation()
+        s.xdotool("windowactivate", "--sync", dialog)
+        s.key("Tab", "Return")  # Yes
+        out, err = pending.communicate(timeout=20)
+        check(pending.returncode == 0 and out == b"" and err == b"", "Yes: status 0")
+        check(s.command("print", 4).stdout == b"replacement", "slot 4 holds the new text")
+
+        # ------------------------------------------------------------ a hung owner
+        owner = s.clip_set(b"never read")
+        harness.wait_until(lambda: s.clip_get(timeout=5) == b"never read",
+                           what="xclip to answer")
+        os.kill(owner.pid, signal.SIGSTOP)
+        started = time.monotonic()
+        pending = s.command_async("store", 6)
+        box = s.find_window("Error!", timeout=20)
+        check(time.monotonic() - started < 5, "the usual message shows in the window")
+        s.screenshot("cli-hung-owner")
+        check(pending.poll() is None, "the command waits until the message is answered")
+        s.xdotool("windowactivate", "--sync", box)
+        s.key("Return")
+        s.gone("Error!")
+        out, err = pending.communicate(timeout=20)
+        check(pending.returncode == 1 and out == b"" and b"could not be read" in err,
+              "a hung owner: status 1 (%d, %r)" % (pending.returncode, err))
+        os.kill(owner.pid, signal.SIGKILL)
+        owner.wait()
+        check(s.command("print", 6).stdout == b"", "slot 6 is still empty")
+
+        # ------------------------------------------------------------ a later Stashbay
+        later = subprocess.Popen([s.binary], env=s.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            harness.wait_until(lambda: len(s.windows("Stashbay")) == 2,
+                               what="the second Stashbay's window")
+            check(later.poll() is None, "a second Stashbay runs, with its own window")
+            check(s.command("print", 4).stdout == b"replacement",
+                  "commands still reach the first Stashbay")
+        finally:
+            later.kill()
+            _, later_err = later.communicate(timeout=10)
+        check(b"replacement" not in later_err, "the second one printed no slot text")
+
+        r = s.command("show")
+        check(r.returncode == 0, "show: status 0")
+
+        # ------------------------------------------------------------ after Exit
+        s.xdotool("windowactivate", "--sync", main_wid)
+        s.key("alt+f", "e")
+        s.wait_exit()
+        out, err = s.output()
+        check(b"replacement" not in out + err and b"four" not in out + err,
+              "the program printed no slot text")
+        r = s.command("print", 4)
+        check(r.returncode == 2, "after Exit: status 2")
+
+
+if __name__ == "__main__":
+    main()
