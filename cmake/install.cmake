@@ -1,6 +1,6 @@
 # Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
-# entry, AppStream metadata and scalable icon; `cpack` makes a .deb (a .zip on Windows,
-# see README.md).
+# entry, AppStream metadata, scalable icon, manual page, D-Bus interface description,
+# copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).
 include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
@@ -22,15 +22,37 @@ if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/stashbay.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME ${STASHBAY_APP_ID}.svg)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
+    # The manual page and the changelog go compressed, as Debian's policy asks: gzip -9,
+    # without a name or time stamp inside, so that every build makes the same bytes.
+    find_program(STASHBAY_GZIP gzip REQUIRED)
+    set(compressed "")
+    foreach(file stashbay.1 changelog)
+        add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dist
+            COMMAND ${STASHBAY_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/${file}
+                    > ${PROJECT_BINARY_DIR}/dist/${file}.gz
+            DEPENDS ${PROJECT_SOURCE_DIR}/dist/${file} VERBATIM)
+        list(APPEND compressed ${PROJECT_BINARY_DIR}/dist/${file}.gz)
+    endforeach()
+    add_custom_target(stashbay_dist ALL DEPENDS ${compressed})
+    install(FILES ${PROJECT_BINARY_DIR}/dist/stashbay.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/dist/copyright
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stashbay)
 endif()
 
 set(CPACK_PACKAGE_NAME stashbay)
 set(CPACK_PACKAGE_VENDOR "Stashbay")
-set(CPACK_PACKAGE_CONTACT "Stashbay developers")
+set(CPACK_PACKAGE_CONTACT "Stashbay developers <developers@stashbay.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as the package's description is shown.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small window that stays above the programs you work in and keeps up to fifteen\
- pieces of clipboard text for one run. Nothing is written to disk.")
+    "A small window that stays above the programs you work in and keeps up to\n\
+fifteen pieces of clipboard text for one run. Commands (stashbay store N,\n\
+copy N, print N) reach it from key bindings and scripts. Nothing is written\n\
+to disk.")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
