@@ -89,7 +89,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (command == u"show") {
         if (words.size() > 1)
             return usage(u"show takes no slot number"_qs);
-        return {CommandLine::Show};
+        return {CommandLine::Show, 0, {}};
     }
     static const QList<std::pair<QString, CommandLine::Action>> withSlot
         = {{u"store"_qs, CommandLine::Store},
@@ -105,7 +105,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const int slot = slotNumber(words.at(1));
         if (slot == 0)
             return usage(quoted(words.at(1)) + u" is not a slot number: slots are 1 to 15"_qs);
-        return {action, slot};
+        return {action, slot, {}};
     }
     return usage(u"unknown command "_qs + quoted(command));
 }

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -94,7 +95,8 @@ DBusService::DBusService(FrmStashbay &window, Slots &model)
     : QObject(&window)
     , m_window(window)
     , m_slots(model)
-{}
+{
+}
 
 DBusService::~DBusService()
 {
@@ -112,6 +114,7 @@ bool DBusService::registerOn(QDBusConnection bus)
         return false;
     }
     m_bus = bus;
+    m_loopLevel = QThread::currentThread()->loopLevel();
     m_window.installEventFilter(this);
     return true;
 }
@@ -147,13 +150,25 @@ bool DBusService::checkSlot(int slot)
     return false;
 }
 
+bool DBusService::windowIsWaiting() const
+{
+    // An operation of the program waits in an event loop of its own: a dialog, a message,
+    // a clipboard transfer. The buttons cannot be used then, and a second operation run
+    // inside the first one's wait would act on a slot or a clipboard that it is busy with.
+    return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > m_loopLevel;
+}
+
+QString DBusService::busyMessage()
+{
+    return tr("Stashbay is busy (a dialog is open, or the clipboard is being read): "
+              "try again once it is done.");
+}
+
 bool DBusService::checkIdle()
 {
-    // The buttons cannot be used while a dialog is open either; running a second operation
-    // inside the first one's dialog would act on a slot the user is deciding about.
-    if (!m_busy && !QApplication::activeModalWidget())
+    if (!m_busy && !windowIsWaiting())
         return true;
-    sendErrorReply(StashbayBus::busy, tr("Stashbay has a dialog open: answer it first."));
+    sendErrorReply(StashbayBus::busy, busyMessage());
     return false;
 }
 
@@ -183,7 +198,10 @@ template<typename Operation> void DBusService::runLater(Operation operation)
     QMetaObject::invokeMethod(
         this,
         [this, call = message(), operation] {
-            const QDBusMessage reply = operation(call);
+            // Something may have started waiting since the call came.
+            const QDBusMessage reply = windowIsWaiting()
+                ? call.createErrorReply(StashbayBus::busy, busyMessage())
+                : operation(call);
             m_busy = false;
             if (m_bus)
                 m_bus->send(reply);

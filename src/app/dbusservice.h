@@ -36,7 +36,8 @@ public:
     ~DBusService() override;
 
     /// Exports the object and takes the name on `bus`; false, with nothing registered, when
-    /// the bus is not connected or another program holds the name.
+    /// the bus is not connected or another program holds the name. Call it from the event
+    /// loop where the program waits for the user (app.exec()), not from inside a dialog.
     bool registerOn(QDBusConnection bus);
 
 protected:
@@ -59,6 +60,8 @@ public slots:
 private:
     void release();
     bool checkSlot(int slot);
+    bool windowIsWaiting() const;
+    static QString busyMessage();
     bool checkIdle();
     QString checkedString(const QString &text, const QString &what);
     template<typename Operation> void runLater(Operation operation);
@@ -66,5 +69,6 @@ private:
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    bool m_busy = false;
+    bool m_busy = false; ///< a Store or Copy of this service is under way
+    int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
 };

@@ -3,7 +3,7 @@
 #include "commandline.h"
 #include "remote.h"
 
-void offerToSession(FrmStashbay &, Slots &) {}
+void offerToSession(FrmStashbay &, Slots &) { }
 
 int askRunningStashbay(const CommandLine &)
 {

@@ -10,8 +10,10 @@
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ private slots:
     void slotsOutsideOneToFifteen_data();
     void slotsOutsideOneToFifteen();
     void refusedWhileADialogIsOpen();
+    void refusedWhileTheProgramWaitsInALoop();
     void textAndName_data();
     void textAndName();
     void textStreamIsExact_data();
@@ -302,6 +305,28 @@ void tst_DBusService::refusedWhileADialogIsOpen()
     QCOMPARE(call(u"Store"_qs, {3}).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(second.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
     QCOMPARE(m_slots->text(3), u"new"_qs);
+}
+
+void tst_DBusService::refusedWhileTheProgramWaitsInALoop()
+{
+    // A clipboard transfer waits in an event loop of its own before its progress dialog
+    // shows: no dialog is open, yet the clipboard is busy.
+    m_slots->setText(4, u"four"_qs);
+    m_platform.scripted.contents = u"before"_qs;
+    QEventLoop transfer;
+    QDBusMessage store, copy;
+    QTimer::singleShot(0, &transfer, [&] {
+        store = call(u"Store"_qs, {5});
+        copy = call(u"Copy"_qs, {4});
+        transfer.quit();
+    });
+    transfer.exec();
+    QCOMPARE(store.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(copy.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(m_platform.scripted.log().size(), 0);
+    // Once it has ended, they run.
+    QCOMPARE(call(u"Copy"_qs, {4}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(m_platform.scripted.contents, u"four"_qs);
 }
 
 void tst_DBusService::textAndName_data()

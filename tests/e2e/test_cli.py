@@ -117,7 +117,7 @@ def main():
         s.screenshot("cli-confirmation")
         check(pending.poll() is None, "store on a slot in use waits for the confirmation")
         r = s.command("copy", 4)
-        check(r.returncode == 1 and b"dialog open" in r.stderr,
+        check(r.returncode == 1 and b"a dialog is open" in r.stderr,
               "copy while the confirmation is open: refused (%r)" % r.stderr)
         s.xdotool("windowactivate", "--sync", dialog)
         s.key("Return")  # Abort has the focus
