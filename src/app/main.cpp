@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "hardening.h"
 #include "main/frmstashbay.h"
 #include "platform/art.h"
 #include "platform/platform.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    Hardening::protectProcess();
     // A command (store, copy, print, show, --help ...) acts on the running Stashbay, or
     // prints, and opens no window; no arguments start the program.
     if (const CommandLine command = parseCommandLine(QStringList(argv, argv + argc));
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
     // Nothing of the program goes to disk, Qt's caches included: no shader cache under
     // ~/.cache even where a style or plugin draws with OpenGL.
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    if (!Hardening::displayUsable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls
