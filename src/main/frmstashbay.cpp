@@ -248,11 +248,12 @@ FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot)
         }
         FrmWarn1 confirm(m_slots, m_platform, slot, this);
         return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
-        m_platform.msgBox(tr("Error accessing clipboard. Please retry."), MsgStyle::Exclamation,
-                          tr("Error!"));
+        m_platform.msgBox(
+            clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")),
+            MsgStyle::Exclamation, tr("Error!"));
         return StoreResult::Failed;
     }
 }
@@ -264,10 +265,12 @@ bool FrmStashbay::copySlot(int slot)
         clipboard.clear();
         clipboard.setText(trimSpaces(m_slots.text(slot)));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.
         m_platform.msgBox(
-            tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot),
+            clipboardFailureText(
+                error,
+                tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
             MsgStyle::Exclamation, tr("Error!"));
         return false;
     }

@@ -80,11 +80,12 @@ void FrmWarn1::replaceSlot(int slot)
     try {
         m_slots.store(slot, m_platform.clipboard().text());
         accept();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A clipboard that cannot be read, or a text too large for memory; the slot keeps
         // its text and the dialog stays open for another Yes or Abort.
-        m_platform.msgBox(tr("Error to copying to clipboard. Please try again."),
-                          MsgStyle::Exclamation, tr("Error!"));
+        m_platform.msgBox(
+            clipboardFailureText(error, tr("Error to copying to clipboard. Please try again.")),
+            MsgStyle::Exclamation, tr("Error!"));
     }
 }
 

@@ -291,37 +291,44 @@ void FrmText::updateEntry(int slot)
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
 }
 
-bool FrmText::putOnClipboard(const QString &text)
+bool FrmText::putOnClipboard(const std::function<QString()> &text)
 {
+    // The text is made inside the guard too: a copy of a large text may run out of memory.
     try {
         Clipboard &clipboard = m_platform.clipboard();
         clipboard.clear();
-        clipboard.setText(text);
+        clipboard.setText(text());
         return true;
-    } catch (const ClipboardError &) {
-        m_platform.msgBox(tr("The text could not be copied to the clipboard. Another program "
-                             "may be using it; please try again."),
+    } catch (const std::exception &error) {
+        m_platform.msgBox(clipboardFailureText(error,
+                                               tr("The text could not be copied to the clipboard. "
+                                                  "Another program may be using it; please try "
+                                                  "again.")),
                           MsgStyle::Exclamation, tr("Error!"));
         return false;
     }
 }
 
-void FrmText::clipboardReadFailed()
+void FrmText::clipboardReadFailed(const std::exception &error)
 {
-    m_platform.msgBox(tr("The clipboard could not be read. Another program may be using it; "
-                         "please try again."),
+    m_platform.msgBox(clipboardFailureText(error,
+                                           tr("The clipboard could not be read. Another program "
+                                              "may be using it; please try again.")),
                       MsgStyle::Exclamation, tr("Error!"));
 }
 
 void FrmText::copySelection()
 {
-    putOnClipboard(LineBreaks::withBreaks(m_text->textCursor().selectedText(), m_lineBreak));
+    putOnClipboard([this] {
+        return LineBreaks::withBreaks(m_text->textCursor().selectedText(), m_lineBreak);
+    });
 }
 
 void FrmText::cutSelection()
 {
     QTextCursor cursor = m_text->textCursor();
-    if (putOnClipboard(LineBreaks::withBreaks(cursor.selectedText(), m_lineBreak))) {
+    if (putOnClipboard(
+            [&] { return LineBreaks::withBreaks(cursor.selectedText(), m_lineBreak); })) {
         cursor.removeSelectedText();
         m_text->setTextCursor(cursor);
     }
@@ -329,16 +336,14 @@ void FrmText::cutSelection()
 
 void FrmText::paste()
 {
-    QString text;
     try {
-        text = m_platform.clipboard().text();
-    } catch (const ClipboardError &) {
-        clipboardReadFailed();
-        return;
+        const QString text = m_platform.clipboard().text();
+        QTextCursor cursor = m_text->textCursor();
+        cursor.insertText(text);
+        m_text->setTextCursor(cursor);
+    } catch (const std::exception &error) {
+        clipboardReadFailed(error);
     }
-    QTextCursor cursor = m_text->textCursor();
-    cursor.insertText(text);
-    m_text->setTextCursor(cursor);
 }
 
 void FrmText::deleteSelection()
@@ -356,7 +361,7 @@ void FrmText::selectAll()
 
 bool FrmText::copyAll()
 {
-    return putOnClipboard(trimSpaces(workingText()));
+    return putOnClipboard([this] { return trimSpaces(workingText()); });
 }
 
 void FrmText::copyAllAndClose()
@@ -375,9 +380,9 @@ void FrmText::updateEditMenu()
     input.textLength = m_text->document()->characterCount() - 1;
     try {
         input.clipboardHasText = !m_platform.clipboard().text().isEmpty();
-    } catch (const ClipboardError &) {
+    } catch (const std::exception &error) {
         input.clipboardHasText = false;
-        clipboardReadFailed();
+        clipboardReadFailed(error);
     }
     const EditMenu::Items items = EditMenu::itemsFor(input);
     m_copy->setEnabled(items.copy);

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <array>
+#include <exception>
+#include <functional>
 
 class Platform;
 class QAction;
@@ -65,8 +67,8 @@ private:
     QSize outerPixels() const;
     void updateEditMenu();
     void updateWindowMenu();
-    bool putOnClipboard(const QString &text);
-    void clipboardReadFailed();
+    bool putOnClipboard(const std::function<QString()> &text);
+    void clipboardReadFailed(const std::exception &error);
 
     Slots &m_slots;
     Platform &m_platform;

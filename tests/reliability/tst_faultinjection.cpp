@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 
 using Call = ScriptedClipboard::Call;
 Q_DECLARE_METATYPE(ScriptedClipboard::Call)
@@ -22,6 +23,10 @@ namespace {
 
 const QString kStoreFailed = u"Error accessing clipboard. Please retry."_qs;
 const QString kYesFailed = u"Error to copying to clipboard. Please try again."_qs;
+const QString kOutOfMemory = u"There is not enough memory for this text."_qs;
+const QString kTooLarge
+    = u"The text on the clipboard is larger than 256 MB, more than Stashbay keeps."_qs;
+const QString kCancelled = u"Reading the clipboard was cancelled."_qs;
 const QString kAnyMessage = u"<any>"_qs; // a message the program words itself
 const QString kNoMessage = u"<none>"_qs;
 
@@ -32,6 +37,19 @@ struct Slot
     bool operator==(const Slot &) const = default;
 };
 using Snapshot = std::array<Slot, 15>;
+
+/// How a scripted clipboard call fails: "error" (the clipboard failed), "out of memory" (a
+/// std::bad_alloc escapes it), or a limit the backend reports ("too large", "cancelled").
+std::exception_ptr fault(const QString &kind)
+{
+    if (kind == u"out of memory")
+        return std::make_exception_ptr(std::bad_alloc());
+    if (kind == u"too large")
+        return std::make_exception_ptr(ClipboardError("scripted", ClipboardError::TooLarge));
+    if (kind == u"cancelled")
+        return std::make_exception_ptr(ClipboardError("scripted", ClipboardError::Cancelled));
+    return {};
+}
 
 char *describe(const Snapshot &entries)
 {
@@ -132,20 +150,37 @@ void tst_FaultInjection::mainWindowOperation_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("slot");
     QTest::addColumn<Call>("failing");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
 
+    const QString error = u"error"_qs;
     QTest::newRow("store into empty slot, read fails")
-        << u"store"_qs << 1 << ScriptedClipboard::Text << kStoreFailed;
+        << u"store"_qs << 1 << ScriptedClipboard::Text << error << kStoreFailed;
     QTest::newRow("store into used slot, Yes reads and fails")
-        << u"store"_qs << 3 << ScriptedClipboard::Text << kYesFailed;
+        << u"store"_qs << 3 << ScriptedClipboard::Text << error << kYesFailed;
     QTest::newRow("copy, clearing fails")
-        << u"copy"_qs << 3 << ScriptedClipboard::Clear << kAnyMessage;
+        << u"copy"_qs << 3 << ScriptedClipboard::Clear << error << kAnyMessage;
     QTest::newRow("copy, setting fails")
-        << u"copy"_qs << 3 << ScriptedClipboard::SetText << kAnyMessage;
+        << u"copy"_qs << 3 << ScriptedClipboard::SetText << error << kAnyMessage;
     QTest::newRow("copy of an empty slot, clearing fails")
-        << u"copy"_qs << 1 << ScriptedClipboard::Clear << kAnyMessage;
+        << u"copy"_qs << 1 << ScriptedClipboard::Clear << error << kAnyMessage;
     QTest::newRow("copy of an empty slot, setting fails")
-        << u"copy"_qs << 1 << ScriptedClipboard::SetText << kAnyMessage;
+        << u"copy"_qs << 1 << ScriptedClipboard::SetText << error << kAnyMessage;
+
+    // std::bad_alloc from every clipboard call, and limits with their own messages.
+    const QString memory = u"out of memory"_qs;
+    QTest::newRow("store into empty slot, read runs out of memory")
+        << u"store"_qs << 1 << ScriptedClipboard::Text << memory << kOutOfMemory;
+    QTest::newRow("store into used slot, Yes runs out of memory")
+        << u"store"_qs << 3 << ScriptedClipboard::Text << memory << kOutOfMemory;
+    QTest::newRow("copy, clearing runs out of memory")
+        << u"copy"_qs << 3 << ScriptedClipboard::Clear << memory << kOutOfMemory;
+    QTest::newRow("copy, setting runs out of memory")
+        << u"copy"_qs << 3 << ScriptedClipboard::SetText << memory << kOutOfMemory;
+    QTest::newRow("store into empty slot, text too large")
+        << u"store"_qs << 1 << ScriptedClipboard::Text << u"too large"_qs << kTooLarge;
+    QTest::newRow("store into used slot, Yes cancelled")
+        << u"store"_qs << 3 << ScriptedClipboard::Text << u"cancelled"_qs << kCancelled;
 }
 
 void tst_FaultInjection::mainWindowOperation()
@@ -153,6 +188,7 @@ void tst_FaultInjection::mainWindowOperation()
     QFETCH(QString, operation);
     QFETCH(int, slot);
     QFETCH(Call, failing);
+    QFETCH(QString, fault);
     QFETCH(QString, message);
 
     fill();
@@ -179,7 +215,7 @@ void tst_FaultInjection::mainWindowOperation()
         }
     };
 
-    clipboard.failNext(failing);
+    clipboard.failNext(failing, 1, ::fault(fault));
     run();
     checkMessage(message);
     QCOMPARE(snapshot(), before);
@@ -246,19 +282,28 @@ void tst_FaultInjection::viewerCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<Call>("failing");
+    QTest::addColumn<QString>("fault");
 
-    QTest::newRow("Edit menu opening, read fails") << u"menu"_qs << ScriptedClipboard::Text;
-    QTest::newRow("Paste, read fails") << u"PasteMnu"_qs << ScriptedClipboard::Text;
-    const QList<std::pair<const char *, QString>> writers = {
-        {"Copy", u"CopyMnu"_qs},
-        {"Cut", u"CutMnu"_qs},
-        {"Copy to Clipboard", u"ClipMnu"_qs},
-        {"CmdClip", u"CmdClip"_qs},
-        {"CmdClipExit", u"CmdClipExit"_qs},
-    };
-    for (const auto &[label, command] : writers) {
-        QTest::addRow("%s, clearing fails", label) << command << ScriptedClipboard::Clear;
-        QTest::addRow("%s, setting fails", label) << command << ScriptedClipboard::SetText;
+    // Each as a failing clipboard, and as a std::bad_alloc from the same call.
+    for (const QString &fault : {u"error"_qs, u"out of memory"_qs}) {
+        const QByteArray how = fault == u"error" ? "fails" : "runs out of memory";
+        QTest::addRow("Edit menu opening, read %s", how.constData())
+            << u"menu"_qs << ScriptedClipboard::Text << fault;
+        QTest::addRow("Paste, read %s", how.constData())
+            << u"PasteMnu"_qs << ScriptedClipboard::Text << fault;
+        const QList<std::pair<const char *, QString>> writers = {
+            {"Copy", u"CopyMnu"_qs},
+            {"Cut", u"CutMnu"_qs},
+            {"Copy to Clipboard", u"ClipMnu"_qs},
+            {"CmdClip", u"CmdClip"_qs},
+            {"CmdClipExit", u"CmdClipExit"_qs},
+        };
+        for (const auto &[label, command] : writers) {
+            QTest::addRow("%s, clearing %s", label, how.constData())
+                << command << ScriptedClipboard::Clear << fault;
+            QTest::addRow("%s, setting %s", label, how.constData())
+                << command << ScriptedClipboard::SetText << fault;
+        }
     }
 }
 
@@ -269,6 +314,7 @@ void tst_FaultInjection::viewerCommand()
 {
     QFETCH(QString, command);
     QFETCH(Call, failing);
+    QFETCH(QString, fault);
 
     fill();
     ScriptedClipboard &clipboard = m_platform->scripted;
@@ -296,17 +342,17 @@ void tst_FaultInjection::viewerCommand()
         const QString text = edit->toPlainText();
 
         if (command == u"menu") {
-            clipboard.failNext(failing);
+            clipboard.failNext(failing, 1, ::fault(fault));
             openMenu(viewer);
         } else {
             if (!command.startsWith(u"Cmd")) {
                 openMenu(viewer);
                 QVERIFY(viewer->findChild<QAction *>(command)->isEnabled());
             }
-            clipboard.failNext(failing);
+            clipboard.failNext(failing, 1, ::fault(fault));
             give(viewer);
         }
-        checkMessage(kAnyMessage);
+        checkMessage(fault == u"error" ? kAnyMessage : kOutOfMemory);
         QVERIFY(viewer->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), viewer);
         QCOMPARE(edit->toPlainText(), text);
