@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QtGlobal>
+
 /// The Edit menu's items as it opens, from the text box and the clipboard. Positions and
-/// lengths count the editor's own characters, in which a line break is one.
+/// lengths count the text's code units, in which CR LF is two.
 namespace EditMenu {
 
 struct Input
 {
-    int selectionStart = 0;
-    int selectionLength = 0;
-    int textLength = 0;
+    qsizetype selectionStart = 0;
+    qsizetype selectionLength = 0;
+    qsizetype textLength = 0;
     bool clipboardHasText = false;
 };
 

@@ -1,13 +1,13 @@
 #include "frmtext.h"
 
 #include "editmenu.h"
-#include "linebreaks.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewerlayout.h"
+#include "widgets/textbox/textbox.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -15,37 +15,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSvgRenderer>
-#include <QTextBlock>
 
+#include <new>
 #include <utility>
 
 namespace {
-
-/// The text box. What it puts on the clipboard itself (its own keys, context menu and
-/// drags) has real line breaks and keeps no-break spaces: Qt's own copy turns both into
-/// LF and space.
-class ViewerEdit final : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-    QString lineBreak = u"\n"_qs;
-
-protected:
-    QMimeData *createMimeDataFromSelection() const override
-    {
-        auto *mime = new QMimeData;
-        mime->setText(LineBreaks::withBreaks(textCursor().selectedText(), lineBreak));
-        return mime;
-    }
-};
 
 /// The sizing grip: the window's own sizing, drawn with the viewer's art.
 class ViewerGrip final : public QSizeGrip
@@ -105,10 +84,7 @@ FrmText::FrmText(Slots &model, Platform &platform, int slot, QWidget *parent)
     resize(Twips::toPixelsX(ViewerLayout::kOpeningClient.width()),
            Twips::toPixelsY(ViewerLayout::kOpeningClient.height()) + menuHeight);
 
-    m_loaded = m_slots.text(slot);
-    m_lineBreak = LineBreaks::styleOf(m_loaded);
-    static_cast<ViewerEdit *>(m_text)->lineBreak = m_lineBreak;
-    m_text->setPlainText(m_loaded);
+    m_text->setText(m_slots.text(slot));
     arm(slot);
     m_text->setFocus();
 }
@@ -207,14 +183,15 @@ void FrmText::buildControls()
         }
     }
 
-    auto *text = new ViewerEdit(m_client);
-    m_text = text;
+    m_text = new TextBox(m_client);
     m_text->setObjectName(u"TxtComplete"_qs);
     m_text->setGeometry(Twips::rect(kText));
+    // Long lines wrap at the box's width: a vertical scroll bar and no horizontal one.
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setTabChangesFocus(true);
+    // The box's own keys, context menu and drags reach the clipboard as the menu does.
+    m_text->setClipboardHooks({[this] { copySelection(); }, [this] { cutSelection(); },
+                               [this] { paste(); }, [this] { return clipboardOffersText(); }});
     m_text->setAccessibleName(tr("Entry text"));
     // The selection stays shown, in the same colours, while the box has no focus.
     QPalette palette = m_text->palette();
@@ -256,9 +233,7 @@ void FrmText::arm(int slot)
 
 QString FrmText::workingText() const
 {
-    if (!m_text->document()->isModified())
-        return m_loaded;
-    return LineBreaks::restore(m_loaded, m_text->document()->toRawText());
+    return m_text->text();
 }
 
 QSize FrmText::outerPixels() const
@@ -317,30 +292,34 @@ void FrmText::clipboardReadFailed(const std::exception &error)
                       MsgStyle::Exclamation, tr("Error!"));
 }
 
+bool FrmText::clipboardOffersText()
+{
+    // Asked of the clipboard without reading its text, which may be huge.
+    try {
+        return m_platform.clipboard().hasText();
+    } catch (const std::exception &error) {
+        clipboardReadFailed(error);
+        return false;
+    }
+}
+
 void FrmText::copySelection()
 {
-    putOnClipboard([this] {
-        return LineBreaks::withBreaks(m_text->textCursor().selectedText(), m_lineBreak);
-    });
+    putOnClipboard([this] { return m_text->selectedText(); });
 }
 
 void FrmText::cutSelection()
 {
-    QTextCursor cursor = m_text->textCursor();
-    if (putOnClipboard(
-            [&] { return LineBreaks::withBreaks(cursor.selectedText(), m_lineBreak); })) {
-        cursor.removeSelectedText();
-        m_text->setTextCursor(cursor);
-    }
+    if (putOnClipboard([this] { return m_text->selectedText(); }))
+        m_text->removeSelection();
 }
 
 void FrmText::paste()
 {
+    // Inserting a huge text may run out of memory as well; the box is left as it was.
     try {
         const QString text = m_platform.clipboard().text();
-        QTextCursor cursor = m_text->textCursor();
-        cursor.insertText(text);
-        m_text->setTextCursor(cursor);
+        m_text->insert(text);
     } catch (const std::exception &error) {
         clipboardReadFailed(error);
     }
@@ -348,9 +327,7 @@ void FrmText::paste()
 
 void FrmText::deleteSelection()
 {
-    QTextCursor cursor = m_text->textCursor();
-    cursor.removeSelectedText();
-    m_text->setTextCursor(cursor);
+    m_text->removeSelection();
 }
 
 void FrmText::selectAll()
@@ -373,17 +350,11 @@ void FrmText::copyAllAndClose()
 
 void FrmText::updateEditMenu()
 {
-    const QTextCursor cursor = m_text->textCursor();
     EditMenu::Input input;
-    input.selectionStart = cursor.selectionStart();
-    input.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
-    input.textLength = m_text->document()->characterCount() - 1;
-    try {
-        input.clipboardHasText = !m_platform.clipboard().text().isEmpty();
-    } catch (const std::exception &error) {
-        input.clipboardHasText = false;
-        clipboardReadFailed(error);
-    }
+    input.selectionStart = m_text->selectionStart();
+    input.selectionLength = m_text->selectionEnd() - m_text->selectionStart();
+    input.textLength = m_text->length();
+    input.clipboardHasText = clipboardOffersText();
     const EditMenu::Items items = EditMenu::itemsFor(input);
     m_copy->setEnabled(items.copy);
     m_cut->setEnabled(items.cut);

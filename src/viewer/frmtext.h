@@ -13,8 +13,8 @@ class QAction;
 class QFrame;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
+class TextBox;
 
 /// The entry viewer: one slot's whole text, to read, edit and write back. Modal, sizable,
 /// built afresh for each opening and armed for its target slot.
@@ -26,8 +26,8 @@ public:
     ~FrmText() override;
 
     int targetSlot() const { return m_slot; }
-    /// The text as the user now has it, with real line breaks: exactly the slot's text as
-    /// loaded while the user has changed nothing.
+    /// The text as the user now has it, code unit for code unit: the slot's very string
+    /// while the user has changed nothing.
     QString workingText() const;
     /// The window's outer size (frame, caption and menu bar included) in twips.
     QSize outerSize() const;
@@ -68,13 +68,12 @@ private:
     void updateEditMenu();
     void updateWindowMenu();
     bool putOnClipboard(const std::function<QString()> &text);
+    bool clipboardOffersText();
     void clipboardReadFailed(const std::exception &error);
 
     Slots &m_slots;
     Platform &m_platform;
     int m_slot = 0;
-    QString m_loaded;
-    QString m_lineBreak;
     bool m_refusing = false;
     bool m_placed = false;
     bool m_framePending = false;
@@ -85,7 +84,7 @@ private:
     QFrame *m_toolBar = nullptr;
     QWidget *m_status = nullptr;
     QWidget *m_grip = nullptr;
-    QPlainTextEdit *m_text = nullptr;
+    TextBox *m_text = nullptr;
     std::array<QPushButton *, Slots::kCount> m_update {};
     std::array<QPushButton *, Slots::kCount> m_add {};
 

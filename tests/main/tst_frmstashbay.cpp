@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/textbox/textbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -338,7 +338,7 @@ void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()
         auto *viewer = qobject_cast<FrmText *>(window);
         QVERIFY(viewer);
         modal = viewer->isModal();
-        shown = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs)->toPlainText();
+        shown = viewer->findChild<TextBox *>(u"TxtComplete"_qs)->text();
         for (auto *button : viewer->findChildren<QPushButton *>()) {
             if (button->isVisible() && !button->text().isEmpty())
                 visibleButtons << button->objectName();
@@ -348,7 +348,7 @@ void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()
     auto *field = m_window->findChild<QWidget *>(u"Text2"_qs);
     QTest::mouseClick(field, Qt::LeftButton);
     QVERIFY(modal);
-    QCOMPARE(shown, u"line one\nline two"_qs);
+    QCOMPARE(shown, u"line one\r\nline two"_qs); // whole and unchanged
     visibleButtons.sort();
     QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
     QCOMPARE(m_slots->text(2), u"line one\r\nline two"_qs);

@@ -3,12 +3,12 @@
 
 #include "main/frmstashbay.h"
 #include "slots/slots.h"
+#include "widgets/textbox/textbox.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <array>
@@ -287,8 +287,9 @@ void tst_FaultInjection::viewerCommand_data()
     // Each as a failing clipboard, and as a std::bad_alloc from the same call.
     for (const QString &fault : {u"error"_qs, u"out of memory"_qs}) {
         const QByteArray how = fault == u"error" ? "fails" : "runs out of memory";
-        QTest::addRow("Edit menu opening, read %s", how.constData())
-            << u"menu"_qs << ScriptedClipboard::Text << fault;
+        // The menu asks whether there is text; only Paste reads it.
+        QTest::addRow("Edit menu opening, asking %s", how.constData())
+            << u"menu"_qs << ScriptedClipboard::HasText << fault;
         QTest::addRow("Paste, read %s", how.constData())
             << u"PasteMnu"_qs << ScriptedClipboard::Text << fault;
         const QList<std::pair<const char *, QString>> writers = {
@@ -333,13 +334,10 @@ void tst_FaultInjection::viewerCommand()
     bool checked = false;
     bool closedByRetry = false;
     const auto inside = [&](QWidget *viewer) {
-        auto *edit = viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
+        auto *edit = viewer->findChild<TextBox *>(u"TxtComplete"_qs);
         QVERIFY(edit);
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(2);
-        cursor.setPosition(7, QTextCursor::KeepAnchor);
-        edit->setTextCursor(cursor);
-        const QString text = edit->toPlainText();
+        edit->setSelection(2, 7);
+        const QString text = edit->text();
 
         if (command == u"menu") {
             clipboard.failNext(failing, 1, ::fault(fault));
@@ -355,9 +353,9 @@ void tst_FaultInjection::viewerCommand()
         checkMessage(fault == u"error" ? kAnyMessage : kOutOfMemory);
         QVERIFY(viewer->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), viewer);
-        QCOMPARE(edit->toPlainText(), text);
-        QCOMPARE(edit->textCursor().selectionStart(), 2);
-        QCOMPARE(edit->textCursor().selectionEnd(), 7);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->selectionStart(), 2);
+        QCOMPARE(edit->selectionEnd(), 7);
         QVERIFY(clipboard.contents == u"clip" || clipboard.contents.isEmpty());
         if (command == u"menu")
             QVERIFY(!viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
@@ -373,11 +371,11 @@ void tst_FaultInjection::viewerCommand()
         if (command == u"menu") {
             QVERIFY(viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
         } else if (command == u"PasteMnu") {
-            QCOMPARE(edit->toPlainText(), u"  clip\nline  "_qs);
+            QCOMPARE(edit->text(), u"  clip\r\nline  "_qs);
         } else if (command == u"CopyMnu" || command == u"CutMnu") {
             QCOMPARE(clipboard.contents, u"third"_qs);
-            QCOMPARE(edit->toPlainText(),
-                     command == u"CutMnu" ? u"  \nline  "_qs : u"  third\nline  "_qs);
+            QCOMPARE(edit->text(),
+                     command == u"CutMnu" ? u"  \r\nline  "_qs : u"  third\r\nline  "_qs);
         } else {
             QCOMPARE(clipboard.contents, u"third\r\nline"_qs);
         }

@@ -6,6 +6,7 @@
 #include "main/frmwarn1.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/textbox/textbox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -46,18 +46,6 @@ QString contextName(Context context)
         return u"frmAbout"_qs;
     }
     return {};
-}
-
-/// The editor's own characters: blocks joined by U+2029, as the model keeps them.
-QString editorText(const QPlainTextEdit *edit)
-{
-    QString out;
-    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
-        if (block != edit->document()->begin())
-            out += QChar(0x2029);
-        out += block.text();
-    }
-    return out;
 }
 
 /// One key stroke that types `c` (QTest's own key clicks take ASCII only).
@@ -354,7 +342,7 @@ private:
             press(modal, u"cmdOK"_qs);
             break;
         case Kind::Type: {
-            auto *edit = child<QPlainTextEdit>(modal, u"TxtComplete"_qs);
+            auto *edit = child<TextBox>(modal, u"TxtComplete"_qs);
             if (!edit)
                 break;
             for (const QChar c : action.text) {
@@ -366,13 +354,10 @@ private:
             break;
         }
         case Kind::Select: {
-            auto *edit = child<QPlainTextEdit>(modal, u"TxtComplete"_qs);
+            auto *edit = child<TextBox>(modal, u"TxtComplete"_qs);
             if (!edit)
                 break;
-            QTextCursor cursor(edit->document());
-            cursor.setPosition(m_model.selStart);
-            cursor.setPosition(m_model.selStart + m_model.selLength, QTextCursor::KeepAnchor);
-            edit->setTextCursor(cursor);
+            edit->setSelection(action.a, action.a + action.b);
             break;
         }
         case Kind::EditCopy:
@@ -449,29 +434,22 @@ private:
             QTest::mouseClick(control, Qt::LeftButton);
     }
 
-    void compareText(const QString &what, const QString &actual, QString &expected, bool &loose)
+    void compareText(const QString &what, const QString &actual, const QString &expected)
     {
-        if (loose ? breaksAlike(actual) != breaksAlike(expected) : actual != expected) {
+        if (actual != expected)
             diverge(
                 u"%1 is %2, expected %3"_qs.arg(what, escaped(actual, 60), escaped(expected, 60)));
-            return;
-        }
-        // Where the line-break style is the program's choice, the model takes it over.
-        expected = actual;
-        loose = false;
     }
 
     void check(QWidget *modal)
     {
         for (int n = 1; n <= 15; ++n) {
-            compareText(u"slot %1's text"_qs.arg(n), m_slots->text(n), m_model.text.at(n - 1),
-                        m_model.looseText.at(n - 1));
+            compareText(u"slot %1's text"_qs.arg(n), m_slots->text(n), m_model.text.at(n - 1));
             if (m_slots->name(n) != m_model.name.at(n - 1))
                 diverge(u"slot %1's name is %2, expected %3"_qs.arg(n).arg(
                     escaped(m_slots->name(n)), escaped(m_model.name.at(n - 1))));
         }
-        compareText(u"the clipboard"_qs, m_platform->scripted.contents, m_model.clipboard,
-                    m_model.looseClipboard);
+        compareText(u"the clipboard"_qs, m_platform->scripted.contents, m_model.clipboard);
         checkMessages();
 
         QWidget *active = QApplication::activeModalWidget();
@@ -552,29 +530,26 @@ private:
     {
         checkOnlyVisible(modal, u"CmdAdd%1"_qs.arg(m_model.target), u"CmdAdd"_qs);
         checkOnlyVisible(modal, u"CmdUpdate%1"_qs.arg(m_model.target), u"CmdUpdate"_qs);
-        auto *edit = child<QPlainTextEdit>(modal, u"TxtComplete"_qs);
+        auto *edit = child<TextBox>(modal, u"TxtComplete"_qs);
         auto *viewer = qobject_cast<FrmText *>(modal);
         if (!edit || !viewer) {
             diverge(u"the viewer is not a FrmText"_qs);
             return;
         }
-        const QString editor = editorText(edit);
+        const QString editor = edit->text();
         if (editor != m_model.editor) {
             diverge(u"the text box holds %1, expected %2"_qs.arg(escaped(editor, 60),
                                                                  escaped(m_model.editor, 60)));
             return;
         }
-        const QTextCursor cursor = edit->textCursor();
-        if (cursor.selectionStart() != m_model.selStart
-            || cursor.selectionEnd() - cursor.selectionStart() != m_model.selLength)
-            diverge(u"the selection is %1, %2; expected %3, %4"_qs.arg(cursor.selectionStart())
-                        .arg(cursor.selectionEnd() - cursor.selectionStart())
+        const qsizetype start = edit->selectionStart();
+        const qsizetype length = edit->selectionEnd() - start;
+        if (start != m_model.selStart || length != m_model.selLength)
+            diverge(u"the selection is %1, %2; expected %3, %4"_qs.arg(start)
+                        .arg(length)
                         .arg(m_model.selStart)
                         .arg(m_model.selLength));
-        bool exact = true;
-        QString written = m_model.written(&exact);
-        bool loose = !exact;
-        compareText(u"the text to write back"_qs, viewer->workingText(), written, loose);
+        compareText(u"the text to write back"_qs, viewer->workingText(), m_model.written());
     }
 
     void checkHelp()
@@ -721,12 +696,13 @@ void tst_RandomWalk::shortWalkMatchesModel_data()
     QTest::addColumn<QList<Action>>("actions");
 
     const QString mixed = u"a\r\nb\rc\nd"_qs; // CR LF, then a lone CR, then LF
-    // Cutting the "c" between a lone CR and an LF must leave two line breaks, not one CR LF.
+    // Cutting the "c" between a lone CR and an LF: exactly the characters that are left,
+    // which now read as one CR LF.
     QTest::newRow("cut between a lone CR and an LF")
         << QList<Action> {{Kind::SetClipboard, 0, 0, mixed},
                           {Kind::Store, 11},
                           {Kind::View, 11},
-                          {Kind::Select, 4, 1},
+                          {Kind::Select, 5, 1},
                           {Kind::EditCut},
                           {Kind::Update}};
     // A pasted text that ends in a line break, put just before an LF of a text whose line
@@ -736,7 +712,7 @@ void tst_RandomWalk::shortWalkMatchesModel_data()
                           {Kind::Store, 13},
                           {Kind::SetClipboard, 0, 0, u"pasted\r\n"_qs},
                           {Kind::View, 13},
-                          {Kind::Select, 4, 1},
+                          {Kind::Select, 5, 1},
                           {Kind::EditPaste},
                           {Kind::Update}};
     QTest::newRow("typed line break in a CR LF text")

@@ -1,5 +1,9 @@
 #include "walkmodel.h"
 
+#include "widgets/textbox/caret.h"
+#include "widgets/textbox/linebreaks.h"
+#include "widgets/textbox/piecetable.h"
+
 namespace Walk {
 
 namespace {
@@ -9,18 +13,12 @@ const QString kTitle = u"Stashbay"_qs;
 const QString kError = u"Error!"_qs;
 constexpr QChar kParagraph = QChar(0x2029);
 
-enum Call { Text = 0, Clear = 1, SetText = 2 };
+enum Call { Text = 0, Clear = 1, SetText = 2, HasText = 3 };
 
 /// A message that the program words itself: an "Error!" with the exclamation.
 Message ownError()
 {
     return {QString(), 48, kError};
-}
-
-bool isHighSurrogate(const QString &text, int at)
-{
-    return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate()
-        && text.at(at).isLowSurrogate();
 }
 
 } // namespace
@@ -57,7 +55,8 @@ QString describe(const Action &action)
         return u"clipboard := "_qs + escaped(action.text);
     case Kind::FailNext:
         return u"clipboard fails next %1 %2"_qs.arg(action.b).arg(
-            QStringList {u"text()"_qs, u"clear()"_qs, u"setText()"_qs}.value(action.a));
+            QStringList {u"text()"_qs, u"clear()"_qs, u"setText()"_qs, u"hasText()"_qs}.value(
+                action.a));
     case Kind::Store:
         return u"store %1"_qs.arg(action.a);
     case Kind::Copy:
@@ -165,56 +164,6 @@ bool validIn(const Action &action, Context context, bool helpOpen)
     }
 }
 
-QString toEditor(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            out += kParagraph;
-        } else if (c == u'\n') {
-            out += kParagraph;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString breaksAlike(const QString &text)
-{
-    QString out = toEditor(text);
-    out.replace(kParagraph, u'\n');
-    return out;
-}
-
-QString uniformBreak(const QString &text)
-{
-    QString style;
-    for (int i = 0; i < text.size(); ++i) {
-        QString found;
-        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            found = u"\r\n"_qs;
-            ++i;
-        } else if (text.at(i) == u'\r') {
-            found = u"\r"_qs;
-        } else if (text.at(i) == u'\n') {
-            found = u"\n"_qs;
-        } else if (text.at(i) == kParagraph) {
-            return QString();
-        }
-        if (found.isEmpty())
-            continue;
-        if (!style.isEmpty() && style != found)
-            return QString();
-        style = found;
-    }
-    return style.isEmpty() ? u"\n"_qs : style;
-}
-
 QString withoutEndSpaces(const QString &text)
 {
     int begin = 0;
@@ -249,61 +198,45 @@ bool Model::readClipboard(QString *out)
     return true;
 }
 
-bool Model::writeClipboard(const QString &value, bool loose)
+bool Model::writeClipboard(const QString &value)
 {
     if (!clipboardCall(Clear)) {
         messages.append(ownError());
         return false;
     }
     clipboard = u""_qs;
-    looseClipboard = false;
     if (!clipboardCall(SetText)) {
         messages.append(ownError());
         return false;
     }
     clipboard = value;
-    looseClipboard = loose;
     return true;
 }
 
-QString Model::written(bool *exact) const
+void Model::replaceSelection(const QString &inserted)
 {
-    *exact = true;
-    if (editor == toEditor(loaded))
-        return loaded;
-    const QString style = uniformBreak(loaded);
-    QString out = editor;
-    if (style.isEmpty()) {
-        *exact = false;
-        return out.replace(kParagraph, u'\n');
-    }
-    return out.replace(kParagraph, style);
-}
-
-QString Model::selectedWithBreaks(bool *exact) const
-{
-    const QString style = uniformBreak(loaded);
-    *exact = !style.isEmpty();
-    return editor.mid(selStart, selLength).replace(kParagraph, *exact ? style : u"\n"_qs);
-}
-
-void Model::replaceSelection(const QString &editorText)
-{
-    editor = editor.left(selStart) + editorText + editor.mid(selStart + selLength);
-    selStart += int(editorText.size());
+    editor = editor.left(selStart) + inserted + editor.mid(selStart + selLength);
+    // The caret after what came in; where that joined a cluster (a CR before an LF), after
+    // the whole cluster.
+    const PieceTable now(editor);
+    const qsizetype after = selStart + inserted.size();
+    qsizetype caret = Caret::snap(now, after);
+    if (caret != after && !inserted.isEmpty())
+        caret = Caret::nextCluster(now, caret);
+    selStart = int(caret);
     selLength = 0;
 }
 
 void Model::openEditMenu()
 {
-    QString clip;
-    const bool read = readClipboard(&clip);
-    if (!read)
+    // Paste is decided by asking whether the clipboard offers text, without reading it.
+    const bool asked = clipboardCall(HasText);
+    if (!asked)
         messages.append(ownError());
     const bool selected = selLength > 0;
     lastEditItems = {selected,
                      selected,
-                     read && !clip.isEmpty(),
+                     asked && !clipboard.isEmpty(),
                      selected,
                      !(selStart == 0 && selLength == int(editor.size())),
                      !editor.isEmpty()};
@@ -322,7 +255,6 @@ void Model::apply(const Action &action)
     switch (action.kind) {
     case Kind::SetClipboard:
         clipboard = action.text;
-        looseClipboard = false;
         break;
     case Kind::FailNext:
         failing.at(action.a) = action.b;
@@ -333,7 +265,6 @@ void Model::apply(const Action &action)
             target = n;
         } else if (QString clip; readClipboard(&clip)) {
             text.at(n - 1) = clip;
-            looseText.at(n - 1) = looseClipboard;
             name.at(n - 1) = kUntitled;
         } else {
             messages.append({u"Error accessing clipboard. Please retry."_qs, 48, kError});
@@ -342,7 +273,6 @@ void Model::apply(const Action &action)
     case Kind::Yes:
         if (QString clip; readClipboard(&clip)) {
             text.at(target - 1) = clip;
-            looseText.at(target - 1) = looseClipboard;
             name.at(target - 1) = kUntitled;
             closeModal();
         } else {
@@ -360,13 +290,13 @@ void Model::apply(const Action &action)
         closeModal();
         break;
     case Kind::Copy:
-        writeClipboard(withoutEndSpaces(text.at(n - 1)), looseText.at(n - 1));
+        writeClipboard(withoutEndSpaces(text.at(n - 1)));
         break;
     case Kind::View:
         context = Context::Viewer;
         target = n;
         loaded = text.at(n - 1);
-        editor = toEditor(loaded);
+        editor = loaded;
         selStart = selLength = 0;
         viewerSize = QSize();
         viewerSmall = false;
@@ -422,23 +352,20 @@ void Model::apply(const Action &action)
     case Kind::CloseHelp:
         helpOpen = false;
         break;
-    case Kind::Type: {
-        QString typed = action.text;
-        typed.replace(u'\r', kParagraph);
-        replaceSelection(typed);
+    case Kind::Type:
+        // Enter makes the line break of the nearest one before it.
+        for (const QChar c : action.text)
+            replaceSelection(c == u'\r' ? TextLines::newLineAt(PieceTable(editor), selStart)
+                                        : QString(c));
         break;
-    }
     case Kind::Select: {
         const int length = int(editor.size());
-        int start = qBound(0, action.a, length);
-        int end = qBound(start, action.a + action.b, length);
-        // The caret never stands inside a surrogate pair.
-        if (isHighSurrogate(editor, start))
-            --start;
-        if (isHighSurrogate(editor, end))
-            ++end;
-        selStart = start;
-        selLength = end - start;
+        // The caret never stands inside a cluster: both ends move back to its start.
+        const PieceTable now(editor);
+        const int start = int(Caret::snap(now, qBound(0, action.a, length)));
+        const int end = int(Caret::snap(now, qBound(0, action.a + action.b, length)));
+        selStart = qMin(start, end);
+        selLength = qAbs(end - start);
         break;
     }
     case Kind::EditCopy:
@@ -449,17 +376,14 @@ void Model::apply(const Action &action)
     case Kind::EditClip: {
         openEditMenu();
         const auto &on = lastEditItems;
-        bool exact = true;
         if (action.kind == Kind::EditCopy && on[0]) {
-            const QString selected = selectedWithBreaks(&exact);
-            writeClipboard(selected, !exact);
+            writeClipboard(selected());
         } else if (action.kind == Kind::EditCut && on[1]) {
-            const QString selected = selectedWithBreaks(&exact);
-            if (writeClipboard(selected, !exact))
+            if (writeClipboard(selected()))
                 replaceSelection(QString());
         } else if (action.kind == Kind::EditPaste && on[2]) {
             if (QString clip; readClipboard(&clip))
-                replaceSelection(toEditor(clip));
+                replaceSelection(clip);
             else
                 messages.append(ownError());
         } else if (action.kind == Kind::EditDelete && on[3]) {
@@ -468,25 +392,20 @@ void Model::apply(const Action &action)
             selStart = 0;
             selLength = int(editor.size());
         } else if (action.kind == Kind::EditClip && on[5]) {
-            const QString whole = written(&exact);
-            writeClipboard(withoutEndSpaces(whole), !exact);
+            writeClipboard(withoutEndSpaces(written()));
         }
         break;
     }
     case Kind::ToolClip:
     case Kind::ToolClipExit: {
-        bool exact = true;
-        const QString whole = written(&exact);
         // A copy that failed keeps the viewer open: closing would lose the text.
-        if (writeClipboard(withoutEndSpaces(whole), !exact) && action.kind == Kind::ToolClipExit)
+        if (writeClipboard(withoutEndSpaces(written())) && action.kind == Kind::ToolClipExit)
             closeModal();
         break;
     }
     case Kind::AddNew:
     case Kind::Update: {
-        bool exact = true;
-        text.at(target - 1) = written(&exact);
-        looseText.at(target - 1) = !exact;
+        text.at(target - 1) = written();
         if (action.kind == Kind::AddNew) {
             name.at(target - 1) = kUntitled;
             messages.append({u"Entry #%1 Added."_qs.arg(target), 0, kTitle});
@@ -647,7 +566,7 @@ QList<Action> generate(std::uint64_t seed, int steps)
             action.text = randomClipboardText(random);
             break;
         case Kind::FailNext:
-            action.a = chance(0, 2);
+            action.a = chance(0, 3);
             action.b = chance(0, 9) == 0 ? 2 : 1;
             break;
         case Kind::Store:

@@ -18,7 +18,7 @@ enum class Context { Main, Confirm, Viewer, Naming, About };
 enum class Kind {
     // Another program, at any time.
     SetClipboard, ///< text: the new clipboard text
-    FailNext, ///< a: the clipboard call (0 text, 1 clear, 2 set text), b: how many
+    FailNext, ///< a: the clipboard call (0 text, 1 clear, 2 set text, 3 has text), b: how many
     // The main window.
     Store, ///< a: slot
     Copy, ///< a: slot
@@ -43,7 +43,7 @@ enum class Kind {
     AboutOk,
     // The viewer.
     Type, ///< text, typed at the caret ('\r' is the Enter key)
-    Select, ///< a: start, b: length, in the editor's characters (a line break is one)
+    Select, ///< a: start, b: length, in code units (CR LF is two)
     EditCopy,
     EditCut,
     EditPaste,
@@ -92,7 +92,7 @@ struct Model
     std::array<QString, 15> text;
     std::array<QString, 15> name;
     QString clipboard = u""_qs;
-    std::array<int, 3> failing {}; ///< calls still to fail, as the scripted clipboard counts
+    std::array<int, 4> failing {}; ///< calls still to fail, as the scripted clipboard counts
 
     Context context = Context::Main;
     int target = 0;
@@ -101,8 +101,8 @@ struct Model
     bool helpOpen = false;
     HelpPage helpPage = HelpPage::Home;
 
-    // The viewer: what its text box holds in the editor's own characters (U+2029 between
-    // lines), the selection, and the text it was opened with.
+    // The viewer: what its text box holds, code unit for code unit, the selection, and the
+    // text it was opened with.
     QString editor;
     int selStart = 0;
     int selLength = 0;
@@ -113,16 +113,12 @@ struct Model
     QString typedName;
 
     QList<Message> messages;
-    /// Texts whose line-break style is the program's choice (edited text of a slot whose
-    /// breaks were mixed): compared with all line breaks alike, then taken from the program.
-    bool looseClipboard = false;
-    std::array<bool, 15> looseText {};
 
     Model();
     void apply(const Action &action);
 
-    /// The text the viewer would write back now, and whether its breaks are exact.
-    QString written(bool *exact) const;
+    /// The text the viewer would write back now.
+    QString written() const { return editor; }
     /// The enabled Edit items as the menu opens: copy, cut, paste, delete, select all,
     /// copy to clipboard. Reads the clipboard (and so may fail).
     std::array<bool, 6> lastEditItems {};
@@ -134,20 +130,13 @@ struct Model
 private:
     bool clipboardCall(int call);
     bool readClipboard(QString *text);
-    bool writeClipboard(const QString &text, bool loose);
+    bool writeClipboard(const QString &text);
     void openEditMenu();
-    void replaceSelection(const QString &editorText);
-    QString selectedWithBreaks(bool *exact) const;
+    void replaceSelection(const QString &inserted);
+    QString selected() const { return editor.mid(selStart, selLength); }
     void closeModal();
 };
 
-/// The editor's characters for a text: CR LF, lone CR, LF and U+2029 become one U+2029.
-QString toEditor(const QString &text);
-/// Every kind of line break as LF, for comparing texts whose break style is free.
-QString breaksAlike(const QString &text);
-/// The one line break a text uses throughout (CR LF, CR or LF), "\n" for none, or "" when
-/// it mixes them (or has a U+2029 of its own).
-QString uniformBreak(const QString &text);
 /// Spaces (U+0020) off both ends, nothing else.
 QString withoutEndSpaces(const QString &text);
 

@@ -5,17 +5,17 @@
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/textbox/textbox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 
 #include <memory>
 
@@ -54,6 +54,10 @@ private slots:
     void clipboardCommands_data();
     void clipboardCommands();
     void textBoxOwnCopyHasRealLineBreaks();
+    void everyPathKeepsTheCodeUnits_data();
+    void everyPathKeepsTheCodeUnits();
+    void editMenuAsksForTextWithoutReadingIt();
+    void hugeSingleLineOpensShowingIt();
     void selectAllFromToolBarFocusesTheText();
     void clipboardFailureChangesNothing_data();
     void clipboardFailureChangesNothing();
@@ -72,7 +76,7 @@ private:
             qFatal("no child %s", qPrintable(name));
         return widget;
     }
-    QPlainTextEdit *textBox() const { return child<QPlainTextEdit>(u"TxtComplete"_qs); }
+    TextBox *textBox() const { return child<TextBox>(u"TxtComplete"_qs); }
     void select(int start, int end);
     void resizeOuter(QSize twips);
 
@@ -111,10 +115,7 @@ FrmText *tst_FrmText::open(int slot, const QString &text)
 
 void tst_FrmText::select(int start, int end)
 {
-    QTextCursor cursor = textBox()->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    textBox()->setTextCursor(cursor);
+    textBox()->setSelection(start, end);
 }
 
 void tst_FrmText::resizeOuter(QSize twips)
@@ -211,8 +212,7 @@ void tst_FrmText::controlsAsDesigned()
     QCOMPARE(text->geometry().topLeft(), Twips::rect({0, 420, 0, 0}).topLeft());
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!text->isReadOnly());
+    QVERIFY(QAccessible::queryAccessibleInterface(text)->state().editable);
     const QPalette palette = text->palette();
     QCOMPARE(palette.brush(QPalette::Inactive, QPalette::Highlight),
              palette.brush(QPalette::Active, QPalette::Highlight));
@@ -289,7 +289,7 @@ void tst_FrmText::writeBackMessagesPerSlot()
     QCOMPARE(m_slots->text(slot == 1 ? 2 : 1), u"other"_qs);
     // The viewer stays open and unchanged; a second write-back shows the message again.
     QVERIFY(m_viewer->isVisible());
-    QCOMPARE(textBox()->toPlainText(), u"old new"_qs);
+    QCOMPARE(textBox()->text(), u"old new"_qs);
     QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
     QCOMPARE(m_platform.messages.size(), 2);
 }
@@ -391,7 +391,7 @@ void tst_FrmText::onlyTargetButtonsVisibleAndReachedByTab()
         reached << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(reached, expected);
-    QCOMPARE(textBox()->toPlainText(), u"x"_qs); // Tab moved on, it typed nothing
+    QCOMPARE(textBox()->text(), u"x"_qs); // Tab moved on, it typed nothing
 }
 
 void tst_FrmText::textComesBackExactly_data()
@@ -413,6 +413,10 @@ void tst_FrmText::textComesBackExactly_data()
         {"NBSP", u"a"_qs + kNbsp + u"b\r\n"_qs + kNbsp},
         {"U+2028", u"a"_qs + kLineSeparator + u"b"_qs},
         {"spaces, tabs, NUL", u"  \ta"_qs + nul + u"b \t "_qs},
+        {"CR CR LF", u"a\r\r\nb"_qs},
+        {"LF CR", u"a\n\rb"_qs},
+        {"separators and frame marks", u"a\u2029b\ufdd0c\ufdd1"_qs},
+        {"unpaired surrogates", QString(QChar(0xdc00)) + u"x"_qs + QChar(0xd800)},
     };
     for (const auto &t : texts) {
         QTest::addRow("%s unedited", t.name) << t.text << u""_qs << t.text;
@@ -424,6 +428,7 @@ void tst_FrmText::textComesBackExactly_data()
     QTest::newRow("mixed new line takes the last break's style")
         << u"a\r\nb\rc"_qs << u"\nd"_qs << u"a\r\nb\rc\rd"_qs;
     QTest::newRow("NBSP typed stays") << u"a"_qs << kNbsp << u"a"_qs + kNbsp;
+    QTest::newRow("Backspace takes a CR LF whole") << u"a\r\n"_qs << u"\b"_qs << u"a"_qs;
 }
 
 void tst_FrmText::textComesBackExactly()
@@ -452,8 +457,8 @@ void tst_FrmText::cutThenPasteRestoresTheText()
 {
     const QString text = u"first\r\nsecond\r\nthird"_qs;
     open(2, text);
-    // "second" and both line breaks around it, in the editor's positions (a break is one).
-    select(5, 13);
+    // "second" and both line breaks around it.
+    select(5, 15);
     child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
     m_viewer->findChild<QAction *>(u"CutMnu"_qs)->trigger();
     QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
@@ -486,15 +491,15 @@ void tst_FrmText::editMenuAsItOpens_data()
         << u"ab\r\ncd\r\n"_qs << -1 << -1 << u"x"_qs
         << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"PasteMnu"_qs, u"DeleteMnu"_qs,
                         u"ClipMnu"_qs};
-    // Six characters in the editor: a line break counts one.
+    // Eight code units: CR LF counts two.
     QTest::newRow("whole CR LF text by hand")
-        << u"ab\r\ncd\r\n"_qs << 0 << 6 << u""_qs
+        << u"ab\r\ncd\r\n"_qs << 0 << 8 << u""_qs
         << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"ClipMnu"_qs};
     QTest::newRow("whole text selected backwards")
         << u"abc"_qs << 3 << 0 << u""_qs
         << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"ClipMnu"_qs};
-    QTest::newRow("all but one character")
-        << u"ab\r\ncd\r\n"_qs << 0 << 5 << u""_qs
+    QTest::newRow("all but the last line break")
+        << u"ab\r\ncd\r\n"_qs << 0 << 6 << u""_qs
         << QStringList {u"CopyMnu"_qs, u"CutMnu"_qs, u"DeleteMnu"_qs, u"SelectMnu"_qs,
                         u"ClipMnu"_qs};
     QTest::newRow("from 1 to the end") << u"abc"_qs << 1 << 3 << u"y"_qs << all;
@@ -565,7 +570,7 @@ void tst_FrmText::clipboardCommands_data()
         << u"x"_qs + kNbsp + u"y"_qs << 0 << 3 << u"CopyMnu"_qs << u"x"_qs + kNbsp + u"y"_qs
         << u"x"_qs + kNbsp + u"y"_qs << true;
     QTest::newRow("Cut removes the selection")
-        << u"a\r\nb c"_qs << 1 << 4 << u"CutMnu"_qs << u"\r\nb "_qs << u"ac"_qs << true;
+        << u"a\r\nb c"_qs << 1 << 5 << u"CutMnu"_qs << u"\r\nb "_qs << u"ac"_qs << true;
 }
 
 void tst_FrmText::clipboardCommands()
@@ -594,8 +599,8 @@ void tst_FrmText::clipboardCommands()
     QCOMPARE(m_viewer->isVisible(), open);
     QCOMPARE(m_viewer->workingText(), textAfter);
     if (command != u"CutMnu"_qs) {
-        QCOMPARE(textBox()->textCursor().selectionStart(), qMin(start, end));
-        QCOMPARE(textBox()->textCursor().selectionEnd(), qMax(start, end));
+        QCOMPARE(textBox()->selectionStart(), qMin(start, end));
+        QCOMPARE(textBox()->selectionEnd(), qMax(start, end));
     }
     QCOMPARE(m_slots->text(10), text);
     QVERIFY(m_platform.messages.isEmpty());
@@ -604,9 +609,108 @@ void tst_FrmText::clipboardCommands()
 void tst_FrmText::textBoxOwnCopyHasRealLineBreaks()
 {
     open(1, u"a\r\n"_qs + kNbsp + u"b\r\nc"_qs);
-    select(0, 4);
-    textBox()->copy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"a\r\n"_qs + kNbsp + u"b"_qs);
+    select(0, 5);
+    QTest::keyClick(textBox(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(m_platform.scripted.contents, u"a\r\n"_qs + kNbsp + u"b"_qs);
+    // Through the platform's clipboard only, cleared first like the Edit menu's Copy.
+    using Call = ScriptedClipboard::Call;
+    QCOMPARE(m_platform.scripted.log().mid(m_platform.scripted.log().size() - 2),
+             QList<Call>({Call::Clear, Call::SetText}));
+}
+
+void tst_FrmText::everyPathKeepsTheCodeUnits_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("keys"); // a: Ctrl+A, c: Ctrl+C, x: Ctrl+X, v: Ctrl+V,
+                                       // C: Edit Copy, X: Edit Cut, V: Edit Paste
+    QTest::addColumn<QString>("clipboardBefore");
+    QTest::addColumn<QString>("clipboardAfter");
+    QTest::addColumn<QString>("stored"); // by Add New
+
+    const QString mixed = u"A\nB\r\nC"_qs;
+    const QString odd = u"a\0b"_qs + kLineSeparator + u"c"_qs + kNbsp;
+    QTest::newRow("mixed breaks, Select All, Edit Copy")
+        << mixed << u"aC"_qs << u""_qs << mixed << mixed;
+    QTest::newRow("mixed breaks, Ctrl+A, Ctrl+C") << mixed << u"ac"_qs << u""_qs << mixed << mixed;
+    QTest::newRow("mixed breaks, Ctrl+A, Edit Cut")
+        << mixed << u"aX"_qs << u""_qs << mixed << u""_qs;
+    QTest::newRow("mixed breaks, Ctrl+A, Ctrl+X, Ctrl+V")
+        << mixed << u"axv"_qs << u""_qs << mixed << mixed;
+    QTest::newRow("empty slot, Ctrl+V")
+        << u""_qs << u"v"_qs << u"p\r\nq\rr"_qs << u"p\r\nq\rr"_qs << u"p\r\nq\rr"_qs;
+    QTest::newRow("empty slot, Edit Paste")
+        << u""_qs << u"V"_qs << u"p\r\nq\rr"_qs << u"p\r\nq\rr"_qs << u"p\r\nq\rr"_qs;
+    QTest::newRow("NUL, U+2028, NBSP copied") << odd << u"ac"_qs << u""_qs << odd << odd;
+    QTest::newRow("NUL, U+2028, NBSP pasted") << u""_qs << u"v"_qs << odd << odd << odd;
+}
+
+void tst_FrmText::everyPathKeepsTheCodeUnits()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboardBefore);
+    QFETCH(QString, clipboardAfter);
+    QFETCH(QString, stored);
+    open(4, slot);
+    m_platform.scripted.contents = clipboardBefore;
+    const auto item = [this](const char *name) {
+        child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
+        child<QMenu>(u"EditMnu"_qs)->hide();
+        m_viewer->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    };
+    for (const QChar key : keys) {
+        const char16_t k = key.unicode();
+        if (k == u'C')
+            item("CopyMnu");
+        else if (k == u'X')
+            item("CutMnu");
+        else if (k == u'V')
+            item("PasteMnu");
+        else
+            QTest::keyClick(textBox(), char(k), Qt::ControlModifier);
+    }
+    QCOMPARE(m_platform.scripted.contents, clipboardAfter);
+    QTest::mouseClick(child<QPushButton>(u"CmdAdd4"_qs), Qt::LeftButton);
+    QCOMPARE(m_slots->text(4), stored);
+}
+
+void tst_FrmText::editMenuAsksForTextWithoutReadingIt()
+{
+    open(2, u"abc"_qs);
+    m_platform.scripted.contents = QString(1 << 20, u'x');
+    const int reads = m_platform.scripted.calls(ScriptedClipboard::Text);
+    const int asks = m_platform.scripted.calls(ScriptedClipboard::HasText);
+    child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
+    child<QMenu>(u"EditMnu"_qs)->hide();
+    QVERIFY(m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
+    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Text), reads);
+    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::HasText), asks + 1);
+}
+
+void tst_FrmText::hugeSingleLineOpensShowingIt()
+{
+    // 100 Mi characters in one line: the box shows its start at once and keeps the very
+    // string, which an Update without edits writes back without a copy.
+    QString line(100 << 20, u'm');
+    for (qsizetype i = 7; i < line.size(); i += 9)
+        line[i] = u' ';
+    open(5, line);
+    line.clear();
+    auto *box = textBox();
+    const QImage shot = box->viewport()->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() - 1, shot.height() - 1);
+    int ink = 0;
+    for (int y = 0; y < shot.height() / 2; ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ink += shot.pixel(x, y) != background;
+    }
+    QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
+    QVERIFY(m_viewer->workingText().constData() == m_slots->text(5).constData());
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(box->cursorPosition(), qsizetype(100 << 20));
+    QTest::keyClicks(box, u"!"_qs);
+    QCOMPARE(m_viewer->workingText().size(), qsizetype(100 << 20) + 1);
+    QVERIFY(m_viewer->workingText().endsWith(u"mm!"_qs));
 }
 
 void tst_FrmText::selectAllFromToolBarFocusesTheText()
@@ -618,8 +722,8 @@ void tst_FrmText::selectAllFromToolBarFocusesTheText()
     QCOMPARE(QApplication::focusWidget(), child(u"CmdClip"_qs));
     m_viewer->findChild<QAction *>(u"SelectMnu"_qs)->trigger();
     QCOMPARE(QApplication::focusWidget(), textBox());
-    QCOMPARE(textBox()->textCursor().selectionStart(), 0);
-    QCOMPARE(textBox()->textCursor().selectionEnd(), 3);
+    QCOMPARE(textBox()->selectionStart(), 0);
+    QCOMPARE(textBox()->selectionEnd(), 4);
 }
 
 void tst_FrmText::clipboardFailureChangesNothing_data()
@@ -660,8 +764,8 @@ void tst_FrmText::clipboardFailureChangesNothing()
              qPrintable(m_platform.messages.at(0).prompt));
     QVERIFY(m_viewer->isVisible());
     QCOMPARE(m_viewer->workingText(), text);
-    QCOMPARE(textBox()->textCursor().selectionStart(), 1);
-    QCOMPARE(textBox()->textCursor().selectionEnd(), 6);
+    QCOMPARE(textBox()->selectionStart(), 1);
+    QCOMPARE(textBox()->selectionEnd(), 6);
     QCOMPARE(m_slots->text(12), text);
 }
 

@@ -108,12 +108,17 @@ void tst_TextBox::cleanup()
 TextBox *tst_TextBox::show(const QString &text, QSize size)
 {
     m_box = std::make_unique<TextBox>();
-    m_box->setClipboardHooks({[this](const QString &t) {
-                                  m_clipboard = t;
+    TextBox *box = m_box.get();
+    m_box->setClipboardHooks({[this, box] {
+                                  m_clipboard = box->selectedText();
                                   ++m_puts;
-                                  return true;
                               },
-                              [this]() -> std::optional<QString> { return m_clipboard; },
+                              [this, box] {
+                                  m_clipboard = box->selectedText();
+                                  ++m_puts;
+                                  box->removeSelection();
+                              },
+                              [this, box] { box->insert(m_clipboard); },
                               [this] { return !m_clipboard.isEmpty(); }});
     m_box->resize(size);
     m_box->setText(text);

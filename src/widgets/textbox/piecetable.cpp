@@ -127,6 +127,12 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     if (length == 0 && text.isEmpty())
         return change;
 
+    // Everything that may run out of memory comes before the text changes, so that a
+    // std::bad_alloc leaves it as it was.
+    if (m_added.capacity() - m_added.size() < text.size())
+        m_added.reserve(m_added.size() + qMax(text.size(), m_added.size() / 2 + 64));
+    if (m_pieces.capacity() < m_pieces.size() + 3)
+        m_pieces.reserve(m_pieces.size() * 2 + 3);
     const bool joins = typing && length == 0 && !m_undo.empty() && m_undo.back().typing
         && m_redo.empty() && m_undo.back().change.position + m_undo.back().change.inserted == from;
     if (joins) {

@@ -353,7 +353,12 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     if (caret != after && change.inserted > 0)
         caret = Caret::nextCluster(m_text, caret);
     m_anchor = m_position = caret;
-    m_wrap.edited(change);
+    try {
+        m_wrap.edited(change);
+    } catch (const std::bad_alloc &) {
+        // Short of memory for the lines' index: it starts over, lines found as needed.
+        m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+    }
     forgetLayouts();
     m_preferredX = -1;
     updateScrollBar();
@@ -388,22 +393,20 @@ void TextBox::insert(const QString &text)
 
 void TextBox::copy()
 {
-    if (hasSelection() && m_clipboard.put)
-        m_clipboard.put(selectedText());
+    if (hasSelection() && m_clipboard.copy)
+        m_clipboard.copy();
 }
 
 void TextBox::cut()
 {
-    if (hasSelection() && m_clipboard.put && m_clipboard.put(selectedText()))
-        removeSelection();
+    if (hasSelection() && m_clipboard.cut)
+        m_clipboard.cut();
 }
 
 void TextBox::paste()
 {
-    if (!m_clipboard.get)
-        return;
-    if (const std::optional<QString> text = m_clipboard.get())
-        insert(*text);
+    if (m_clipboard.paste)
+        m_clipboard.paste();
 }
 
 void TextBox::undo()
@@ -798,8 +801,9 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     item(tr("&Undo"), QKeySequence::Undo, canUndo(), &TextBox::undo);
     item(tr("&Redo"), QKeySequence::Redo, canRedo(), &TextBox::redo);
     menu.addSeparator();
-    item(tr("Cu&t"), QKeySequence::Cut, selected && m_clipboard.put != nullptr, &TextBox::cut);
-    item(tr("&Copy"), QKeySequence::Copy, selected && m_clipboard.put != nullptr, &TextBox::copy);
+    item(tr("Cu&t"), QKeySequence::Cut, selected && m_clipboard.cut != nullptr, &TextBox::cut);
+    item(tr("&Copy"), QKeySequence::Copy, selected && m_clipboard.copy != nullptr,
+         &TextBox::copy);
     const bool pasteable = m_clipboard.hasText && m_clipboard.hasText();
     item(tr("&Paste"), QKeySequence::Paste, pasteable, &TextBox::paste);
     item(tr("Delete"), QKeySequence::Delete, selected, &TextBox::removeSelection);

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QTextLayout;
 
@@ -19,20 +18,18 @@ class QTextLayout;
 /// was given, its visual lines are found as far as they are needed and then in idle slices,
 /// and only the visible lines are shaped. Words wrap at the box's width.
 ///
-/// The box never touches the system clipboard: copy, cut and paste go through the hooks the
-/// window gives it.
+/// The box never touches the system clipboard: its own copy, cut and paste keys and menu items
+/// run the window's commands, given as hooks, so that each has the window's guard and words.
 class TextBox : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     struct ClipboardHooks
     {
-        /// Puts a text on the clipboard; false when it failed (the window has said so).
-        std::function<bool(const QString &)> put;
-        /// The clipboard's text; nothing when it failed (the window has said so).
-        std::function<std::optional<QString>()> get;
-        /// Whether the clipboard offers text, without reading it.
-        std::function<bool()> hasText;
+        std::function<void()> copy; ///< puts selectedText() on the clipboard
+        std::function<void()> cut; ///< the same, then removeSelection()
+        std::function<void()> paste; ///< insert()s the clipboard's text
+        std::function<bool()> hasText; ///< whether the clipboard offers text, not reading it
     };
 
     explicit TextBox(QWidget *parent = nullptr);

@@ -145,6 +145,8 @@ void WrapIndex::reset(const PieceTable *text, const CharWidths &widths,
     m_widths = widths;
     m_rules = rules;
     m_blocks.clear();
+    m_before.clear();
+    m_beforeStale = false;
     m_count = 0;
     m_complete = false;
     append(0);
@@ -152,16 +154,23 @@ void WrapIndex::reset(const PieceTable *text, const CharWidths &widths,
 
 std::size_t WrapIndex::locate(int line, int *inBlock) const
 {
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        const int size = int(m_blocks[b].starts.size());
-        if (line < size) {
-            *inBlock = line;
-            return b;
+    if (m_beforeStale) {
+        m_before.resize(m_blocks.size());
+        int before = 0;
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            m_before[b] = before;
+            before += int(m_blocks[b].starts.size());
         }
-        line -= size;
+        m_beforeStale = false;
     }
-    *inBlock = line;
-    return m_blocks.size();
+    if (line >= m_count || m_blocks.empty()) {
+        *inBlock = line - m_count;
+        return m_blocks.size();
+    }
+    const auto it = std::upper_bound(m_before.begin(), m_before.end(), line);
+    const std::size_t b = std::size_t(it - m_before.begin()) - 1;
+    *inBlock = line - m_before[b];
+    return b;
 }
 
 qsizetype WrapIndex::start(int line) const
@@ -175,23 +184,26 @@ qsizetype WrapIndex::start(int line) const
 
 int WrapIndex::upperBound(qsizetype position) const
 {
-    // The first line that starts after `position`.
-    int before = 0;
-    for (const Block &block : m_blocks) {
-        if (block.base + block.starts.back() > position) {
-            const auto it
-                = std::upper_bound(block.starts.begin(), block.starts.end(), position - block.base);
-            return before + int(it - block.starts.begin());
-        }
-        before += int(block.starts.size());
-    }
-    return m_count;
+    // The first line that starts after `position`. A block's first line starts at its base.
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), position,
+                                        [](qsizetype p, const Block &b) { return p < b.base; });
+    if (after == m_blocks.begin())
+        return 0;
+    const auto block = after - 1;
+    int unused = 0;
+    locate(0, &unused); // brings the counts before each block up to date
+    const auto in
+        = std::upper_bound(block->starts.begin(), block->starts.end(), position - block->base);
+    return m_before[std::size_t(block - m_blocks.begin())] + int(in - block->starts.begin());
 }
 
 void WrapIndex::append(qsizetype start)
 {
-    if (m_blocks.empty() || m_blocks.back().starts.size() >= kBlock)
+    if (m_blocks.empty() || m_blocks.back().starts.size() >= kBlock) {
         m_blocks.push_back({start, {}});
+        if (!m_beforeStale)
+            m_before.push_back(m_count);
+    }
     Block &block = m_blocks.back();
     block.starts.push_back(qint32(start - block.base));
     ++m_count;
@@ -216,6 +228,7 @@ void WrapIndex::insert(int line, qsizetype start)
         block.starts.insert(block.starts.begin() + i + 1, qint32(start - block.base));
     }
     ++m_count;
+    m_beforeStale = true;
     if (block.starts.size() > 2 * kBlock) {
         Block tail;
         tail.base = block.base + block.starts[kBlock];
@@ -236,6 +249,7 @@ void WrapIndex::remove(int from, int to)
         block.starts.erase(block.starts.begin() + i, block.starts.begin() + i + take);
         m_count -= take;
         to -= take;
+        m_beforeStale = true;
         if (block.starts.empty()) {
             m_blocks.erase(m_blocks.begin() + qsizetype(b));
         } else if (i == 0) {

@@ -72,7 +72,10 @@ public:
     int knownLines() const { return m_count; }
     bool isComplete() const { return m_complete; }
     /// Where wrapping goes on: the start of the last known line.
-    qsizetype frontier() const { return m_count ? start(m_count - 1) : 0; }
+    qsizetype frontier() const
+    {
+        return m_blocks.empty() ? 0 : m_blocks.back().base + m_blocks.back().starts.back();
+    }
     /// A line count for the scroll bar: exact once complete, estimated before.
     int estimatedLines() const;
 
@@ -113,6 +116,9 @@ private:
     CharWidths m_widths;
     TextWrap::Rules m_rules;
     std::vector<Block> m_blocks;
+    /// Lines before each block; out of date after a change inside the list.
+    mutable std::vector<int> m_before;
+    mutable bool m_beforeStale = false;
     int m_count = 0;
     bool m_complete = false;
     QString m_buffer;
