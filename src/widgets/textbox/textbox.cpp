@@ -802,8 +802,7 @@ void TextBox::contextMenuEvent(QContextMenuEvent *event)
     item(tr("&Redo"), QKeySequence::Redo, canRedo(), &TextBox::redo);
     menu.addSeparator();
     item(tr("Cu&t"), QKeySequence::Cut, selected && m_clipboard.cut != nullptr, &TextBox::cut);
-    item(tr("&Copy"), QKeySequence::Copy, selected && m_clipboard.copy != nullptr,
-         &TextBox::copy);
+    item(tr("&Copy"), QKeySequence::Copy, selected && m_clipboard.copy != nullptr, &TextBox::copy);
     const bool pasteable = m_clipboard.hasText && m_clipboard.hasText();
     item(tr("&Paste"), QKeySequence::Paste, pasteable, &TextBox::paste);
     item(tr("Delete"), QKeySequence::Delete, selected, &TextBox::removeSelection);
