@@ -73,7 +73,7 @@ int copyStream(int fd)
 
 int askRunningStashbay(const CommandLine &command)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = sessionBus();
     if (!bus.isConnected())
         return notRunning();
     QDBusMessage call = QDBusMessage::createMethodCall(

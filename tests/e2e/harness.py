@@ -121,11 +121,13 @@ class Session:
 
     def _start_bus(self):
         """One private session bus for the whole session, which the program and the commands
-        run with; without it each start of the program gets a bus of its own."""
+        run with, at the usual place ($XDG_RUNTIME_DIR/bus); without it each start of the
+        program gets a bus of its own."""
         read_fd, write_fd = os.pipe()
         self._procs.append(subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             "--address=unix:dir=" + self.runtime_dir, "--print-address=%d" % write_fd],
+             "--address=unix:path=" + os.path.join(self.runtime_dir, "bus"),
+             "--print-address=%d" % write_fd],
             pass_fds=(write_fd,), env=self.env, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True))
         os.close(write_fd)
@@ -186,9 +188,11 @@ class Session:
 
     def command(self, *args, timeout=20, env=None):
         """Runs the program once more, as a command (`store 4`, `print 4`), on the session's
-        bus; returns its CompletedProcess with the raw bytes of its output."""
+        bus; returns its CompletedProcess with the raw bytes of its output. A variable given
+        as None in `env` is unset."""
         run_env = dict(self.env)
         run_env.update(env or {})
+        run_env = {k: v for k, v in run_env.items() if v is not None}
         return subprocess.run([self.binary] + [str(a) for a in args], env=run_env,
                               capture_output=True, timeout=timeout)
 

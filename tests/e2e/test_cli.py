@@ -37,13 +37,21 @@ def main():
     # ------------------------------------------------------------------ nobody to talk to
     with harness.Session(binary, artifacts, bus=True) as s:
         for env, what in (({}, "a session bus without Stashbay"),
-                          ({"DBUS_SESSION_BUS_ADDRESS": "disabled:"}, "no session bus")):
+                          ({"DBUS_SESSION_BUS_ADDRESS": "disabled:"}, "no session bus"),
+                          ({"DBUS_SESSION_BUS_ADDRESS": None, "XDG_RUNTIME_DIR": s.home},
+                           "no bus address, no bus socket")):
             for args in (("store", 4), ("copy", 4), ("print", 4), ("show",)):
                 r = s.command(*args, env=env)
                 check(r.returncode == 2 and r.stdout == b""
                       and r.stderr == b"stashbay: no Stashbay is running in this session\n",
                       "%s, %s: status 2 and one line (%d, %r)"
                       % (what, " ".join(map(str, args)), r.returncode, r.stderr))
+        # libdbus, given no address, would start a bus through the X server and leave it
+        # behind, its address in a window property whose name it makes known to the server.
+        autolaunched = subprocess.run(["xprop", "-root", "_DBUS_SESSION_BUS_ADDRESS"],
+                                      env=s.env, capture_output=True, timeout=20).stdout
+        check(b"no such atom" in autolaunched,
+              "no command started a bus of its own (%r)" % autolaunched)
         r = s.command("store", 16)
         check(r.returncode == 64 and r.stderr.count(b"\n") == 1 and r.stdout == b"",
               "a bad slot number: status 64 and one line (%d, %r)" % (r.returncode, r.stderr))
@@ -105,8 +113,10 @@ def main():
         r = s.command("print", 5)
         check(r.returncode == 0 and r.stdout == exact and r.stderr == b"",
               "print 5: CR LF, lone CR, NUL and UTF-8 byte for byte (%r)" % r.stdout)
-        r = s.command("print", 5, env={"DISPLAY": ""})
+        r = s.command("print", 5, env={"DISPLAY": None})
         check(r.stdout == exact, "print needs no display: it opens no window")
+        r = s.command("print", 5, env={"DBUS_SESSION_BUS_ADDRESS": None})
+        check(r.stdout == exact, "with no bus address, the session's socket is found")
         r = s.command("print", 9)
         check(r.returncode == 0 and r.stdout == b"", "print of an empty slot: nothing")
 
