@@ -25,20 +25,46 @@ namespace {
 
 /// D-Bus messages are at most 128 MiB; a longer text goes through TextStream.
 constexpr qsizetype kMaxString = 64 * 1024 * 1024;
-/// Each stream holds a UTF-8 copy of its text until the reader has it.
-constexpr int kMaxStreams = 2;
+/// Each stream holds a UTF-8 copy of its text until the reader has it: together they hold
+/// at most this much (one stream, of any size, is always served) and are at most so many.
+constexpr qsizetype kStreamBudget = 256 * 1024 * 1024;
+constexpr int kMaxStreams = 32;
+/// Store and Copy calls that wait for the one before them to end.
+constexpr size_t kMaxQueued = 32;
 /// A reader that takes nothing for this long is given up.
 constexpr std::chrono::seconds kStreamPatience(30);
 
-/// Writes one text into a socket as fast as its reader takes it, from the event loop, so
-/// that a slow or stalled reader holds up nothing else. Ends itself when done or given up.
+/// Writes `bytes` from `from` on into a non-blocking socket for as long as it takes them:
+/// where it stopped, or -1 when the reader has gone.
+qsizetype sendSome(int fd, const QByteArray &bytes, qsizetype from)
+{
+    while (from < bytes.size()) {
+        const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - from, 1 << 16));
+        // MSG_NOSIGNAL: a reader that went away is an error here, not SIGPIPE.
+        const ssize_t n = ::send(fd, bytes.constData() + from, chunk, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            from += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return from;
+        else
+            return -1;
+    }
+    return from;
+}
+
+/// Writes the rest of a text that did not fit into its socket at once, as fast as the
+/// reader takes it, from the event loop, so that a slow or stalled reader holds up nothing
+/// else. Ends itself, closing the socket, when done or given up.
 class TextSender final : public QObject
 {
 public:
-    TextSender(int fd, QByteArray bytes, QObject *parent)
+    TextSender(int fd, QByteArray bytes, qsizetype sent, QObject *parent)
         : QObject(parent)
         , m_fd(fd)
         , m_bytes(std::move(bytes))
+        , m_sent(sent)
         , m_notifier(fd, QSocketNotifier::Write)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &TextSender::send);
@@ -47,6 +73,8 @@ public:
         connect(&m_stall, &QTimer::timeout, this, &TextSender::finish);
         m_stall.start();
     }
+
+    qsizetype size() const { return m_bytes.size(); }
 
     ~TextSender() override
     {
@@ -57,23 +85,12 @@ public:
 private:
     void send()
     {
-        while (m_sent < m_bytes.size()) {
-            const size_t chunk = size_t(std::min<qsizetype>(m_bytes.size() - m_sent, 1 << 16));
-            // MSG_NOSIGNAL: a reader that went away is an error here, not SIGPIPE.
-            const ssize_t n
-                = ::send(m_fd, m_bytes.constData() + m_sent, chunk, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                m_sent += n;
-                m_stall.start();
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                return;
-            } else {
-                break;
-            }
-        }
-        finish();
+        const qsizetype sent = sendSome(m_fd, m_bytes, m_sent);
+        if (sent > m_sent)
+            m_stall.start();
+        m_sent = sent;
+        if (sent < 0 || sent == m_bytes.size())
+            finish();
     }
 
     void finish()
@@ -85,7 +102,7 @@ private:
 
     int m_fd;
     QByteArray m_bytes;
-    qsizetype m_sent = 0;
+    qsizetype m_sent;
     QSocketNotifier m_notifier;
     QTimer m_stall;
 };
@@ -186,7 +203,9 @@ QString DBusService::busyMessage()
 
 bool DBusService::checkIdle()
 {
-    if (!m_busy && !windowIsWaiting())
+    // While one of its own operations reads the clipboard, calls wait their turn.
+    const bool ownTransfer = m_draining && !QApplication::activeModalWidget();
+    if ((ownTransfer || !windowIsWaiting()) && m_queue.size() < kMaxQueued)
         return true;
     sendErrorReply(StashbayBus::busy, busyMessage());
     return false;
@@ -212,21 +231,34 @@ QString DBusService::checkedString(const QString &text, const QString &what)
 template<typename Operation> void DBusService::runLater(Operation operation)
 {
     // The answer waits until the operation has ended, which may take a dialog answered by
-    // the user; it runs from the event loop, not inside the delivery of the call.
+    // the user. Operations run from the event loop, not inside the delivery of the call, one
+    // after another in the order of their calls.
     setDelayedReply(true);
-    m_busy = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, call = message(), operation] {
-            // Something may have started waiting since the call came.
-            const QDBusMessage reply = windowIsWaiting()
-                ? call.createErrorReply(StashbayBus::busy, busyMessage())
-                : operation(call);
-            m_busy = false;
-            if (m_bus)
-                m_bus->send(reply);
-        },
-        Qt::QueuedConnection);
+    m_queue.push_back([this, call = message(), operation] {
+        // Something of the user's (a button's dialog) may have started since the call came.
+        const QDBusMessage reply = windowIsWaiting()
+            ? call.createErrorReply(StashbayBus::busy, busyMessage())
+            : operation(call);
+        if (m_bus)
+            m_bus->send(reply);
+    });
+    if (m_queue.size() == 1 && !m_draining)
+        QMetaObject::invokeMethod(this, &DBusService::drain, Qt::QueuedConnection);
+}
+
+void DBusService::drain()
+{
+    // An operation that waits for a dialog holds up the calls accepted before it opened;
+    // those that come while it is open are refused (checkIdle()).
+    if (m_draining)
+        return;
+    m_draining = true;
+    while (!m_queue.empty()) {
+        const auto operation = std::move(m_queue.front());
+        m_queue.pop_front();
+        operation();
+    }
+    m_draining = false;
 }
 
 void DBusService::Store(int slot)
@@ -284,7 +316,13 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot)
 {
     if (!checkSlot(slot))
         return {};
-    if (findChildren<TextSender *>(Qt::FindDirectChildrenOnly).size() >= kMaxStreams) {
+    const QString &text = m_slots.text(slot);
+    const auto senders = findChildren<TextSender *>(Qt::FindDirectChildrenOnly);
+    qsizetype held = 0;
+    for (const TextSender *sender : senders)
+        held += sender->size();
+    if (senders.size() >= kMaxStreams
+        || (!senders.isEmpty() && held + text.size() * 3 > kStreamBudget)) {
         sendErrorReply(StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
         return {};
     }
@@ -300,7 +338,13 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot)
         return {};
     }
     ::shutdown(fds[0], SHUT_RD);
-    new TextSender(fds[0], m_slots.text(slot).toUtf8(), this);
+    // A text that fits into the socket at once needs no sender.
+    QByteArray bytes = text.toUtf8();
+    const qsizetype sent = sendSome(fds[0], bytes, 0);
+    if (sent < 0 || sent == bytes.size())
+        ::close(fds[0]);
+    else
+        new TextSender(fds[0], std::move(bytes), sent, this);
     // The reply carries a duplicate of the reading end; this one is not needed here.
     QDBusUnixFileDescriptor reading(fds[1]);
     ::close(fds[1]);

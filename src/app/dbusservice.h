@@ -5,6 +5,8 @@
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 
+#include <deque>
+#include <functional>
 #include <optional>
 
 class FrmStashbay;
@@ -70,10 +72,12 @@ private:
     bool checkIdle();
     QString checkedString(const QString &text, const QString &what);
     template<typename Operation> void runLater(Operation operation);
+    void drain();
 
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    bool m_busy = false; ///< a Store or Copy of this service is under way
+    std::deque<std::function<void()>> m_queue; ///< Store and Copy calls, oldest first
+    bool m_draining = false; ///< one of them is running
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
 };

@@ -57,6 +57,7 @@ private slots:
     void slotsOutsideOneToFifteen();
     void refusedWhileADialogIsOpen();
     void refusedWhileTheProgramWaitsInALoop();
+    void callsThatComeTogetherRunInTurn();
     void textAndName_data();
     void textAndName();
     void textStreamIsExact_data();
@@ -327,6 +328,26 @@ void tst_DBusService::refusedWhileTheProgramWaitsInALoop()
     // Once it has ended, they run.
     QCOMPARE(call(u"Copy"_qs, {4}).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(m_platform.scripted.contents, u"four"_qs);
+}
+
+void tst_DBusService::callsThatComeTogetherRunInTurn()
+{
+    // Two key presses at once, or a script's commands in parallel: none is refused, and
+    // they run in the order they came.
+    QList<QDBusPendingCall> pending;
+    for (int slot = 1; slot <= 10; ++slot) {
+        m_slots->setText(slot, u"text %1"_qs.arg(slot));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            StashbayBus::service, StashbayBus::path, StashbayBus::interface, u"Copy"_qs);
+        message << slot;
+        pending.append(m_client->asyncCall(message));
+    }
+    for (QDBusPendingCall &call : pending) {
+        QVERIFY(QTest::qWaitFor([&] { return call.isFinished(); }, 20000));
+        QCOMPARE(call.reply().type(), QDBusMessage::ReplyMessage);
+    }
+    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::SetText), 10);
+    QCOMPARE(m_platform.scripted.contents, u"text 10"_qs);
 }
 
 void tst_DBusService::textAndName_data()
