@@ -179,8 +179,16 @@ def main():
             _, later_err = later.communicate(timeout=10)
         check(b"replacement" not in later_err, "the second one printed no slot text")
 
+        s.xdotool("windowminimize", "--sync", main_wid)
+        harness.wait_until(lambda: main_wid not in s.windows("Stashbay"),
+                           what="the window to be minimised")
         r = s.command("show")
         check(r.returncode == 0, "show: status 0")
+        harness.wait_until(lambda: main_wid in s.windows("Stashbay"),
+                           what="show to bring the minimised window back")
+        harness.wait_until(lambda: s.active_window() == main_wid,
+                           what="show to activate the window")
+        check(True, "show brings back and activates a minimised window")
 
         # ------------------------------------------------------------ after Exit
         s.xdotool("windowactivate", "--sync", main_wid)
