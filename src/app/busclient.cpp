@@ -73,7 +73,8 @@ int copyStream(int fd)
 
 int askRunningStashbay(const CommandLine &command)
 {
-    QDBusConnection bus = sessionBus();
+    // No bus at all (main() has made sure libdbus does not launch one): none running.
+    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return notRunning();
     QDBusMessage call = QDBusMessage::createMethodCall(

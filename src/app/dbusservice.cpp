@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,25 +107,6 @@ private:
 };
 
 } // namespace
-
-QDBusConnection sessionBus()
-{
-    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        const QByteArray socket = runtime + "/bus";
-        struct stat status
-        {
-        };
-        QByteArray address = "disabled:";
-        if (!runtime.isEmpty() && ::stat(socket.constData(), &status) == 0
-            && S_ISSOCK(status.st_mode)) {
-            // A D-Bus address escapes every byte outside these as %XX.
-            address = "unix:path=" + socket.toPercentEncoding("/.-_*", "~");
-        }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    }
-    return QDBusConnection::sessionBus();
-}
 
 DBusService::DBusService(FrmStashbay &window, Slots &model)
     : QObject(&window)
@@ -405,7 +385,7 @@ void offerToSession(FrmStashbay &window, Slots &model)
     // Start-up waits for no bus: connecting and taking the name come after the first paint.
     new AfterFirstPaint(window, [&window, &model] {
         auto *service = new DBusService(window, model);
-        if (!service->registerOn(sessionBus()))
+        if (!service->registerOn(QDBusConnection::sessionBus()))
             delete service;
     });
 }

@@ -25,11 +25,6 @@ inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
 inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
 } // namespace StashbayBus
 
-/// The session bus, if the session has one. Given no bus address, libdbus would start a bus
-/// of its own through the X server ("autolaunch") that outlives this process; here the
-/// address is then the session's usual socket ($XDG_RUNTIME_DIR/bus) or none at all.
-QDBusConnection sessionBus();
-
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
 /// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
