@@ -1,7 +1,9 @@
+#include "clipboardholder.h"
 #include "commandline.h"
 #include "hardening.h"
 #include "main/frmstashbay.h"
 #include "platform/art.h"
+#include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "remote.h"
 #include "slots/slots.h"
@@ -12,6 +14,9 @@
 int main(int argc, char *argv[])
 {
     Hardening::protectProcess();
+    // The program's own holder of its clipboard text, started by itself at its end.
+    if (const std::optional<int> held = runClipboardHolder(argc, argv))
+        return *held;
     // A command (store, copy, print, show, --help ...) acts on the running Stashbay, or
     // prints, and opens no window; no arguments start the program.
     if (const CommandLine command = parseCommandLine(QStringList(argv, argv + argc));
@@ -44,5 +49,7 @@ int main(int argc, char *argv[])
     FrmStashbay window(model, *platform);
     window.show();
     offerToSession(window, model);
-    return app.exec();
+    const int status = app.exec();
+    platform->clipboard().keepAfterExit();
+    return status;
 }

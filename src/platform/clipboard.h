@@ -56,4 +56,7 @@ public:
     virtual void clear() = 0;
     /// Replaces the clipboard's contents with `text`. Throws ClipboardError.
     virtual void setText(const QString &text) = 0;
+    /// The program ends: the text it put on the clipboard stays there, where the system
+    /// does not keep it by itself. Never throws.
+    virtual void keepAfterExit() { }
 };

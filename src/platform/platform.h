@@ -6,6 +6,9 @@
 #include <memory>
 
 class Clipboard;
+
+/// The program's own option for Platform::holdClipboard(); no user ever types it.
+inline constexpr char kHoldClipboardOption[] = "--hold-clipboard";
 class QWidget;
 
 /// A message box's look, by the numbers the windows are designed with.
@@ -24,6 +27,10 @@ public:
 
     /// The backend for this system.
     static std::unique_ptr<Platform> create();
+    /// The program started anew at its end, with kHoldClipboardOption, to keep its text on a
+    /// clipboard that the system does not keep by itself (X11): serves it until another
+    /// program takes the clipboard, with no window. The exit status.
+    static int holdClipboard();
 
     /// The system clipboard in text format.
     virtual Clipboard &clipboard();

@@ -4,3 +4,8 @@ std::unique_ptr<Platform> Platform::create()
 {
     return std::make_unique<Platform>();
 }
+
+int Platform::holdClipboard()
+{
+    return 1; // Qt hands its text to the system's clipboard manager itself
+}

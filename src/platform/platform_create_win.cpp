@@ -6,3 +6,8 @@ std::unique_ptr<Platform> Platform::create()
 {
     return std::make_unique<WinPlatform>();
 }
+
+int Platform::holdClipboard()
+{
+    return 1; // Windows keeps the clipboard's text after the program
+}

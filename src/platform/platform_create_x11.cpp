@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "x11/x11clipboard.h"
+#include "x11/x11clipboardowner.h"
 
 #include <QGuiApplication>
 
@@ -27,4 +28,9 @@ private:
 std::unique_ptr<Platform> Platform::create()
 {
     return std::make_unique<X11Platform>();
+}
+
+int Platform::holdClipboard()
+{
+    return holdClipboardText();
 }

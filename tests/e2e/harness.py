@@ -204,6 +204,33 @@ class Session:
         self._owners.append(proc)
         return proc
 
+    def _pids(self, argv_tail):
+        """Processes of this session's display running the program with these arguments."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv = f.read().split(b"\0")[:-1]
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    environ = f.read().split(b"\0")
+            except OSError:
+                continue
+            if (argv and os.path.basename(argv[0]) == b"stashbay"
+                    and argv[1:] == [a.encode() for a in argv_tail]
+                    and ("DISPLAY=" + self.display).encode() in environ):
+                found.append(int(entry))
+        return found
+
+    def main_pids(self):
+        """The program itself, on this session's display."""
+        return self._pids([])
+
+    def holder_pids(self):
+        """The program's holder of its clipboard text after its end, on this display."""
+        return self._pids(["--hold-clipboard"])
+
     def wait_exit(self, timeout=10):
         try:
             return self.proc.wait(timeout=timeout)

@@ -53,9 +53,9 @@ with harness.Session(binary, artifacts, wm=True) as s:
         """Copies the slot and returns what another application then reads."""
         s.click(*s.slot_point(slot, "copy"))
         # Every xclip owner ends when it loses the clipboard to the program, which then
-        # offers Qt's own list of targets.
+        # offers its own list of targets.
         harness.wait_until(lambda: all(o.poll() is not None for o in owners)
-                           and b"SAVE_TARGETS" in s.clip_targets(timeout=30),
+                           and b"MULTIPLE" in s.clip_targets(timeout=30),
                            timeout=30, what="the program to take the clipboard")
         return s.clip_get(timeout=60)
 

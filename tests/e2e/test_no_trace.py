@@ -12,7 +12,9 @@ Asserted afterwards, from every system call of the program and of anything it st
   changed nothing and are ignored;
 - the program connects to nothing but the X server and D-Bus;
 - the marker text travels on the X connection only, and never reaches standard output or
-  standard error;
+  standard error; at Exit, with no clipboard manager running, it also goes down a pipe to
+  the program's own holder of its clipboard text (the program started anew), which is traced
+  as well, serves it, and ends when another program takes the clipboard;
 - the private HOME the program ran with holds nothing new (but the window manager's log).
 
 What Qt itself would write, and how each is kept off the disk:
@@ -40,8 +42,10 @@ NAME_MARKER = "stashbay-name-51d2e8"
 TRACED = ",".join([
     "%file", "%network", "write", "writev", "pwrite64", "pwritev", "pwritev2",
     "ftruncate", "fallocate", "fchmod", "fchown", "fsetxattr", "fremovexattr",
-    "copy_file_range", "sendfile", "splice", "memfd_create",
+    "copy_file_range", "sendfile", "splice", "memfd_create", "pipe", "pipe2", "dup2", "dup3",
 ])
+
+HOLDER = '"--hold-clipboard"'
 
 # Calls that change the file system whenever they succeed.
 CHANGING = {
@@ -91,13 +95,20 @@ def analyse(trace_files, runtime_dir):
     for path in trace_files:
         with open(path, "r", errors="replace") as log:
             logs.append(log.read().splitlines())
-    # The sockets of the X connections, as strace -y names them ("socket:[1234]").
+    # The sockets of the X connections, as strace -y names them ("socket:[1234]"), and the
+    # pipes that became the standard input of the clipboard holder.
     x_sockets = set()
+    holder_pipes = set()
     for lines in logs:
+        holder = any(line.startswith("execve(") and HOLDER in line for line in lines)
         for raw in lines:
             m = LINE.match(raw)
             if m and m.group("call") == "connect" and "/tmp/.X11-unix/X" in m.group("args"):
                 x_sockets.add(fd_kind(m.group("args")))
+            if (holder and m and m.group("call") in ("dup2", "dup3")
+                    and fd_kind(m.group("args")).startswith("pipe:")
+                    and re.search(r", 0<", m.group("args"))):
+                holder_pipes.add(fd_kind(m.group("args")))
     problems = []
     marker_lines = 0
     for lines in logs:
@@ -111,7 +122,7 @@ def analyse(trace_files, runtime_dir):
             failed = ret.startswith("-")
             if MARKER in raw or NAME_MARKER in raw:
                 marker_lines += 1
-                if fd_kind(args) not in x_sockets:
+                if fd_kind(args) not in x_sockets | holder_pipes:
                     problems.append("marker outside the X connection: " + raw[:200])
             if failed:
                 continue
@@ -127,7 +138,7 @@ def analyse(trace_files, runtime_dir):
                 problems.append("connects to something else: " + raw[:200])
             elif call == "bind" and re.search(r'sun_path="', args):
                 problems.append("binds a socket file: " + raw[:200])
-    return problems, marker_lines
+    return problems, marker_lines, bool(holder_pipes)
 
 
 def new_window(s, name, before, timeout=10):
@@ -230,6 +241,14 @@ def main():
 
         s.xdotool("windowactivate", "--sync", main)
         s.key("alt+f", "e")
+        # The copied text stays on the clipboard after the program; the holder that then
+        # serves it ends when another program takes the clipboard, and strace with it.
+        harness.wait_until(lambda: not s.main_pids(), timeout=30, what="the program to end")
+        check(MARKER.encode() in (s.clip_get(timeout=10) or b""),
+              "after Exit the clipboard still holds the copied text")
+        check(len(s.holder_pids()) == 1, "one holder serves it")
+        s.clip_set(b"another program's text")
+        harness.wait_until(lambda: not s.holder_pids(), what="the holder to end")
         status = s.wait_exit(30)
         out, err = s.output()
         check(status == 0, "the program ended normally (%s)" % status)
@@ -243,7 +262,8 @@ def main():
         files = sorted(glob.glob(os.path.join(trace_dir, "call.*")))
         check(len(files) >= 1, "strace followed the program (%d processes and threads)"
               % len(files))
-        problems, marker_lines = analyse(files, s.runtime_dir)
+        problems, marker_lines, holder_traced = analyse(files, s.runtime_dir)
+        check(holder_traced, "strace followed the holder, and saw its pipe")
         for problem in problems[:40]:
             print("  " + problem)
         check(not problems, "no file created, written, renamed or removed; X and D-Bus only")

@@ -294,6 +294,19 @@ Q_DECLARE_METATYPE(Owner)
 Q_DECLARE_METATYPE(ClipboardError::Kind)
 
 /// The X11 clipboard against other programs that answer, fail to answer, or refuse.
+/// The clipboard's owner window as another program sees it.
+static xcb_window_t clipboardOwner()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    auto *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+    auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    const xcb_window_t owner = reply->owner;
+    std::free(reply);
+    std::free(atom);
+    xcb_disconnect(c);
+    return owner;
+}
+
 class tst_X11Clipboard : public QObject
 {
     Q_OBJECT
@@ -529,14 +542,14 @@ void tst_X11Clipboard::ownTextIsReadWithoutAskingX()
 {
     X11Clipboard clipboard;
     clipboard.clear();
+    QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
     clipboard.setText(u"mine \0 \r\n"_qs);
-    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    const xcb_window_t mine = clipboardOwner();
+    QVERIFY(mine != XCB_NONE);
     QCOMPARE(clipboard.text(), u"mine \0 \r\n"_qs);
-    // Another program takes it over: now it is asked. Qt ignores losing the clipboard in
-    // the same millisecond as it took it, so the other program comes a little later.
-    QTest::qWait(20);
+    // Another program takes it over: now it is asked.
     FakeOwner other(Owner::Serves, "theirs", kUtf8);
-    QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QTRY_VERIFY(clipboardOwner() != mine);
     QCOMPARE(clipboard.text(), u"theirs"_qs);
 }
 

@@ -1,38 +1,35 @@
 #include "x11clipboard.h"
 
 #include "transfer.h"
+#include "x11clipboardowner.h"
 #include "x11reader.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QScopeGuard>
-#include <qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
+#include <new>
 
 X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
     : m_patience(patience)
 {
 }
 
+X11Clipboard::~X11Clipboard() = default;
+
+X11ClipboardOwner &X11Clipboard::owner()
+{
+    if (!m_owner)
+        m_owner = std::make_unique<X11ClipboardOwner>();
+    return *m_owner;
+}
+
 QString X11Clipboard::text()
 {
-    // Qt answers from its own data without asking X; asking X would wait for ourselves.
-    if (const QClipboard *qt = QGuiApplication::clipboard(); qt && qt->ownsClipboard())
-        return QtClipboard::text();
+    // Our own text needs no trip through the X server.
+    if (m_owner) {
+        if (std::optional<QString> mine = m_owner->text())
+            return *mine;
+    }
     QString text;
     readFromOwner([&](Transfer &transfer) { text = X11Reader::text(transfer, m_patience); });
     return text;
@@ -40,8 +37,8 @@ QString X11Clipboard::text()
 
 bool X11Clipboard::hasText()
 {
-    if (const QClipboard *qt = QGuiApplication::clipboard(); qt && qt->ownsClipboard())
-        return QtClipboard::hasText();
+    if (m_owner && m_owner->owns())
+        return true;
     bool offered = false;
     readFromOwner(
         [&](Transfer &transfer) { offered = X11Reader::offersText(transfer, m_patience); });
@@ -59,37 +56,30 @@ void X11Clipboard::readFromOwner(const std::function<void(Transfer &)> &read)
     runTransfer(transfer, [&] { read(transfer); });
 }
 
-void X11Clipboard::setText(const QString &text)
+void X11Clipboard::clear()
 {
-    const QClipboard *qt = QGuiApplication::clipboard();
-    const bool ownedBefore = qt && qt->ownsClipboard();
-    const xcb_window_t before = qtSideOwner();
-    QtClipboard::setText(text); // a lack of memory in it is a ClipboardError
-    // Qt only warns when the X server refuses it the clipboard (an older time stamp than
-    // the present owner's); the text then never reached the clipboard.
-    const xcb_window_t after = qtSideOwner();
-    if (after == XCB_NONE || (after == before && !ownedBefore))
-        throw ClipboardError("the program could not take the clipboard");
+    owner().clear();
 }
 
-uint32_t X11Clipboard::qtSideOwner()
+void X11Clipboard::setText(const QString &text)
 {
-    // A round trip on Qt's own connection is safe: only events are read by Qt's event
-    // thread, replies come back to the caller. It saves a connection of our own.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        throw ClipboardError("no connection to the X server");
-    if (m_clipboardAtom == XCB_NONE) {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr));
-        if (!reply)
-            throw ClipboardError("cannot name the clipboard");
-        m_clipboardAtom = reply->atom;
+    try {
+        owner().own(text);
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
     }
-    Reply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboardAtom), nullptr));
-    if (!reply)
-        throw ClipboardError("cannot ask for the clipboard's owner");
-    return reply->owner;
+}
+
+void X11Clipboard::keepAfterExit()
+{
+    // Never throws: the program is ending, and the text is all that may be lost.
+    try {
+        const std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt;
+        if (!mine || m_owner->saveToManager())
+            return;
+        // No clipboard manager took it: a process of our own keeps serving it.
+        if (startClipboardHolder(mine->toUtf8()))
+            m_owner->waitUntilLost(std::chrono::seconds(5));
+    } catch (...) {
+    }
 }

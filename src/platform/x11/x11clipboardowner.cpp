@@ -1,0 +1,1000 @@
+#include "x11clipboardowner.h"
+
+#include "platform/clipboard.h"
+#include "platform/platform.h"
+#include "selectionrules.h"
+
+#include <QStringEncoder>
+
+#include "xcbreply.h"
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace SelectionRules;
+
+enum Atom {
+    ClipboardAtom,
+    IncrAtom,
+    AtomPairAtom,
+    ClipboardManagerAtom,
+    SaveTargetsAtom,
+    TimeAtom,
+    AtomCount
+};
+
+constexpr std::array<const char *, AtomCount> kAtomNames = {
+    "CLIPBOARD", "INCR", "ATOM_PAIR", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "STASHBAY_TIME",
+};
+
+/// How long the program waits for its own worker, or the X server, to take a command.
+constexpr std::chrono::seconds kCommandWait(2);
+/// How long a clipboard manager may stay silent while it takes the text, and in all.
+constexpr std::chrono::seconds kManagerSilence(2);
+constexpr std::chrono::seconds kManagerWait(10);
+
+/// The text as it is served, UTF-8 or Latin-1, in segments that each end between two
+/// characters. Made from the program's text one segment of a piece's size at a time, so that
+/// the first piece goes out at once, the encoding of the rest overlaps the requestor's
+/// reading, and each piece is sent from where it lies. Or given whole.
+struct Encoded
+{
+    QList<QByteArray> segments;
+    qsizetype size = 0;
+    QString source; ///< the text still to encode; released once all is encoded
+    qsizetype consumed = 0;
+
+    bool complete() const { return consumed >= source.size(); }
+    /// The size of the whole, or less: a UTF-16 code unit is at least one UTF-8 byte.
+    qsizetype lowerBound() const { return size + source.size() - consumed; }
+
+    void add(QByteArray segment)
+    {
+        size += segment.size();
+        segments.append(std::move(segment));
+    }
+
+    /// Encodes up to `bytes` more, and at least one character.
+    void encodeMore(qsizetype bytes)
+    {
+        QStringEncoder encoder(QStringConverter::Utf8);
+        QByteArray segment(std::max<qsizetype>(bytes, 4), Qt::Uninitialized);
+        qsizetype used = 0;
+        while (consumed < source.size()) {
+            // Each step fills at most what is left, at three bytes a code unit.
+            qsizetype n = std::min((segment.size() - used) / 3, source.size() - consumed);
+            if (consumed + n < source.size() && n > 0
+                && source.at(consumed + n - 1).isHighSurrogate())
+                --n; // never between the two halves of a character
+            if (n == 0)
+                break;
+            char *end = encoder.appendToBuffer(segment.data() + used,
+                                               QStringView(source).mid(consumed, n));
+            used = end - segment.constData();
+            consumed += n;
+        }
+        segment.truncate(used);
+        add(std::move(segment));
+        if (complete()) {
+            source = QString();
+            consumed = 0;
+        }
+    }
+
+    void finish(qsizetype bytes)
+    {
+        while (!complete())
+            encodeMore(bytes);
+    }
+};
+
+/// One text sent in pieces to one requestor's property.
+struct Transfer
+{
+    xcb_window_t requestor;
+    xcb_atom_t property;
+    xcb_atom_t type;
+    uint32_t client;
+    std::shared_ptr<Encoded> text; // shared by every transfer of the same text
+    Clock::time_point deadline;
+    qsizetype segment = 0;
+    qsizetype offset = 0; // within the segment
+    bool waiting = false; // for its next piece to be encoded
+};
+
+enum class Command { None, Own, Clear, Save, Stop };
+
+} // namespace
+
+class X11ClipboardOwner::Worker
+{
+public:
+    explicit Worker(std::chrono::milliseconds patience)
+        : m_patience(patience)
+    {
+        int screenNumber = 0;
+        m_c = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_c)) {
+            xcb_disconnect(m_c);
+            throw ClipboardError("cannot connect to the X server");
+        }
+        const xcb_setup_t *setup = xcb_get_setup(m_c);
+        m_resourceIdMask = setup->resource_id_mask;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
+            xcb_screen_next(&screens);
+
+        // An invisible window owns the clipboard; its own property changes give the server's
+        // time, which taking the clipboard needs.
+        m_window = xcb_generate_id(m_c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, 0, m_window, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
+        std::array<xcb_intern_atom_cookie_t, kOffered.size()> offered {};
+        for (size_t i = 0; i < AtomCount; ++i)
+            cookies[i] = intern(kAtomNames[i]);
+        for (size_t i = 0; i < kOffered.size(); ++i)
+            offered[i] = intern(kOffered[i].name);
+        bool named = true;
+        for (size_t i = 0; i < AtomCount; ++i)
+            named = take(cookies[i], &m_atoms[i]) && named;
+        for (size_t i = 0; i < kOffered.size(); ++i)
+            named = take(offered[i], &m_offered[i]) && named;
+        m_utf8Type = m_offered[3];
+        m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (!named || m_wake < 0) {
+            if (m_wake >= 0)
+                ::close(m_wake);
+            xcb_disconnect(m_c);
+            throw ClipboardError("cannot name the clipboard");
+        }
+        m_piece = pieceSize(qsizetype(xcb_get_maximum_request_length(m_c)) * 4);
+        xcb_flush(m_c);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        command(Command::Stop);
+        m_thread.join();
+        ::close(m_wake);
+        xcb_disconnect(m_c); // the server then gives up our ownership
+    }
+
+    void own(std::optional<QString> text, QByteArray utf8)
+    {
+        std::unique_lock lock(m_mutex);
+        m_commandSource = std::move(text);
+        m_commandUtf8 = std::move(utf8);
+        lock.unlock();
+        if (!command(Command::Own))
+            throw ClipboardError("the program could not take the clipboard");
+    }
+
+    void clear()
+    {
+        if (!command(Command::Clear))
+            throw ClipboardError("the program could not empty the clipboard");
+    }
+
+    bool owns()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_owned)
+                return false;
+        }
+        // The worker learns of a new owner only when its SelectionClear arrives; the server
+        // knows at once.
+        Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+            m_c, xcb_get_selection_owner(m_c, m_atoms[ClipboardAtom]), nullptr));
+        wake(); // the reply may have brought events that the worker's poll did not see
+        return reply && reply->owner == m_window;
+    }
+
+    std::optional<QString> text()
+    {
+        if (!owns())
+            return std::nullopt;
+        QString source;
+        QList<QByteArray> segments;
+        {
+            std::lock_guard lock(m_mutex);
+            source = m_ownSource;
+            segments = m_ownSegments;
+        }
+        if (!source.isNull())
+            return source;
+        qsizetype size = 0;
+        for (const QByteArray &segment : segments)
+            size += segment.size();
+        QString text;
+        text.reserve(size);
+        for (const QByteArray &segment : segments)
+            text.append(QString::fromUtf8(segment));
+        return text.isNull() ? u""_qs : text;
+    }
+
+    bool saveToManager() { return command(Command::Save); }
+
+    bool waitUntilLost(std::optional<std::chrono::milliseconds> timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        const auto lost = [this] { return !m_owned || m_gone; };
+        if (!timeout) {
+            m_changed.wait(lock, lost);
+            return true;
+        }
+        return m_changed.wait_for(lock, *timeout, lost);
+    }
+
+private:
+    xcb_intern_atom_cookie_t intern(const char *name)
+    {
+        return xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name);
+    }
+
+    bool take(xcb_intern_atom_cookie_t cookie, xcb_atom_t *atom)
+    {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_c, cookie, nullptr));
+        *atom = reply ? reply->atom : XCB_NONE;
+        return bool(reply);
+    }
+
+    void wake()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+    }
+
+    /// Hands a command to the worker and waits for its outcome, bounded.
+    bool command(Command what)
+    {
+        std::lock_guard calls(m_callMutex);
+        std::unique_lock lock(m_mutex);
+        if (m_gone && what != Command::Stop)
+            return false;
+        m_command = what;
+        m_done = false;
+        const uint64_t serial = ++m_serial;
+        m_started = Clock::now();
+        m_activity = m_started;
+        m_changed.notify_all(); // a worker whose server went waits for Stop here
+        wake();
+        if (what == Command::Stop) {
+            m_changed.wait(lock, [this] { return m_done; });
+            return true;
+        }
+        for (;;) {
+            const auto now = Clock::now();
+            const bool waited = what == Command::Save
+                ? now - m_activity > kManagerSilence || now - m_started > kManagerWait
+                : now - m_started > kCommandWait;
+            if (m_done || waited || m_gone)
+                break;
+            m_changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        const bool ok = m_done && m_ok;
+        // A late outcome is ignored.
+        m_serial = serial + 1;
+        m_command = Command::None;
+        m_commandSource.reset();
+        m_commandUtf8 = {};
+        return ok;
+    }
+
+    /// The outcome of command `serial`, unless its caller gave up on it.
+    void finish(uint64_t serial, bool ok)
+    {
+        std::lock_guard lock(m_mutex);
+        if (serial != m_serial)
+            return;
+        m_ok = ok;
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    void active()
+    {
+        std::lock_guard lock(m_mutex);
+        m_activity = Clock::now();
+    }
+
+    // ------------------------------------------------------------------- the worker thread
+    void run()
+    {
+        for (;;) {
+            while (!m_backlog.empty()) {
+                Reply<xcb_generic_event_t> event = std::move(m_backlog.front());
+                m_backlog.pop_front();
+                handle(event.get());
+            }
+            while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
+                Reply<xcb_generic_event_t> event(raw);
+                handle(event.get());
+            }
+            if (xcb_connection_has_error(m_c)) {
+                // The X server went: nothing more to serve; wait to be stopped.
+                std::unique_lock lock(m_mutex);
+                m_gone = true;
+                m_owned = false;
+                m_ownSource = {};
+                m_ownSegments = {};
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_command == Command::Stop; });
+                m_done = true;
+                m_changed.notify_all();
+                return;
+            }
+            Command what;
+            std::optional<QString> source;
+            QByteArray utf8;
+            uint64_t serial = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                what = std::exchange(m_command, Command::None);
+                if (what == Command::Own) {
+                    source = std::move(m_commandSource);
+                    utf8 = std::move(m_commandUtf8);
+                }
+                serial = m_serial;
+            }
+            if (what == Command::Stop) {
+                finish(serial, true);
+                return;
+            }
+            bool encoding = false;
+            try {
+                switch (what) {
+                case Command::Own:
+                    finish(serial, takeClipboard(std::move(source), std::move(utf8)));
+                    break;
+                case Command::Clear:
+                    finish(serial, emptyClipboard());
+                    break;
+                case Command::Save:
+                    askManager(serial);
+                    break;
+                case Command::Stop:
+                case Command::None:
+                    break;
+                }
+                encoding = encodeMore();
+            } catch (const std::bad_alloc &) {
+                // No memory to encode the text: better an empty clipboard than a part.
+                m_transfers.clear();
+                emptyClipboard();
+                finish(serial, false);
+            }
+            expire();
+            xcb_flush(m_c);
+            if (!m_backlog.empty())
+                continue;
+            std::array<pollfd, 2> fds {
+                {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_wake, POLLIN, 0}}};
+            ::poll(fds.data(), fds.size(), encoding ? 0 : timeout());
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);
+        }
+    }
+
+    /// Milliseconds until the nearest transfer's deadline; -1 when none runs.
+    int timeout() const
+    {
+        if (m_transfers.empty())
+            return -1;
+        Clock::time_point nearest = Clock::time_point::max();
+        for (const Transfer &t : m_transfers)
+            nearest = std::min(nearest, t.deadline);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now());
+        return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+
+    /// The server's present time: a change to our own property comes back stamped with it.
+    std::optional<xcb_timestamp_t> serverTime()
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, m_atoms[TimeAtom], XCB_ATOM_STRING,
+                            8, 0, nullptr);
+        xcb_flush(m_c);
+        const Clock::time_point deadline = Clock::now() + kCommandWait;
+        for (;;) {
+            while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
+                Reply<xcb_generic_event_t> event(raw);
+                if ((raw->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(raw);
+                    if (p->window == m_window && p->atom == m_atoms[TimeAtom])
+                        return p->time;
+                }
+                m_backlog.push_back(std::move(event));
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (xcb_connection_has_error(m_c) || left.count() <= 0)
+                return std::nullopt;
+            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&fd, 1, int(left.count()));
+        }
+    }
+
+    xcb_window_t selectionOwner(xcb_atom_t selection)
+    {
+        Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, selection), nullptr));
+        return reply ? reply->owner : XCB_NONE;
+    }
+
+    bool takeClipboard(std::optional<QString> source, QByteArray utf8)
+    {
+        const std::optional<xcb_timestamp_t> time = serverTime();
+        if (!time)
+            return false;
+        xcb_set_selection_owner(m_c, m_window, m_atoms[ClipboardAtom], *time);
+        if (selectionOwner(m_atoms[ClipboardAtom]) != m_window) {
+            lose();
+            return false;
+        }
+        m_time = *time;
+        m_utf8 = std::make_shared<Encoded>();
+        if (source) {
+            m_utf8->source = std::move(*source);
+            if (!m_utf8->complete())
+                m_utf8->encodeMore(m_piece);
+        } else {
+            m_utf8->add(std::move(utf8));
+        }
+        m_latin1.reset();
+        std::lock_guard lock(m_mutex);
+        m_owned = true;
+        publish();
+        return true;
+    }
+
+    /// What text() gives: the program's own text while it is encoded, then the encoding.
+    /// Called under m_mutex.
+    void publish()
+    {
+        m_ownSource = m_utf8 && !m_utf8->complete() ? m_utf8->source : QString();
+        m_ownSegments = m_utf8 && m_utf8->complete() ? m_utf8->segments : QList<QByteArray>();
+    }
+
+    /// Encodes one more segment of a text that is served, and sends the pieces that waited
+    /// for it; false when there is nothing left to encode.
+    bool encodeMore()
+    {
+        Encoded *text = m_utf8 && !m_utf8->complete() ? m_utf8.get() : nullptr;
+        for (auto t = m_transfers.begin(); !text && t != m_transfers.end(); ++t) {
+            if (!t->text->complete())
+                text = t->text.get(); // a transfer of a text that is no longer ours
+        }
+        if (!text)
+            return false;
+        text->encodeMore(m_piece);
+        if (text == m_utf8.get() && text->complete()) {
+            std::lock_guard lock(m_mutex);
+            publish();
+        }
+        for (Transfer &t : m_transfers) {
+            if (t.waiting && t.text.get() == text) {
+                t.waiting = false;
+                nextPiece(t);
+            }
+        }
+        eraseFinished();
+        return true;
+    }
+
+    bool emptyClipboard()
+    {
+        const std::optional<xcb_timestamp_t> time = serverTime();
+        if (!time)
+            return false;
+        xcb_set_selection_owner(m_c, XCB_NONE, m_atoms[ClipboardAtom], *time);
+        lose();
+        return true;
+    }
+
+    /// The text is no longer ours to offer; transfers under way finish with what they have.
+    void lose()
+    {
+        m_utf8.reset();
+        m_latin1.reset();
+        std::lock_guard lock(m_mutex);
+        m_owned = false;
+        publish();
+        m_changed.notify_all();
+    }
+
+    void askManager(uint64_t serial)
+    {
+        if (!m_owned || selectionOwner(m_atoms[ClipboardManagerAtom]) == XCB_NONE) {
+            finish(serial, false);
+            return;
+        }
+        m_saveSerial = serial;
+        // The manager asks for our targets and takes them, then answers.
+        xcb_convert_selection(m_c, m_window, m_atoms[ClipboardManagerAtom],
+                              m_atoms[SaveTargetsAtom], XCB_NONE, m_time);
+    }
+
+    void handle(const xcb_generic_event_t *event)
+    {
+        switch (event->response_type & 0x7f) {
+        case 0: {
+            const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);
+            if (error->error_code == XCB_WINDOW)
+                drop(error->resource_id); // a requestor's window that is gone
+            break;
+        }
+        case XCB_SELECTION_REQUEST:
+            serve(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
+            active();
+            break;
+        case XCB_SELECTION_CLEAR: {
+            const auto *clear = reinterpret_cast<const xcb_selection_clear_event_t *>(event);
+            // A clear from before we took the clipboard again is stale; its time can be the
+            // same millisecond, so the server is asked.
+            if (m_owned && clear->selection == m_atoms[ClipboardAtom] && clear->owner == m_window
+                && selectionOwner(m_atoms[ClipboardAtom]) != m_window)
+                lose();
+            break;
+        }
+        case XCB_SELECTION_NOTIFY: {
+            const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
+            if (notify->requestor == m_window && notify->selection == m_atoms[ClipboardManagerAtom])
+                finish(m_saveSerial, notify->property != XCB_NONE);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (p->state == XCB_PROPERTY_DELETE)
+                nextPiece(p->window, p->atom);
+            eraseFinished();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            drop(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void serve(const xcb_selection_request_event_t &request)
+    {
+        // Requestors from before ICCCM name no property: the target is the property then.
+        const xcb_atom_t property = request.property ? request.property : request.target;
+        const bool ours = request.selection == m_atoms[ClipboardAtom] && m_owned
+            && (request.time == XCB_CURRENT_TIME || request.time >= m_time);
+        bool served = false;
+        if (ours) {
+            if (conversion(request.target) == Conversion::Multiple)
+                served = request.property != XCB_NONE && serveMultiple(request.requestor, property);
+            else
+                served = convert(request.requestor, request.target, property);
+        }
+        xcb_selection_notify_event_t notify {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = served ? property : XCB_NONE;
+        xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&notify));
+        xcb_flush(m_c);
+    }
+
+    Conversion conversion(xcb_atom_t target) const
+    {
+        for (size_t i = 0; i < kOffered.size(); ++i) {
+            if (m_offered[i] == target)
+                return kOffered[i].conversion;
+        }
+        return Conversion::Refused;
+    }
+
+    /// One target into one property; false when refused.
+    bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property)
+    {
+        switch (conversion(target)) {
+        case Conversion::Targets:
+            replace(requestor, property, XCB_ATOM_ATOM, 32, uint32_t(m_offered.size()),
+                    m_offered.data());
+            return true;
+        case Conversion::Timestamp:
+            replace(requestor, property, XCB_ATOM_INTEGER, 32, 1, &m_time);
+            return true;
+        case Conversion::Utf8:
+            // TEXT is answered in UTF-8, and says so by its type.
+            return send(requestor, property, target == m_offered[6] ? m_utf8Type : target, m_utf8);
+        case Conversion::Latin1:
+            if (!m_latin1) {
+                // Made once, from the whole UTF-8, segment by segment.
+                m_utf8->finish(m_piece);
+                {
+                    std::lock_guard lock(m_mutex);
+                    publish();
+                }
+                m_latin1 = std::make_shared<Encoded>();
+                for (const QByteArray &segment : m_utf8->segments)
+                    m_latin1->add(latin1FromUtf8(segment));
+            }
+            return send(requestor, property, XCB_ATOM_STRING, m_latin1);
+        case Conversion::Multiple: // not inside another MULTIPLE
+        case Conversion::Refused:
+            break;
+        }
+        return false;
+    }
+
+    bool serveMultiple(xcb_window_t requestor, xcb_atom_t property)
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_c,
+            xcb_get_property(m_c, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             kMultipleWordsToRead),
+            nullptr));
+        if (!reply)
+            return false;
+        std::optional<QList<TargetPair>> pairs = multiplePairs(
+            reply->format, static_cast<const uint32_t *>(xcb_get_property_value(reply.get())),
+            reply->format == 32 ? xcb_get_property_value_length(reply.get()) / 4 : 0,
+            reply->bytes_after);
+        if (!pairs)
+            return false;
+        bool refusedAny = false;
+        for (TargetPair &pair : *pairs) {
+            if (!convert(requestor, pair.target, pair.property)) {
+                pair.target = XCB_NONE; // how a refused pair is marked
+                refusedAny = true;
+            }
+        }
+        if (refusedAny)
+            replace(requestor, property, reply->type, 32, uint32_t(pairs->size() * 2),
+                    pairs->constData());
+        return true;
+    }
+
+    /// Writes a property on another program's window. Should the window be gone, the error
+    /// is dropped: a transfer to it is ended by its DestroyNotify.
+    void replace(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format,
+                 uint32_t length, const void *data)
+    {
+        const xcb_void_cookie_t cookie = xcb_change_property_checked(
+            m_c, XCB_PROP_MODE_REPLACE, window, property, type, format, length, data);
+        xcb_discard_reply(m_c, cookie.sequence);
+    }
+
+    bool send(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
+              const std::shared_ptr<Encoded> &text)
+    {
+        if (text->complete() && text->size <= m_piece) {
+            const QByteArray whole
+                = text->segments.size() == 1 ? text->segments.first() : text->segments.join();
+            replace(requestor, property, type, 8, uint32_t(whole.size()), whole.constData());
+            return true;
+        }
+        // A new request for the same property replaces the transfer under way there.
+        m_transfers.remove_if(
+            [&](const Transfer &t) { return t.requestor == requestor && t.property == property; });
+        const uint32_t client = clientOf(requestor, m_resourceIdMask);
+        const int ofClient
+            = int(std::count_if(m_transfers.begin(), m_transfers.end(),
+                                [&](const Transfer &t) { return t.client == client; }));
+        if (!mayStartTransfer(ofClient, int(m_transfers.size())))
+            return false;
+        if (!watched(requestor)) {
+            // Its deletions ask for the next piece; its destruction ends the transfer.
+            const uint32_t events
+                = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(m_c, requestor, XCB_CW_EVENT_MASK, &events);
+        }
+        // The size is a lower bound, as the convention has it.
+        const uint32_t size = uint32_t(std::min<qsizetype>(text->lowerBound(), UINT32_MAX));
+        replace(requestor, property, m_atoms[IncrAtom], 32, 1, &size);
+        m_transfers.push_back({requestor, property, type, client, text, Clock::now() + m_patience});
+        return true;
+    }
+
+    bool watched(xcb_window_t window) const
+    {
+        return std::any_of(m_transfers.begin(), m_transfers.end(),
+                           [&](const Transfer &t) { return t.requestor == window; });
+    }
+
+    void unwatch(xcb_window_t window)
+    {
+        if (watched(window))
+            return;
+        const uint32_t none = 0;
+        const xcb_void_cookie_t cookie
+            = xcb_change_window_attributes_checked(m_c, window, XCB_CW_EVENT_MASK, &none);
+        xcb_discard_reply(m_c, cookie.sequence);
+    }
+
+    void nextPiece(xcb_window_t window, xcb_atom_t property)
+    {
+        for (Transfer &t : m_transfers) {
+            if (t.requestor == window && t.property == property && t.segment >= 0) {
+                nextPiece(t);
+                return;
+            }
+        }
+    }
+
+    /// The requestor took the last piece: the next goes out, or an empty one that ends the
+    /// transfer once all is sent, or none yet while the rest is still being encoded.
+    void nextPiece(Transfer &t)
+    {
+        if (t.segment < 0)
+            return;
+        const QList<QByteArray> &segments = t.text->segments;
+        while (t.segment < segments.size() && t.offset == segments[t.segment].size()) {
+            ++t.segment;
+            t.offset = 0;
+        }
+        if (t.segment == segments.size() && !t.text->complete()) {
+            t.waiting = true;
+            return;
+        }
+        const char *data = nullptr;
+        qsizetype length = 0;
+        if (t.segment < segments.size()) {
+            data = segments[t.segment].constData() + t.offset;
+            length = std::min(m_piece, segments[t.segment].size() - t.offset);
+        }
+        replace(t.requestor, t.property, t.type, 8, uint32_t(length), data);
+        xcb_flush(m_c);
+        t.offset += length;
+        t.deadline = Clock::now() + m_patience;
+        if (length == 0)
+            t.segment = -1; // done
+        active();
+    }
+
+    void eraseFinished()
+    {
+        std::list<xcb_window_t> windows;
+        m_transfers.remove_if([&](const Transfer &t) {
+            if (t.segment >= 0)
+                return false;
+            windows.push_back(t.requestor);
+            return true;
+        });
+        for (xcb_window_t window : windows)
+            unwatch(window);
+    }
+
+    /// Ends the transfers to a window that is gone.
+    void drop(xcb_window_t window)
+    {
+        m_transfers.remove_if([&](const Transfer &t) { return t.requestor == window; });
+    }
+
+    /// Ends the transfers whose requestor took no piece in time.
+    void expire()
+    {
+        const Clock::time_point now = Clock::now();
+        std::list<xcb_window_t> windows;
+        m_transfers.remove_if([&](const Transfer &t) {
+            if (t.deadline > now)
+                return false;
+            windows.push_back(t.requestor);
+            return true;
+        });
+        for (xcb_window_t window : windows)
+            unwatch(window);
+    }
+
+    const std::chrono::milliseconds m_patience;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    uint32_t m_resourceIdMask = 0;
+    std::array<xcb_atom_t, AtomCount> m_atoms {};
+    std::array<xcb_atom_t, kOffered.size()> m_offered {};
+    xcb_atom_t m_utf8Type = XCB_NONE;
+    qsizetype m_piece = 0;
+    int m_wake = -1;
+    std::thread m_thread;
+
+    // The worker's own.
+    std::shared_ptr<Encoded> m_utf8;
+    std::shared_ptr<Encoded> m_latin1;
+    xcb_timestamp_t m_time = 0;
+    uint64_t m_saveSerial = 0;
+    std::list<Transfer> m_transfers;
+    std::deque<Reply<xcb_generic_event_t>> m_backlog;
+
+    // Shared with the caller's thread, under m_mutex.
+    std::mutex m_callMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Command m_command = Command::None;
+    std::optional<QString> m_commandSource;
+    QByteArray m_commandUtf8;
+    bool m_done = false;
+    bool m_ok = false;
+    uint64_t m_serial = 0;
+    Clock::time_point m_started;
+    Clock::time_point m_activity;
+    QString m_ownSource;
+    QList<QByteArray> m_ownSegments;
+    bool m_owned = false;
+    bool m_gone = false;
+};
+
+X11ClipboardOwner::X11ClipboardOwner(std::chrono::milliseconds patience)
+    : m_worker(std::make_unique<Worker>(patience))
+{
+}
+
+X11ClipboardOwner::~X11ClipboardOwner() = default;
+
+void X11ClipboardOwner::own(const QString &text)
+{
+    m_worker->own(text, {});
+}
+
+void X11ClipboardOwner::own(QByteArray utf8)
+{
+    m_worker->own(std::nullopt, std::move(utf8));
+}
+
+void X11ClipboardOwner::clear()
+{
+    m_worker->clear();
+}
+
+bool X11ClipboardOwner::owns()
+{
+    return m_worker->owns();
+}
+
+std::optional<QString> X11ClipboardOwner::text()
+{
+    return m_worker->text();
+}
+
+bool X11ClipboardOwner::saveToManager()
+{
+    return m_worker->saveToManager();
+}
+
+void X11ClipboardOwner::waitUntilLost()
+{
+    m_worker->waitUntilLost(std::nullopt);
+}
+
+bool X11ClipboardOwner::waitUntilLost(std::chrono::milliseconds timeout)
+{
+    return m_worker->waitUntilLost(timeout);
+}
+
+namespace {
+
+/// Writes or reads all of `size` bytes, as `step` (write or read) moves them.
+template<typename Data, typename Step> bool moveAll(int fd, Data *data, qsizetype size, Step step)
+{
+    while (size > 0) {
+        const ssize_t n = step(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    return moveAll(fd, data, size, ::write);
+}
+
+bool readAll(int fd, char *data, qsizetype size)
+{
+    return moveAll(fd, data, size, ::read);
+}
+
+/// The text's length goes first, so that the holder never serves a text cut short.
+using Length = uint64_t;
+
+} // namespace
+
+bool startClipboardHolder(QByteArrayView utf8)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // A session of its own, so that it outlives the program and its terminal; a fresh
+    // program, not a fork of this one with its threads.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigfillset(&mask);
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    char name[] = "stashbay";
+    char option[sizeof kHoldClipboardOption];
+    std::memcpy(option, kHoldClipboardOption, sizeof option);
+    char *argv[] = {name, option, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (spawned != 0) {
+        ::close(fds[1]);
+        return false;
+    }
+    // A holder that died leaves a broken pipe; the program is ending, so no handler is lost.
+    ::signal(SIGPIPE, SIG_IGN);
+    const Length length = Length(utf8.size());
+    const bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length)
+        && writeAll(fds[1], utf8.data(), utf8.size());
+    ::close(fds[1]);
+    return sent;
+}
+
+int holdClipboardText()
+{
+    // The text lives in this process's memory only: no core file may carry it to disk.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    const rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+
+    Length length = 0;
+    if (!readAll(STDIN_FILENO, reinterpret_cast<char *>(&length), sizeof length)
+        || length > Length(std::numeric_limits<qsizetype>::max() / 2))
+        return 1;
+    try {
+        QByteArray text(qsizetype(length), Qt::Uninitialized);
+        if (!readAll(STDIN_FILENO, text.data(), text.size()))
+            return 1;
+        ::close(STDIN_FILENO);
+        X11ClipboardOwner owner;
+        owner.own(std::move(text));
+        owner.waitUntilLost();
+    } catch (const std::exception &) { // no X server, or not enough memory
+        return 1;
+    }
+    return 0;
+}

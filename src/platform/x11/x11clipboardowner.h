@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+/// The program's own text on the X11 clipboard. It owns CLIPBOARD on an X connection of its
+/// own and answers other programs from a worker thread, so that a requestor that stalls,
+/// floods or dies never holds up the windows. The text is kept once, as UTF-8, while the
+/// program owns the clipboard, and every transfer shares it; STRING is made once, when first
+/// asked for. The encoding runs on the worker, a segment at a time, while the first pieces
+/// are already served. Large texts go in pieces (INCR), each piece taken within `patience`, with
+/// caps on the transfers under way (SelectionRules).
+class X11ClipboardOwner
+{
+public:
+    /// Connects to the X server of $DISPLAY. Throws ClipboardError.
+    explicit X11ClipboardOwner(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    ~X11ClipboardOwner();
+    X11ClipboardOwner(const X11ClipboardOwner &) = delete;
+    X11ClipboardOwner &operator=(const X11ClipboardOwner &) = delete;
+
+    /// Takes the clipboard with `text`, which is encoded while it is served. Throws
+    /// ClipboardError when the server refuses.
+    void own(const QString &text);
+    /// Takes the clipboard with a text already in UTF-8.
+    void own(QByteArray utf8);
+    /// Empties the clipboard, whoever owns it, and frees the text.
+    void clear();
+    /// True while the program owns the clipboard.
+    bool owns();
+    /// The text while the program owns the clipboard; nothing otherwise.
+    std::optional<QString> text();
+
+    /// At the program's end, hands the text to a clipboard manager, if one runs, and waits
+    /// for it to have taken it; false when none runs or it did not answer in time.
+    bool saveToManager();
+    /// Waits until another program takes the clipboard or the X server goes.
+    void waitUntilLost();
+    /// Waits until another program takes the clipboard, up to `timeout`; true if it did.
+    bool waitUntilLost(std::chrono::milliseconds timeout);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+/// Starts the program anew as the holder of `utf8` on the clipboard, in a session of its
+/// own, and hands it the text through a pipe; false when it could not be started.
+bool startClipboardHolder(QByteArrayView utf8);
+/// The holder's work: reads the text from standard input, takes the clipboard with it and
+/// serves it until another program takes the clipboard or the X server goes.
+int holdClipboardText();

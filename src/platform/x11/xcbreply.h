@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+/// An xcb reply or event, which the caller frees with free().
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;

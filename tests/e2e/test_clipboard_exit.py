@@ -1,0 +1,176 @@
+"""The copied text outlives the program (Xvfb, xclip as the other application).
+
+Copy, then File, Exit: another program still reads the text exactly afterwards.
+- With Debian's xfce4-clipman running (it owns CLIPBOARD_MANAGER, and takes every copied text
+  over at once): the program ends at once and starts no holder; the text stays.
+- With a clipboard manager that takes SAVE_TARGETS (scripted with python3-xlib): the program
+  hands the text over and ends; the manager has it, and no holder of the program's own runs.
+- With a manager that never answers SAVE_TARGETS: the program waits a bounded time, then
+  starts its holder.
+- Without one: the program starts its holder (itself, with an internal option) and ends;
+  the holder serves the text, 10 MB of it exactly too, and ends as soon as another program
+  takes the clipboard. A holder whose X server goes ends too.
+- Exit while another program owns the clipboard leaves nothing behind.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import harness
+import xclients
+from harness import check
+
+TEXT = "caf\u00e9 \u05e9\u05dc\u05d5\u05dd\tend\r\nline two \U0001F600\x00 x".encode()
+
+
+def big_text():
+    line = "%07d gr\u00fc\u00dfe \u4e2d\u6587 \U0001F600\tend\r\n"
+    return "".join(line % n for n in range(240000)).encode()
+
+
+def copy_slot(s, slot, data):
+    """Stores `data` into an empty slot from xclip, then copies it back: the program owns the
+    clipboard afterwards."""
+    owner = s.clip_set(data)
+    s.click(*s.slot_point(slot, "store"))
+    s.xdotool("mousemove", s.slot_point(slot, "copy")[0] + 1, s.slot_point(slot, "copy")[1])
+    s.click(*s.slot_point(slot, "copy"))
+    harness.wait_until(lambda: owner.poll() is not None, timeout=30,
+                       what="the program to take the clipboard")
+    harness.wait_until(lambda: b"MULTIPLE" in s.clip_targets(timeout=10), timeout=30,
+                       what="the program's targets")
+
+
+def exit_program(s):
+    main = s.find_window("Stashbay")
+    s.xdotool("windowactivate", "--sync", main)
+    started = time.monotonic()
+    s.key("alt+f", "e")
+    status = s.wait_exit(30)
+    harness.wait_until(lambda: not s.main_pids(), what="the program to end")
+    return status, time.monotonic() - started
+
+
+def without_manager(binary, artifacts):
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start()
+        s.find_window("Stashbay")
+        copy_slot(s, 1, TEXT)
+        status, took = exit_program(s)
+        check(status == 0, "no manager: the program ends normally, in %.2f s" % took)
+        check(s.clip_get() == TEXT, "no manager: after Exit the text reads back exactly")
+        holders = s.holder_pids()
+        check(len(holders) == 1, "one holder serves it (%s)" % holders)
+        targets = s.clip_targets()
+        check(b"UTF8_STRING" in targets and b"STRING" in targets, "it offers the same targets")
+        check(s.clip_get("STRING") == TEXT.decode().encode("latin-1", "replace"),
+              "and STRING in Latin-1")
+        with open("/proc/%d/status" % holders[0]) as f:
+            rss = int([l for l in f if l.startswith("VmRSS:")][0].split()[1])
+        check(rss < 40 * 1024, "the holder is small: %d KiB resident" % rss)
+        s.clip_set(b"taken by another program")
+        harness.wait_until(lambda: not s.holder_pids(), timeout=5,
+                           what="the holder to end when another program takes the clipboard")
+        check(True, "the holder ends when xclip takes the clipboard")
+
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start()
+        s.find_window("Stashbay")
+        big = big_text()
+        copy_slot(s, 1, big)
+        exit_program(s)
+        back = s.clip_get(timeout=60)
+        check(back == big, "no manager, %.1f MB: read back exactly (%d bytes)"
+              % (len(big) / 1e6, len(back or b"")))
+        display = s.display
+        holder = s.holder_pids()
+        check(len(holder) == 1, "its holder runs")
+    # The session's X server is gone now.
+    harness.wait_until(lambda: not os.path.exists("/proc/%d" % holder[0])
+                       or open("/proc/%d/stat" % holder[0]).read().split()[2] == "Z",
+                       timeout=5, what="the holder to end with its X server")
+    check(True, "the holder ends when its X server %s goes" % display)
+
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start()
+        s.find_window("Stashbay")
+        copy_slot(s, 1, TEXT)
+        s.clip_set(b"another program's")
+        status, took = exit_program(s)
+        time.sleep(0.3)
+        check(not s.holder_pids(), "Exit while another program owns the clipboard: no holder")
+        check(s.clip_get() == b"another program's", "and the other program's text stands")
+
+
+def with_manager(binary, artifacts):
+    if not shutil.which("xfce4-clipman"):
+        harness.fail("xfce4-clipman is not installed (tools/packages-test.txt)")
+    with harness.Session(binary, artifacts, wm=True) as s:
+        manager = subprocess.Popen(["dbus-run-session", "--", "xfce4-clipman"], env=s.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        s._procs.append(manager)
+        harness.wait_until(lambda: s._run(["xprop", "-root"], check=False) and _owns_manager(s),
+                           timeout=20, what="the clipboard manager to start")
+        s.start()
+        s.find_window("Stashbay")
+        copy_slot(s, 1, TEXT)
+        status, took = exit_program(s)
+        check(status == 0, "with a manager: the program ends normally, in %.2f s" % took)
+        check(took < 5, "with a manager: the hand-over is bounded")
+        time.sleep(0.3)
+        check(not s.holder_pids(), "with a manager: no holder of the program's own")
+        check(s.clip_get() == TEXT, "with a manager: after Exit the text reads back exactly")
+        s.screenshot("clipboard-exit-manager")
+
+
+def scripted_manager(binary, artifacts):
+    with harness.Session(binary, artifacts, wm=True) as s:
+        manager = xclients.ScriptedManager(s.display)
+        s.start()
+        s.find_window("Stashbay")
+        copy_slot(s, 1, TEXT)
+        status, took = exit_program(s)
+        check(status == 0 and took < 5, "SAVE_TARGETS: the program ends in %.2f s" % took)
+        check(manager.saved == TEXT, "the manager was asked for SAVE_TARGETS and took the text "
+              "(%s)" % manager.asked_for)
+        time.sleep(0.3)
+        check(not s.holder_pids(), "SAVE_TARGETS: no holder of the program's own")
+        check(s.clip_get() == TEXT, "SAVE_TARGETS: after Exit the manager serves the text")
+        manager.stop()
+
+    with harness.Session(binary, artifacts, wm=True) as s:
+        manager = xclients.ScriptedManager(s.display, answers=False)
+        s.start()
+        s.find_window("Stashbay")
+        copy_slot(s, 1, TEXT)
+        status, took = exit_program(s)
+        check(status == 0 and took < 4, "a silent manager: the program ends in %.2f s" % took)
+        check(manager.asked_for == ["SAVE_TARGETS"], "after asking it (%s)" % manager.asked_for)
+        check(len(s.holder_pids()) == 1 and s.clip_get() == TEXT,
+              "a silent manager: the holder serves the text")
+        manager.stop()
+
+
+def _owns_manager(s):
+    """Whether a client owns CLIPBOARD_MANAGER (asked with python3-xlib)."""
+    from Xlib import display
+    d = display.Display(s.display)
+    try:
+        return d.get_selection_owner(d.intern_atom("CLIPBOARD_MANAGER")) != 0
+    finally:
+        d.close()
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+    without_manager(binary, artifacts)
+    with_manager(binary, artifacts)
+    scripted_manager(binary, artifacts)
+
+
+if __name__ == "__main__":
+    main()

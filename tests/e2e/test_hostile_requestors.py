@@ -1,0 +1,157 @@
+"""Hostile requestors of the program's own clipboard text (Xvfb, python3-xlib clients).
+
+With a 100 MB slot copied to the clipboard, under `prlimit --as` 4 GiB:
+- forty requestors, each on a connection of its own, ask for the text (half as UTF-8, half
+  as STRING) and then stall: they never take a piece;
+- one MULTIPLE request lists forty pairs (refused whole), one lists sixteen (the cap: its
+  client's first four pairs start, the others are marked refused);
+- meanwhile the program stays alive, its main window answers the window manager's pings,
+  another program (xclip) reads the text exactly, and the resident memory stays within the
+  text's UTF-16 size plus two UTF-8 copies above the idle window's;
+- a requestor whose window dies in the middle of a transfer in pieces ends that transfer:
+  its client may start another at once, where it was at its cap before;
+- the transfers of stalled requestors end after their deadline, and free their places.
+"""
+
+import sys
+import time
+
+import harness
+import xclients
+from harness import check
+
+LIMIT = 4 << 30
+MB = 1024 * 1024
+
+
+def hundred_megabytes():
+    line = "%07d The quick brown fox \u00e9t\u00e9 \u05e9\u05dc\u05d5\u05dd \u4e2d\u6587\tx\r\n"
+    parts, total, n = [], 0, 0
+    while total < 100 * MB:
+        part = (line % n).encode()
+        parts.append(part)
+        total += len(part)
+        n += 1
+    return b"".join(parts)
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start(wrapper=["prlimit", "--as=%d" % LIMIT, "--"])
+        wid = s.find_window("Stashbay")
+        pid = harness.wait_until(s.main_pids, what="the program's process")[0]
+        time.sleep(1.0)
+        idle = resident_kib(pid)
+
+        text = hundred_megabytes()
+        utf16 = len(text.decode().encode("utf-16-le"))
+        owner = s.clip_set(text)
+        s.click(*s.slot_point(1, "store"))
+        copy = s.slot_point(1, "copy")
+        s.xdotool("mousemove", copy[0] + 1, copy[1])
+        s.click(*copy)
+        harness.wait_until(lambda: owner.poll() is not None, timeout=60,
+                           what="the program to take the clipboard")
+        harness.wait_until(lambda: b"MULTIPLE" in s.clip_targets(timeout=30), timeout=60,
+                           what="the program's targets")
+
+        pinger = xclients.Client(s.display)
+        stamp = [1000]
+
+        def ping():
+            stamp[0] += 1
+            return pinger.ping(wid, stamp[0])
+
+        pings = [ping()]
+        check(pings[0] is not None, "the main window answers pings (%.1f ms)" % (pings[0] * 1e3))
+
+        # ------------------------------------------------------------ forty stalled requestors
+        stalled = [xclients.Client(s.display) for _ in range(40)]
+        answers = [c.ask(c.windows[0], "UTF8_STRING" if i % 2 else "STRING")
+                   for i, c in enumerate(stalled)]
+        check(all(a == xclients.PROPERTY for a in answers),
+              "forty requestors on their own connections are all answered (%s)"
+              % sorted(set(map(str, answers))))
+        kinds = [c.take(c.windows[0], delete=False)[0] for c in stalled]
+        check(all(k == "INCR" for k in kinds), "each gets a transfer in pieces, then stalls")
+        pings.append(ping())
+
+        # ------------------------------------------------------------ MULTIPLE
+        many = xclients.Client(s.display)
+        w = many.windows[0]
+        many.set_pairs(w, "STASHBAY_PAIRS", [("UTF8_STRING", "STASHBAY_P%d" % i)
+                                             for i in range(40)])
+        check(many.ask(w, "MULTIPLE", "STASHBAY_PAIRS") is None,
+              "a forty-pair MULTIPLE request is refused whole")
+        capped = xclients.Client(s.display)
+        w = capped.windows[0]
+        capped.set_pairs(w, "STASHBAY_PAIRS", [("UTF8_STRING", "STASHBAY_P%d" % i)
+                                               for i in range(16)])
+        check(capped.ask(w, "MULTIPLE", "STASHBAY_PAIRS") == "STASHBAY_PAIRS",
+              "a sixteen-pair MULTIPLE request is answered")
+        _, _, pairs = capped.take(w, "STASHBAY_PAIRS", delete=False)
+        targets = [capped.name(a) for a in pairs[0::2]]
+        check(targets == ["UTF8_STRING"] * 4 + [None] * 12,
+              "its first four pairs start (the client's cap), the others are marked refused")
+        check(all(capped.take(w, "STASHBAY_P%d" % i, delete=False)[0] == "INCR"
+                  for i in range(4)), "each started pair has its transfer in pieces")
+        pings.append(ping())
+
+        # ------------------------------------------------------------ still exact, still small
+        started = time.monotonic()
+        back = s.clip_get(timeout=60)
+        took = time.monotonic() - started
+        pings.append(ping())
+        check(back == text, "meanwhile xclip reads the 100 MB exactly (%.2f s)" % took)
+        rss = resident_kib(pid)
+        bound = idle + (utf16 + 2 * len(text)) // 1024
+        check(rss <= bound, "resident %.0f MiB, within %.0f MiB: idle %.0f + UTF-16 %.0f + "
+              "two UTF-8 %.0f" % (rss / 1024, bound / 1024, idle / 1024, utf16 / MB,
+                                  2 * len(text) / MB))
+        check(all(p is not None and p < 0.5 for p in pings),
+              "every ping answered, the slowest in %.1f ms"
+              % (max(p for p in pings if p is not None) * 1e3))
+
+        # ------------------------------------------------------------ a window that dies
+        # One client at its cap of four transfers; a fifth is refused.
+        dying = xclients.Client(s.display, windows=6)
+        ws = dying.windows
+        check(all(dying.ask(x, "UTF8_STRING") == xclients.PROPERTY for x in ws[:4]),
+              "one client: four transfers start")
+        check(dying.ask(ws[4], "UTF8_STRING") is None, "its fifth is refused")
+        # The first reads two pieces, then its window goes.
+        dying.take(ws[0])
+        first = dying.next_piece(ws[0])
+        second = dying.next_piece(ws[0])
+        check(first and second and bytes(first) + bytes(second) == text[:len(first) + len(second)],
+              "the first window took two pieces (%d bytes)" % (len(first) + len(second)))
+        ws[0].destroy()
+        dying.d.flush()
+        time.sleep(0.3)
+        check(dying.ask(ws[4], "UTF8_STRING") == xclients.PROPERTY,
+              "its window gone mid-transfer, the transfer ended: the client may start another")
+        check(dying.ask(ws[5], "UTF8_STRING") is None, "and is at its cap again")
+        pings.append(ping())
+
+        # ------------------------------------------------------------ deadlines
+        time.sleep(3.5)
+        check(dying.ask(ws[5], "UTF8_STRING") == xclients.PROPERTY,
+              "stalled transfers end at their deadline and free their places")
+        check(s.clip_get(timeout=60) == text, "the clipboard is still exact")
+        check(s.proc.poll() is None and ping() is not None, "the program runs on and answers")
+        s.screenshot("hostile-requestors", wid)
+        for c in stalled + [many, capped, dying, pinger]:
+            c.close()
+
+
+if __name__ == "__main__":
+    main()
