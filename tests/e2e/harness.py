@@ -223,6 +223,22 @@ class Session:
                 found.append(int(entry))
         return found
 
+    def copy_over(self, slot, owner, timeout=60):
+        """Clicks slot `slot`'s copy button until the other program `owner` has lost the
+        clipboard to the program: a click while a store still runs (its progress shown,
+        modal) does nothing."""
+        point = self.slot_point(slot, "copy")
+        deadline = time.monotonic() + timeout
+        while owner.poll() is None:
+            if time.monotonic() > deadline:
+                fail("the program did not take the clipboard")
+            self.xdotool("mousemove", point[0] + 1, point[1])
+            self.click(*point)
+            try:
+                owner.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
+
     def main_pids(self):
         """The program itself, on this session's display."""
         return self._pids([])

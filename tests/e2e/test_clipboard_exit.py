@@ -36,10 +36,7 @@ def copy_slot(s, slot, data):
     clipboard afterwards."""
     owner = s.clip_set(data)
     s.click(*s.slot_point(slot, "store"))
-    s.xdotool("mousemove", s.slot_point(slot, "copy")[0] + 1, s.slot_point(slot, "copy")[1])
-    s.click(*s.slot_point(slot, "copy"))
-    harness.wait_until(lambda: owner.poll() is not None, timeout=30,
-                       what="the program to take the clipboard")
+    s.copy_over(slot, owner)
     harness.wait_until(lambda: b"MULTIPLE" in s.clip_targets(timeout=10), timeout=30,
                        what="the program's targets")
 

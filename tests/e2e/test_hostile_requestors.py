@@ -56,11 +56,7 @@ def main():
         utf16 = len(text.decode().encode("utf-16-le"))
         owner = s.clip_set(text)
         s.click(*s.slot_point(1, "store"))
-        copy = s.slot_point(1, "copy")
-        s.xdotool("mousemove", copy[0] + 1, copy[1])
-        s.click(*copy)
-        harness.wait_until(lambda: owner.poll() is not None, timeout=60,
-                           what="the program to take the clipboard")
+        s.copy_over(1, owner)
         harness.wait_until(lambda: b"MULTIPLE" in s.clip_targets(timeout=30), timeout=60,
                            what="the program's targets")
 
