@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "platform/platform.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -57,7 +59,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     QStringList args;
     for (const QString &argument : arguments) {
-        if (!argument.startsWith(u"--hold-clipboard"))
+        if (!argument.startsWith(QLatin1StringView(kHoldClipboardOption)))
             args.append(argument);
     }
     if (args.size() <= 1)

@@ -32,6 +32,6 @@ enum ExitStatus {
 
 /// Reads `arguments` (the program's name first). No arguments, or a first argument that is
 /// an option of Qt's own, start the window as ever; a command word selects that command.
-/// Arguments that begin with "--hold-clipboard" belong to another start-up path and are
-/// passed over.
+/// Arguments that begin with kHoldClipboardOption belong to the clipboard holder's start-up
+/// and are passed over.
 CommandLine parseCommandLine(const QStringList &arguments);
