@@ -12,7 +12,7 @@ Usage in a test script (argv[1] is the stashbay binary, argv[2] an artifacts fol
         s.screenshot("main")
 
 Each Session starts its own X server (a free display number chosen by Xvfb itself), an
-optional window manager (openbox), a private 0700 XDG_RUNTIME_DIR and a D-Bus session, so
+optional window manager (openbox, or one of WINDOW_MANAGERS by name), a private 0700 XDG_RUNTIME_DIR and a D-Bus session, so
 tests never touch the caller's display and leave nothing running behind them.
 """
 
@@ -32,6 +32,14 @@ CLIENT_SIZE = (2280 // TWIPS_PER_PIXEL, 2880 // TWIPS_PER_PIXEL)
 
 _STORE_TOPS = [290, 690, 1100, 1505, 1900]
 _FRAME_TOPS = [200, 600, 1010, 1415, 1810]
+
+
+# Window managers a session can run, by name: openbox knows a window's frame before it maps
+# it; mutter frames it only after mapping, so a program sees the frame arrive late.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+}
 
 
 def _px(twips):
@@ -67,7 +75,7 @@ class Session:
         self.binary = os.path.abspath(binary)
         self.bus = bus
         self.artifacts = os.path.abspath(artifacts)
-        self.wm = wm
+        self.wm = "openbox" if wm is True else wm
         self.screen = screen
         self.extra_env = dict(env or {})
         self.proc = None
@@ -111,9 +119,12 @@ class Session:
         if self.bus:
             self._start_bus()
         if self.wm:
+            command = WINDOW_MANAGERS[self.wm]
+            if self.wm != "openbox" and shutil.which("dbus-run-session"):
+                command = ["dbus-run-session", "--"] + command  # mutter wants a session bus
             self._procs.append(subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True))
             wait_until(lambda: self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                          check=False).stdout.count(b"window id"),
                        what="the window manager")

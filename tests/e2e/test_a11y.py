@@ -5,75 +5,21 @@ The overwrite question and a message box are read with their texts.
 Runs itself inside its own D-Bus session, which the accessibility bus, the program and this
 script's AT-SPI client share."""
 
-import os
-import signal
-import subprocess
 import sys
 
+import atspi
 import harness
+from atspi import find, press
 from harness import check
 
+bus = atspi.inside_bus()
 binary, artifacts = sys.argv[-2], sys.argv[-1]
-if "--inside-bus" not in sys.argv:
-    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
-                                   os.path.abspath(__file__), "--inside-bus", binary, artifacts])
-
-bus = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
-
-
-def find(root, role, name, timeout=15):
-    """The first descendant with this role name ("push button") and accessible name."""
-    import pyatspi
-
-    def search():
-        try:
-            return pyatspi.utils.findDescendant(
-                root, lambda a: a is not None and a.getRoleName() == role and a.name == name)
-        except Exception:  # the tree can change under a search while the program starts
-            return None
-    return harness.wait_until(search, timeout=timeout, interval=0.2,
-                              what="%s %r on the accessibility bus" % (role, name))
-
-
-def press(accessible):
-    action = accessible.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    check("Press" in names, "%r offers the Press action (%s)" % (accessible.name, names))
-    action.doAction(names.index("Press"))
-
-
-
-
-def stop(launcher):
-    """Ends the accessibility bus: the launcher and the dbus-daemon it started, which shares
-    its process group (killing the launcher alone would leave that daemon behind)."""
-    try:
-        os.killpg(launcher.pid, signal.SIGTERM)
-        launcher.wait(timeout=5)
-    except (OSError, subprocess.TimeoutExpired):
-        os.killpg(launcher.pid, signal.SIGKILL)
 
 
 def run(s):
-    # The program joins this script's bus: harness.Session.start() would give it a bus of its
-    # own, where no screen reader could see it.
-    run_env = dict(s.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    s.proc = subprocess.Popen([s.binary], env=run_env, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, start_new_session=True)
+    app = atspi.start(s)
     wid = s.find_window("Stashbay")
-
-    os.environ.update(DISPLAY=s.display, XDG_RUNTIME_DIR=s.runtime_dir)
     import pyatspi
-
-    def application():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == s.proc.pid:
-                return app
-        return None
-    app = harness.wait_until(application, timeout=15, interval=0.2,
-                             what="the program on the accessibility bus")
     check(app.name == "Stashbay", "the application is called Stashbay (%r)" % app.name)
 
     store = find(app, "push button", "Store clipboard text in entry 7")
@@ -136,10 +82,7 @@ def run(s):
 
 
 with harness.Session(binary, artifacts, env=bus) as session:
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                env=session.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         run(session)
     finally:
-        stop(launcher)
+        atspi.stop()

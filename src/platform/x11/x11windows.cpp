@@ -1,0 +1,239 @@
+#include "x11windows.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr uint32_t kMwmHintsFunctions = 1u << 0;
+constexpr uint32_t kMwmFuncAll = 1u << 0;
+constexpr uint32_t kMwmFuncResize = 1u << 1;
+constexpr uint32_t kMwmFuncMove = 1u << 2;
+constexpr uint32_t kMwmFuncMaximize = 1u << 4;
+
+xcb_connection_t *connection()
+{
+    if (QGuiApplication::platformName() != u"xcb"_qs)
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    // Interned once per name for the run; the atoms of one X server never change.
+    static QHash<QByteArray, xcb_atom_t> atoms;
+    const QByteArray key(name);
+    if (const auto found = atoms.constFind(key); found != atoms.cend())
+        return *found;
+    const auto cookie = xcb_intern_atom(c, 0, uint16_t(key.size()), key.constData());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    atoms.insert(key, value);
+    return value;
+}
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
+                       xcb_atom_t type, uint32_t longs)
+{
+    const auto cookie = xcb_get_property(c, 0, window, name, type, 0, longs);
+    return PropertyReply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+}
+
+xcb_window_t root(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : XCB_WINDOW_NONE;
+}
+
+void sendToRoot(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
+                const std::array<uint32_t, 5> &data)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (size_t i = 0; i < data.size(); ++i)
+        event.data.data32[i] = data.at(i);
+    xcb_send_event(c, 0, root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+}
+
+/// Removes `functions` from the Motif hints Qt wrote for the window's flags.
+void withoutFunctions(xcb_connection_t *c, xcb_window_t window, uint32_t functions)
+{
+    const xcb_atom_t hintsAtom = atom(c, "_MOTIF_WM_HINTS");
+    std::array<uint32_t, 5> hints {};
+    if (const PropertyReply reply = property(c, window, hintsAtom, hintsAtom, 5);
+        reply && reply->format == 32 && reply->value_len == 5) {
+        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        std::copy(values, values + 5, hints.begin());
+    }
+    uint32_t &flags = hints[0];
+    uint32_t &allowed = hints[1];
+    if (!(flags & kMwmHintsFunctions)) {
+        flags |= kMwmHintsFunctions;
+        allowed = kMwmFuncAll;
+    }
+    // With the "all" bit set, the other bits name the functions taken away.
+    if (allowed & kMwmFuncAll)
+        allowed |= functions;
+    else
+        allowed &= ~functions;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hintsAtom, hintsAtom, 32, 5,
+                        hints.data());
+}
+
+/// Tells each watched window when the window manager changes its frame.
+class FrameWatcher final : public QAbstractNativeEventFilter
+{
+public:
+    static FrameWatcher &instance()
+    {
+        static FrameWatcher *watcher = [] {
+            auto *created = new FrameWatcher; // lives as long as the application
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+        return *watcher;
+    }
+
+    void watch(xcb_window_t window, QWidget *widget, QEvent::Type type, xcb_atom_t extents)
+    {
+        m_extents = extents;
+        Watched &watched = m_windows[window];
+        watched.frameEvent = type;
+        forgetOnDestruction(window, widget, watched);
+    }
+
+    /// Some window managers (mutter) take no task-bar rule from the state a window maps
+    /// with; they all take one sent once the window is mapped.
+    void skipTaskbarWhenMapped(xcb_window_t window, QWidget *widget)
+    {
+        Watched &watched = m_windows[window];
+        watched.skipTaskbar = true;
+        forgetOnDestruction(window, widget, watched);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const auto type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            const auto found = m_windows.constFind(notify->window);
+            if (notify->atom == m_extents && found != m_windows.cend() && found->widget
+                && found->frameEvent != QEvent::None)
+                QCoreApplication::postEvent(found->widget, new QEvent(found->frameEvent));
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto *notify = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+            const auto found = m_windows.constFind(notify->window);
+            if (found != m_windows.cend() && found->skipTaskbar)
+                addState(notify->window, "_NET_WM_STATE_SKIP_TASKBAR");
+        }
+        return false;
+    }
+
+private:
+    struct Watched;
+    static void forgetOnDestruction(xcb_window_t window, QWidget *widget, Watched &watched)
+    {
+        if (watched.widget)
+            return;
+        watched.widget = widget;
+        // Window ids come back for other windows; each opening of a dialog adds one.
+        QObject::connect(widget, &QObject::destroyed, qApp,
+                         [window] { instance().m_windows.remove(window); });
+    }
+
+    static void addState(xcb_window_t window, const char *state)
+    {
+        if (xcb_connection_t *c = connection()) {
+            constexpr uint32_t kAdd = 1;
+            constexpr uint32_t kFromApplication = 1;
+            sendToRoot(c, window, atom(c, "_NET_WM_STATE"),
+                       {kAdd, atom(c, state), 0, kFromApplication, 0});
+            xcb_flush(c);
+        }
+    }
+
+    struct Watched
+    {
+        QPointer<QWidget> widget;
+        QEvent::Type frameEvent = QEvent::None;
+        bool skipTaskbar = false;
+    };
+    QHash<xcb_window_t, Watched> m_windows;
+    xcb_atom_t m_extents = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+namespace X11Windows {
+
+void setRules(QWidget *window, const Rules &rules)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    if (rules.skipTaskbar) {
+        const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+        const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
+        FrameWatcher::instance().skipTaskbarWhenMapped(id, window);
+    }
+    uint32_t taken = 0;
+    if (rules.immovable)
+        taken |= kMwmFuncMove;
+    if (rules.fixedSize)
+        taken |= kMwmFuncResize | kMwmFuncMaximize;
+    if (taken)
+        withoutFunctions(c, id, taken);
+    xcb_flush(c);
+}
+
+std::optional<QMargins> frameExtents(const QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const PropertyReply reply = property(c, xcb_window_t(window->winId()),
+                                         atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->format != 32 || reply->value_len != 4)
+        return std::nullopt;
+    // left, right, top, bottom
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+void watchFrame(QWidget *window, QEvent::Type type)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    FrameWatcher::instance().watch(id, window, type, atom(c, "_NET_FRAME_EXTENTS"));
+    sendToRoot(c, id, atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
+    xcb_flush(c);
+}
+
+} // namespace X11Windows

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QEvent>
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+/// What the window manager is asked and told about the program's windows on an X server,
+/// through Qt's own connection (the windows are Qt's). Every call does nothing when the
+/// program does not run on xcb.
+namespace X11Windows {
+
+struct Rules
+{
+    bool skipTaskbar = false; ///< no button in the task bar (_NET_WM_STATE_SKIP_TASKBAR)
+    bool immovable = false;   ///< no Move in the window's menu or by its caption (Motif hints)
+    bool fixedSize = false;   ///< no Resize and no Maximise (Motif hints)
+};
+
+/// Sets the rules on the native window, which this creates if need be. Call before the
+/// window is first shown: Qt keeps the _NET_WM_STATE atoms it finds on an unmapped window
+/// and writes the Motif hints only when the window's flags change.
+void setRules(QWidget *window, const Rules &rules);
+
+/// The frame the window manager draws around `window` (_NET_FRAME_EXTENTS), once it has
+/// said; before that, nothing.
+std::optional<QMargins> frameExtents(const QWidget *window);
+
+/// Posts an event of `type` to `window` each time the window manager changes its frame
+/// extents, and asks for them before the window maps (_NET_REQUEST_FRAME_EXTENTS), so that
+/// a window manager that frames windows late still says early how large the frame will be.
+void watchFrame(QWidget *window, QEvent::Type type);
+
+} // namespace X11Windows

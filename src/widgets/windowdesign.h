@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+/// What every window of the program takes from its design in the same way: its name,
+/// caption, icon, frame, place on top, font, place on the screen, what the window manager
+/// may do with it, and what Enter and Escape do.
+struct WindowDesign
+{
+    enum class Enter {
+        /// Enter presses the push button that has the focus, and nothing where none has it
+        /// (a window without a default button).
+        FocusedButton,
+        /// Enter presses the dialog's default button, wherever the focus is.
+        DefaultButton,
+    };
+    enum class Escape {
+        Ignored, ///< the window has no cancel button: Escape does nothing
+        Closes,  ///< Escape presses the dialog's cancel button: it closes
+    };
+    enum class Place {
+        Kept,     ///< the window places itself
+        Centred,  ///< centred on the screen with its frame when shown, and again when the
+                  ///< window manager tells its frame late
+        Fixed,    ///< centred as above, and put back whenever anything moves it
+    };
+
+    QString name;
+    QString title;
+    QIcon icon; ///< none: the application's
+    Qt::WindowFlags flags;
+    std::optional<QFont> font; ///< none: the toolkit's default font
+    Enter enter = Enter::FocusedButton;
+    Escape escape = Escape::Ignored;
+    Place place = Place::Centred;
+    bool fixedSize = false;   ///< keeps its size when asked to maximise or fill the screen
+    bool skipTaskbar = false; ///< no button in the task bar
+};
+
+/// Sets up a window under construction from its design; call once, before its first show,
+/// since flags set on a shown window hide it. Size and content stay the window's own.
+void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design);

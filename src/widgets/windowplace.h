@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+/// Where a window goes on the screen, frame and all.
+namespace WindowPlace {
+
+/// The top left corner of a window's client area that centres the whole window, the window
+/// manager's `frame` around its `client` area included, in `area`: half the spare room on
+/// each side, rounded toward zero (so a window larger than the area overhangs it equally).
+QPoint centredClient(const QRect &area, QSize client, const QMargins &frame);
+
+} // namespace WindowPlace
