@@ -3,12 +3,11 @@
 #include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "widgets/windowdesign.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -47,14 +46,19 @@ void rule(const QString &name, int top, int width, QPalette::ColorRole role, QWi
 frmAbout::frmAbout(Platform &platform, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(u"frmAbout"_qs);
-    // Fixed dialog border with a close button only; flags are set once, before the first show.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    platform.makeTopmost(this);
-    setWindowTitle(u"About "_qs + Platform::appTitle());
+    // Fixed dialog border with a close button only, out of the task bar, centred. OK is
+    // both the default button (Enter) and the cancel button (Escape).
+    applyDesign(this, platform,
+                {.name = u"frmAbout"_qs,
+                 .title = u"About "_qs + Platform::appTitle(),
+                 .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .enter = WindowDesign::Enter::DefaultButton,
+                 .escape = WindowDesign::Escape::Closes,
+                 .fixedSize = true,
+                 .skipTaskbar = true});
     setFixedSize(Twips::size(4545, 3720));
-    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(u"FramAboutInfo"_qs);
@@ -104,7 +108,4 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
     ok->setDefault(true);
     ok->setAccessibleDescription(tr("Closes the about box."));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }

@@ -4,12 +4,12 @@
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "widgets/clicklabel.h"
+#include "widgets/windowdesign.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 using HelpPages::Page;
@@ -235,16 +235,16 @@ void applyStyle(QLabel *label, Style style)
 
 Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
 {
-    setObjectName(u"Frmhelp"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Stashbay Help"));
-    setWindowIcon(Art::windowIcon(u":/help/helpbook.svg"_qs));
-    // Single fixed border with minimise and close, in the task bar; flags are set once,
-    // before the first show.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    platform.makeTopmost(this);
+    // Single fixed border with minimise and close, in the task bar, centred.
+    applyDesign(this, platform,
+                {.name = u"Frmhelp"_qs,
+                 .title = tr("Stashbay Help"),
+                 .icon = Art::windowIcon(u":/help/helpbook.svg"_qs),
+                 .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowCloseButtonHint,
+                 .fixedSize = true});
     setFixedSize(Twips::size(7185, 6030));
 
     auto *bar = new QFrame(this);
@@ -268,9 +268,6 @@ Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
 
     buildPages(pictures);
     switchPage(Trigger::Load);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }
 
 void Frmhelp::buildPages(const HelpPictures &pictures)

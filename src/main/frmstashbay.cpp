@@ -15,6 +15,7 @@
 #include "viewer/frmtext.h"
 #include "widgets/clicklabel.h"
 #include "widgets/entryfield.h"
+#include "widgets/windowdesign.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -101,14 +102,17 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
     , m_slots(model)
     , m_platform(platform)
 {
-    setObjectName(u"FrmStashbay"_qs);
-    setWindowTitle(Platform::appTitle());
-    setWindowIcon(Art::appIcon());
-    // Fixed single border with minimise and close; flags are set once, before the first show.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    m_platform.makeTopmost(this);
+    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
+    // button is the default: Enter presses the focused store or copy button.
+    applyDesign(this, m_platform,
+                {.name = u"FrmStashbay"_qs,
+                 .title = Platform::appTitle(),
+                 .icon = Art::appIcon(),
+                 .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowCloseButtonHint,
+                 .place = WindowDesign::Place::Kept,
+                 .fixedSize = true});
 
     buildMenus();
     buildPages();

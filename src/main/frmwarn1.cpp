@@ -5,12 +5,11 @@
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
+#include "widgets/windowdesign.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 #include <exception>
 
@@ -24,16 +23,20 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     , m_slots(model)
     , m_platform(platform)
 {
-    setObjectName(u"FrmWarn1"_qs);
-    setWindowTitle(Platform::appTitle());
-    setWindowIcon(Art::appIcon());
-    // Fixed single border with a close box only; a dialog has no button in the task bar.
-    // Flags are set once, before the first show.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    // Fixed single border with a close box only, out of the task bar, centred and
+    // immovable. Neither button is default or cancel: Enter presses the button that has
+    // the focus, and Escape does nothing.
+    applyDesign(this, m_platform,
+                {.name = u"FrmWarn1"_qs,
+                 .title = Platform::appTitle(),
+                 .icon = Art::appIcon(),
+                 .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowCloseButtonHint,
+                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .place = WindowDesign::Place::Fixed,
+                 .fixedSize = true,
+                 .skipTaskbar = true});
     setModal(true);
-    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
-    m_platform.makeTopmost(this);
     setFixedSize(Twips::size(2880, 1170));
 
     auto *picture = new QLabel(this);
@@ -49,12 +52,9 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     label->setFont(Art::designFont(u"MS Sans Serif"_qs, 9.75));
     label->adjustSize(); // sized to its caption
 
-    // Neither button is default or cancel: auto-default alone lets Enter press the button
-    // that has the focus.
     auto *abort = new QPushButton(tr("Abort"), this);
     abort->setObjectName(u"CmdAbort"_qs);
     abort->setGeometry(Twips::rect(120, 720, 1215, 375));
-    abort->setAutoDefault(true);
     abort->setAccessibleName(tr("Abort, keep the text of entry %1").arg(slot));
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -62,7 +62,6 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
         auto *yes = new QPushButton(tr("Yes"), this);
         yes->setObjectName(yesName(n));
         yes->setGeometry(Twips::rect(1560, 720, 1215, 375));
-        yes->setAutoDefault(true);
         yes->setAccessibleName(tr("Yes, replace the text of entry %1").arg(n));
         yes->setVisible(n == slot);
         connect(yes, &QPushButton::clicked, this, [this, n] { replaceSlot(n); });
@@ -87,48 +86,4 @@ void FrmWarn1::replaceSlot(int slot)
             clipboardFailureText(error, tr("Error to copying to clipboard. Please try again.")),
             MsgStyle::Exclamation, tr("Error!"));
     }
-}
-
-void FrmWarn1::keyPressEvent(QKeyEvent *event)
-{
-    // Escape does nothing: the dialog has no cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FrmWarn1::showEvent(QShowEvent *event)
-{
-    centreOnScreen();
-    QDialog::showEvent(event);
-}
-
-void FrmWarn1::centreOnScreen()
-{
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    // The window manager frames the dialog only after it is shown; the main window's frame,
-    // drawn by the same window manager, tells how much the frame adds meanwhile.
-    QMargins frame;
-    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect inner = main->geometry();
-        const QRect outer = main->frameGeometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    }
-    QRect outer(QPoint(), size().grownBy(frame));
-    outer.moveCenter(screen->geometry().center());
-    m_place = outer.topLeft() + QPoint(frame.left(), frame.top());
-    setGeometry(QRect(*m_place, size()));
-}
-
-void FrmWarn1::moveEvent(QMoveEvent *event)
-{
-    QDialog::moveEvent(event);
-    // The dialog cannot be moved: a drag by its caption bar puts it back.
-    if (isVisible() && m_place && geometry().topLeft() != *m_place)
-        setGeometry(QRect(*m_place, size()));
 }

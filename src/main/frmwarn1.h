@@ -5,7 +5,6 @@
 #include <QDialog>
 
 #include <array>
-#include <optional>
 
 class Platform;
 class QPushButton;
@@ -22,17 +21,10 @@ public:
     /// The objectName of a slot's Yes button: "CmdYes" for slot 1, "CmdYes<n>" for the others.
     static QString yesName(int slot);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-
 private:
     void replaceSlot(int slot);
-    void centreOnScreen();
 
     Slots &m_slots;
     Platform &m_platform;
-    std::optional<QPoint> m_place; ///< where its client area was centred, once shown
     std::array<QPushButton *, Slots::kCount> m_yes {};
 };

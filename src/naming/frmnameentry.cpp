@@ -4,13 +4,11 @@
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
+#include "widgets/windowdesign.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <limits>
 
@@ -18,14 +16,17 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
     : QDialog(parent)
     , m_slots(model)
 {
-    setObjectName(u"FrmNameEntry"_qs);
-    // A caption bar without any buttons or system menu; flags are set once, before the
-    // first show.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    platform.makeTopmost(this);
-    setWindowTitle(tr("Select Entry Caption"));
+    // A caption bar without any buttons or system menu, out of the task bar, centred.
+    // Neither button is the default or the cancel button: Enter presses only a button that
+    // has the focus, and Escape leaves the dialog open.
+    applyDesign(this, platform,
+                {.name = u"FrmNameEntry"_qs,
+                 .title = tr("Select Entry Caption"),
+                 .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .fixedSize = true,
+                 .skipTaskbar = true});
     setFixedSize(Twips::size(3060, 1230));
-    setFont(Art::designFont(u"MS Sans Serif"_qs, 8.25));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);
@@ -48,7 +49,6 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
     auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(u"CmdCancel"_qs);
     cancel->setGeometry(Twips::rect(260, 720, 1200, 375));
-    cancel->setAutoDefault(false);
     cancel->setAccessibleDescription(tr("Closes the dialog and keeps the entry's name."));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -58,7 +58,6 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
         auto *ok = new QPushButton(tr("OK"), this);
         ok->setObjectName(u"CmdOKName%1"_qs.arg(n));
         ok->setGeometry(Twips::rect(1560, 720, 1215, 375));
-        ok->setAutoDefault(false);
         ok->setAccessibleDescription(tr("Gives entry %1 the name typed.").arg(n));
         connect(ok, &QPushButton::clicked, this, [this, n] { applyName(n); });
         ok->setVisible(n == slot);
@@ -74,32 +73,6 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
         setTabOrder(cancel, m_name);
     }
     cancel->setFocus();
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-}
-
-void FrmNameEntry::keyPressEvent(QKeyEvent *event)
-{
-    // Neither button is the default or the cancel button: Enter presses only a button
-    // that has the focus, and Escape leaves the dialog open. QDialog would otherwise make
-    // a button default when shown and close on Escape.
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-                button->click();
-            event->accept();
-            return;
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        default:
-            break;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void FrmNameEntry::applyName(int slot)

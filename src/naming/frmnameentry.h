@@ -15,9 +15,6 @@ class FrmNameEntry final : public QDialog
 public:
     FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void applyName(int slot);
 

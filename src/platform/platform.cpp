@@ -34,6 +34,30 @@ QRect Platform::workArea(const QWidget *window) const
     return screen ? screen->availableGeometry() : QRect();
 }
 
+void Platform::setWindowRules(QWidget *, const WindowRules &) { }
+
+std::optional<QMargins> Platform::frameMargins(const QWidget *window) const
+{
+    if (!window->isVisible())
+        return std::nullopt;
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    // Qt can work the frame out from a parent that the window manager has not placed yet,
+    // smaller than the window itself; the frame is not known then.
+    if (!outer.contains(inner))
+        return std::nullopt;
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void Platform::watchFrame(QWidget *) { }
+
+QEvent::Type Platform::frameChangedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
     const QMessageBox::Icon icon

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QEvent>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Clipboard;
 
@@ -40,6 +43,23 @@ public:
 
     /// The desktop work area (the screen less docked bars) in pixels.
     virtual QRect workArea(const QWidget *window) const;
+
+    /// What a window asks of the window manager beyond its flags.
+    struct WindowRules
+    {
+        bool skipTaskbar = false; ///< no button in the task bar
+        bool immovable = false; ///< the user cannot move it
+        bool fixedSize = false; ///< the user cannot resize or maximise it
+    };
+    /// Asks the window manager to keep `rules` for `window`. Call before the first show.
+    virtual void setWindowRules(QWidget *window, const WindowRules &rules);
+
+    /// The frame the window manager draws around `window`, once it is known.
+    virtual std::optional<QMargins> frameMargins(const QWidget *window) const;
+    /// Sends `window` a frameChangedEvent() whenever the window manager changes its frame,
+    /// where the system tells (a window manager may frame a window only after mapping it).
+    virtual void watchFrame(QWidget *window);
+    static QEvent::Type frameChangedEvent();
 
     /// A modal message box with an OK button. An empty title shows the application's title.
     virtual void msgBox(const QString &prompt, MsgStyle style = MsgStyle::Ok,

@@ -2,6 +2,7 @@
 
 #include "x11/x11clipboard.h"
 #include "x11/x11clipboardowner.h"
+#include "x11/x11windows.h"
 
 #include <QGuiApplication>
 
@@ -17,6 +18,26 @@ public:
         if (QGuiApplication::platformName() == u"xcb"_qs)
             return m_x11;
         return Platform::clipboard();
+    }
+
+    void setWindowRules(QWidget *window, const WindowRules &rules) override
+    {
+        if (rules.skipTaskbar || rules.immovable || rules.fixedSize)
+            X11Windows::setRules(window, {rules.skipTaskbar, rules.immovable, rules.fixedSize});
+    }
+
+    std::optional<QMargins> frameMargins(const QWidget *window) const override
+    {
+        // What the window manager says is the frame it draws; Qt's own idea of it comes
+        // from the window tree and can be stale while the window manager reparents.
+        if (const auto extents = X11Windows::frameExtents(window))
+            return extents;
+        return Platform::frameMargins(window);
+    }
+
+    void watchFrame(QWidget *window) override
+    {
+        X11Windows::watchFrame(window, frameChangedEvent());
     }
 
 private:

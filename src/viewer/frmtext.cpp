@@ -8,16 +8,14 @@
 #include "slots/slots.h"
 #include "viewerlayout.h"
 #include "widgets/textbox/textbox.h"
+#include "widgets/windowdesign.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QSvgRenderer>
 
@@ -68,21 +66,22 @@ FrmText::FrmText(Slots &model, Platform &platform, int slot, QWidget *parent)
     , m_slots(model)
     , m_platform(platform)
 {
-    setObjectName(u"FrmText"_qs);
-    setWindowTitle(Platform::appTitle());
-    // A sizable tool window with a close box only, kept out of the task bar. Flags are set
-    // once, before the first show.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A sizable tool window with a close box only, out of the task bar, centred. No button
+    // is default or cancel: Enter starts a new line in the text box and presses a focused
+    // button, and Escape does not close the viewer.
+    applyDesign(this, m_platform,
+                {.name = u"FrmText"_qs,
+                 .title = Platform::appTitle(),
+                 .flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+                 .skipTaskbar = true});
     setSizeGripEnabled(false);
-    m_platform.makeTopmost(this);
 
     buildMenus();
     buildControls();
 
-    const int menuHeight = m_menuBar->sizeHint().height();
-    resize(Twips::toPixelsX(ViewerLayout::kOpeningClient.width()),
-           Twips::toPixelsY(ViewerLayout::kOpeningClient.height()) + menuHeight);
+    setClientWidth(ViewerLayout::kOpeningClient.width());
+    setClientHeight(ViewerLayout::kOpeningClient.height());
 
     m_text->setText(m_slots.text(slot));
     arm(slot);
@@ -236,19 +235,26 @@ QString FrmText::workingText() const
     return m_text->text();
 }
 
-QSize FrmText::outerPixels() const
+int FrmText::menuHeight() const
 {
-    // While a window manager reparents the window, Qt can work the frame out from a parent
-    // that is not placed yet, smaller than the window itself; the frame is not known then.
-    const QSize outer = frameGeometry().size();
-    if (outer.width() < width() || outer.height() < height())
-        return size();
-    return outer;
+    return m_menuBar->sizeHint().height();
 }
 
 QSize FrmText::outerSize() const
 {
-    const QSize outer = outerPixels();
+    const QSize client(width(), qMax(0, height() - menuHeight()));
+    return ViewerLayout::designOuter(
+        {Twips::fromPixelsX(client.width()), Twips::fromPixelsY(client.height())});
+}
+
+QMargins FrmText::frame() const
+{
+    return m_platform.frameMargins(this).value_or(QMargins());
+}
+
+QSize FrmText::windowSize() const
+{
+    const QSize outer = size().grownBy(frame());
     return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
 }
 
@@ -366,30 +372,53 @@ void FrmText::updateEditMenu()
 
 void FrmText::updateWindowMenu()
 {
-    const ViewerLayout::WindowMenu items = ViewerLayout::windowMenuFor(outerSize());
+    const ViewerLayout::WindowMenu items = ViewerLayout::windowMenuFor(outerSize(), windowSize());
     m_default->setEnabled(items.defaultSize);
     m_enlarge->setEnabled(items.enlarge);
 }
 
-void FrmText::setOuterSize(QSize twips)
+void FrmText::setClientWidth(int twips)
 {
-    const QSize frame = outerPixels() - size();
-    resize(ViewerLayout::pixelsForSize(twips.width(), Twips::perPixelX()) - frame.width(),
-           ViewerLayout::pixelsForSize(twips.height(), Twips::perPixelY()) - frame.height());
+    resize(Twips::toPixelsX(twips), height());
+}
+
+void FrmText::setClientHeight(int twips)
+{
+    resize(width(), Twips::toPixelsY(twips) + menuHeight());
+}
+
+void FrmText::setWindowWidth(int twips)
+{
+    const QMargins margins = frame();
+    resize(ViewerLayout::pixelsForSize(twips, Twips::perPixelX()) - margins.left()
+               - margins.right(),
+           height());
+}
+
+void FrmText::setWindowHeight(int twips)
+{
+    const QMargins margins = frame();
+    resize(width(),
+           ViewerLayout::pixelsForSize(twips, Twips::perPixelY()) - margins.top()
+               - margins.bottom());
 }
 
 void FrmText::centreInWorkArea()
 {
     const QPoint twips = ViewerLayout::centredIn(m_platform.workArea(this), Twips::perPixelX(),
-                                                 Twips::perPixelY(), outerSize());
-    move(Twips::toPixelsX(twips.x()), Twips::toPixelsY(twips.y()));
+                                                 Twips::perPixelY(), windowSize());
+    const QMargins margins = frame();
+    const QPoint client(Twips::toPixelsX(twips.x()) + margins.left(),
+                        Twips::toPixelsY(twips.y()) + margins.top());
+    setGeometry(QRect(client, size()));
 }
 
 void FrmText::enlarge()
 {
-    // Width first, then height: each change lays the window out.
-    setOuterSize({ViewerLayout::kEnlargedOuter.width(), outerSize().height()});
-    setOuterSize(ViewerLayout::kEnlargedOuter);
+    // The window on the screen, frame included; width first, then height: each change lays
+    // the window out.
+    setWindowWidth(ViewerLayout::kEnlargedOuter.width());
+    setWindowHeight(ViewerLayout::kEnlargedOuter.height());
     centreInWorkArea();
     m_enlarge->setEnabled(false);
     m_default->setEnabled(true);
@@ -397,54 +426,12 @@ void FrmText::enlarge()
 
 void FrmText::restoreDefaultSize()
 {
-    setOuterSize({ViewerLayout::kDefaultOuter.width(), outerSize().height()});
-    setOuterSize(ViewerLayout::kDefaultOuter);
+    // The opening size, whatever frame the window manager draws.
+    const QSize client = ViewerLayout::clientFor(ViewerLayout::kDefaultOuter);
+    setClientWidth(client.width());
+    setClientHeight(client.height());
     centreInWorkArea();
     m_enlarge->setEnabled(true);
-}
-
-void FrmText::centreOnScreen()
-{
-    // On the screen, not over the main window as a dialog would be.
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize frame = outerPixels();
-    move(area.x() + (area.width() - frame.width()) / 2,
-         area.y() + (area.height() - frame.height()) / 2);
-}
-
-void FrmText::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    m_framePending = true;
-    centreOnScreen();
-}
-
-bool FrmText::event(QEvent *event)
-{
-    // A window manager's frame becomes known only after the window is mapped, and Qt sends
-    // no resize for it, though the outer size that the layout and the centring work on has
-    // changed.
-    const auto type = event->type();
-    if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::WindowActivate)
-        && m_laidOutFor.isValid() && outerSize() != m_laidOutFor) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (outerSize() == m_laidOutFor)
-                    return;
-                if (std::exchange(m_framePending, false))
-                    centreOnScreen();
-                applyLayout();
-            },
-            Qt::QueuedConnection);
-    }
-    return QDialog::event(event);
 }
 
 void FrmText::resizeEvent(QResizeEvent *event)
@@ -456,7 +443,7 @@ void FrmText::resizeEvent(QResizeEvent *event)
 
 void FrmText::dock()
 {
-    const int menuHeight = m_menuBar->sizeHint().height();
+    const int menuHeight = this->menuHeight();
     m_menuBar->setGeometry(0, 0, width(), menuHeight);
     m_client->setGeometry(0, menuHeight, width(), qMax(0, height() - menuHeight));
     const QRect toolBar = Twips::rect(ViewerLayout::kToolBar);
@@ -468,8 +455,7 @@ void FrmText::dock()
 
 void FrmText::applyLayout()
 {
-    m_laidOutFor = outerSize();
-    const ViewerLayout::Layout layout = ViewerLayout::layoutFor(m_laidOutFor);
+    const ViewerLayout::Layout layout = ViewerLayout::layoutFor(outerSize());
     if (layout.steps >= 1)
         m_text->resize(Twips::toPixelsX(layout.textWidth), m_text->height());
     if (layout.steps >= 2)
@@ -490,14 +476,4 @@ void FrmText::applyLayout()
     m_refusing = true;
     m_platform.msgBox(tr("Cannot minimize further."), MsgStyle::Ok);
     m_refusing = false;
-}
-
-void FrmText::keyPressEvent(QKeyEvent *event)
-{
-    // The viewer has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "slots/slots.h"
 
 #include <QDialog>
+#include <QMargins>
 
 #include <array>
 #include <exception>
@@ -29,8 +30,11 @@ public:
     /// The text as the user now has it, code unit for code unit: the slot's very string
     /// while the user has changed nothing.
     QString workingText() const;
-    /// The window's outer size (frame, caption and menu bar included) in twips.
+    /// The window's outer size in twips as the frame it was designed in would draw it: the
+    /// size the layout and Default work on.
     QSize outerSize() const;
+    /// The size of the window on the screen in twips, with the frame it really has.
+    QSize windowSize() const;
 
     /// Write-back, for the target slot's buttons.
     void addNew(int slot);
@@ -50,10 +54,7 @@ public:
     void restoreDefaultSize();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildMenus();
@@ -61,10 +62,13 @@ private:
     void arm(int slot);
     void dock();
     void applyLayout();
-    void setOuterSize(QSize twips);
+    int menuHeight() const;
+    QMargins frame() const;
+    void setClientWidth(int twips);
+    void setClientHeight(int twips);
+    void setWindowWidth(int twips);
+    void setWindowHeight(int twips);
     void centreInWorkArea();
-    void centreOnScreen();
-    QSize outerPixels() const;
     void updateEditMenu();
     void updateWindowMenu();
     bool putOnClipboard(const std::function<QString()> &text);
@@ -75,9 +79,6 @@ private:
     Platform &m_platform;
     int m_slot = 0;
     bool m_refusing = false;
-    bool m_placed = false;
-    bool m_framePending = false;
-    QSize m_laidOutFor;
 
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_client = nullptr;

@@ -55,10 +55,11 @@ QPoint centredIn(const QRect &workAreaPixels, double twipsPerPixelX, double twip
     return {int(left), int(top)};
 }
 
-WindowMenu windowMenuFor(QSize outer)
+WindowMenu windowMenuFor(QSize designOuter, QSize windowOuter)
 {
-    return {outer.width() < kEnlargedOuter.width() || outer.height() < kEnlargedOuter.height(),
-            outer != kDefaultOuter};
+    return {windowOuter.width() < kEnlargedOuter.width()
+                || windowOuter.height() < kEnlargedOuter.height(),
+            designOuter != kDefaultOuter};
 }
 
 int pixelsForSize(int twips, double twipsPerPixel)

@@ -14,6 +14,23 @@ inline constexpr QSize kOpeningClient {4335, 3465};
 inline constexpr QSize kDefaultOuter {4455, 4110};
 inline constexpr QSize kEnlargedOuter {8000, 5600};
 
+/// The frame the viewer was designed in: borders, caption bar and menu bar around the client
+/// area. The layout's margins and the Default size hold for that frame only, so the layout
+/// and Default see the window as that frame would draw it, whatever the window manager
+/// really draws: its designed outer size. Enlarge and the centring, which are about the
+/// window on the screen, take the frame the window really has.
+inline constexpr QSize kDesignFrame {120, 645};
+inline constexpr QSize designOuter(QSize client)
+{
+    return client + kDesignFrame;
+}
+inline constexpr QSize clientFor(QSize designOuter)
+{
+    return designOuter - kDesignFrame;
+}
+static_assert(designOuter(kOpeningClient) == kDefaultOuter,
+              "Default gives the viewer its opening size");
+
 /// Design rectangles, in their containers' client areas.
 inline constexpr QRect kToolBar {0, 0, 4335, 460};
 inline constexpr QRect kClipExit {20, 0, 600, 375};
@@ -50,14 +67,15 @@ Layout layoutFor(QSize outer);
 QPoint centredIn(const QRect &workAreaPixels, double twipsPerPixelX, double twipsPerPixelY,
                  QSize outer);
 
-/// The Window menu as it opens for the current outer size.
+/// The Window menu as it opens: Default by the designed outer size, Enlarge by the size of
+/// the window on the screen, frame included.
 struct WindowMenu
 {
     bool enlarge = false;
     bool defaultSize = false;
     bool operator==(const WindowMenu &) const = default;
 };
-WindowMenu windowMenuFor(QSize outer);
+WindowMenu windowMenuFor(QSize designOuter, QSize windowOuter);
 
 /// Whole pixels for a size set in twips: rounded up, so that the size read back is never
 /// below the size set.

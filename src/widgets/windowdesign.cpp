@@ -90,8 +90,7 @@ private:
             return false;
         // The event comes here only when the focused control has not taken it.
         if (auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
-            button && button->window() == m_window && button->isVisible()
-            && button->isEnabled())
+            button && button->window() == m_window && button->isVisible() && button->isEnabled())
             button->click();
         return true;
     }
@@ -102,8 +101,7 @@ private:
         if (!screen)
             return;
         const QSize client = m_window->size();
-        const QPoint place = WindowPlace::centredClient(screen->geometry(), client,
-                                                        frameOrGuess());
+        const QPoint place = WindowPlace::centredClient(screen->geometry(), client, frameOrGuess());
         m_placed = place;
         m_window->setGeometry(QRect(place, client));
     }

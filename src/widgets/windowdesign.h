@@ -24,13 +24,13 @@ struct WindowDesign
     };
     enum class Escape {
         Ignored, ///< the window has no cancel button: Escape does nothing
-        Closes,  ///< Escape presses the dialog's cancel button: it closes
+        Closes, ///< Escape presses the dialog's cancel button: it closes
     };
     enum class Place {
-        Kept,     ///< the window places itself
-        Centred,  ///< centred on the screen with its frame when shown, and again when the
-                  ///< window manager tells its frame late
-        Fixed,    ///< centred as above, and put back whenever anything moves it
+        Kept, ///< the window places itself
+        Centred, ///< centred on the screen with its frame when shown, and again when the
+                 ///< window manager tells its frame late
+        Fixed, ///< centred as above, and put back whenever anything moves it
     };
 
     QString name;
@@ -41,7 +41,7 @@ struct WindowDesign
     Enter enter = Enter::FocusedButton;
     Escape escape = Escape::Ignored;
     Place place = Place::Centred;
-    bool fixedSize = false;   ///< keeps its size when asked to maximise or fill the screen
+    bool fixedSize = false; ///< keeps its size when asked to maximise or fill the screen
     bool skipTaskbar = false; ///< no button in the task bar
 };
 

@@ -35,10 +35,12 @@ _FRAME_TOPS = [200, 600, 1010, 1415, 1810]
 
 
 # Window managers a session can run, by name: openbox knows a window's frame before it maps
-# it; mutter frames it only after mapping, so a program sees the frame arrive late.
+# it; mutter frames it only after mapping, so a program sees the frame arrive late; xfwm4
+# gives a fixed-size window the whole screen when asked to.
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
 }
 
 

@@ -1,6 +1,6 @@
 """Where the windows sit and what the window manager may do with them, under a window manager
-that knows a window's frame before mapping it (openbox) and one that frames it only after
-(mutter): every centred window centred with its frame; the confirmation immovable; the
+that knows a window's frame before mapping it (openbox), one that frames it only after
+(mutter) and one that lets a fixed-size window fill the screen when asked (xfwm4): every centred window centred with its frame; the confirmation immovable; the
 confirmation and the viewer out of the task bar; the fixed-size main window keeping its size
 when asked to fill the screen; the viewer's opening size, Enlarge and Default."""
 
@@ -153,5 +153,5 @@ def session(wm):
             check(True, "%s: %s leaves the main window at its place and size" % (wm, request))
 
 
-for wm in ("openbox", "mutter"):
+for wm in ("openbox", "mutter", "xfwm4"):
     session(wm)

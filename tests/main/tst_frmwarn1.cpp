@@ -135,12 +135,13 @@ void tst_FrmWarn1::noDefaultOrCancelButton()
     auto *abort = child<QPushButton>(&dialog, u"CmdAbort"_qs);
     auto *yes = child<QPushButton>(&dialog, u"CmdYes3"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), abort);
-    // Only the focused button acts on Enter; moving the focus moves that role with it.
-    QVERIFY(abort->isDefault());
+    // Neither is the default button, wherever the focus is: Enter presses the focused one
+    // (see keys()).
+    QVERIFY(!abort->isDefault());
     QVERIFY(!yes->isDefault());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), yes);
-    QVERIFY(yes->isDefault());
+    QVERIFY(!yes->isDefault());
     QVERIFY(!abort->isDefault());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "viewer/viewerlayout.h"
 #include "widgets/textbox/textbox.h"
 
 #include <QAccessible>
@@ -120,8 +121,11 @@ void tst_FrmText::select(int start, int end)
 
 void tst_FrmText::resizeOuter(QSize twips)
 {
-    const QSize frame = m_viewer->frameGeometry().size() - m_viewer->size();
-    m_viewer->resize(twips / 15 - frame);
+    // The outer size the layout works on is the client area below the menu bar inside the
+    // frame the viewer was designed in, whatever frame the window manager draws.
+    const int menu = m_viewer->findChild<QMenuBar *>()->sizeHint().height();
+    const QSize client = ViewerLayout::clientFor(twips) / 15;
+    m_viewer->resize(client.width(), client.height() + menu);
 }
 
 void tst_FrmText::windowAsDesigned()
@@ -825,11 +829,12 @@ void tst_FrmText::refusedResizeKeepsFormerGeometry()
     QCOMPARE(child(u"CmdAdd7"_qs)->pos(), add);
     QCOMPARE(child(u"CmdUpdate7"_qs)->pos(), update);
     QCOMPARE(child(u"PicStatus2"_qs)->pos(), grip);
-    // Narrower than the text box's margin: refused at once, the width stays too.
-    resizeOuter({90, 4500});
+    // Narrower than the text box's margin (no client width at all, 120 twips of designed
+    // frame): refused at once, the width stays too.
+    resizeOuter({120, 4500});
     QCOMPARE(m_platform.messages.size(), 2);
     QCOMPARE(textBox()->width(), Twips::toPixelsX(5250 - 125));
-    QCOMPARE(m_viewer->outerSize(), QSize(90, 4500)); // nothing is limited
+    QCOMPARE(m_viewer->outerSize(), QSize(120, 4500)); // nothing is limited
     // Back above the limit, everything is laid out again.
     resizeOuter({6000, 4500});
     QCOMPARE(m_platform.messages.size(), 2);
@@ -841,24 +846,19 @@ void tst_FrmText::enlargeAndDefaultCentreInWorkArea_data()
 {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QPoint>("enlargedAt"); // pixels, frame top left
-    QTest::addColumn<QPoint>("defaultAt");
 
-    // Enlarged: 534 x 374 px (8010 x 5610 twips); default 297 x 274 px.
-    QTest::newRow("whole screen") << QRect(0, 0, 1024, 768) << QPoint(245, 197) << QPoint(363, 247);
-    QTest::newRow("bar at the top")
-        << QRect(0, 30, 1024, 738) << QPoint(245, 212) << QPoint(363, 262);
-    QTest::newRow("bar at the left")
-        << QRect(50, 0, 974, 768) << QPoint(270, 197) << QPoint(388, 247);
+    // Enlarged: 534 x 374 px (8010 x 5610 twips) with its frame.
+    QTest::newRow("whole screen") << QRect(0, 0, 1024, 768) << QPoint(245, 197);
+    QTest::newRow("bar at the top") << QRect(0, 30, 1024, 738) << QPoint(245, 212);
+    QTest::newRow("bar at the left") << QRect(50, 0, 974, 768) << QPoint(270, 197);
     // 373 px high: 15 twips lower than the window, whose top lands 7 twips above: 0 px.
-    QTest::newRow("lower than the window")
-        << QRect(0, 100, 1024, 373) << QPoint(245, 100) << QPoint(363, 149);
+    QTest::newRow("lower than the window") << QRect(0, 100, 1024, 373) << QPoint(245, 100);
 }
 
 void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
 {
     QFETCH(QRect, area);
     QFETCH(QPoint, enlargedAt);
-    QFETCH(QPoint, defaultAt);
     m_platform.area = area;
     open(1, u"abc"_qs);
     auto *window = child<QMenu>(u"WindowMnu"_qs);
@@ -866,9 +866,14 @@ void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
     auto *defaultSize = m_viewer->findChild<QAction *>(u"DefaultMnu"_qs);
 
     enlarge->trigger();
-    QCOMPARE(m_viewer->outerSize(), QSize(8010, 5610));
+    // The window on the screen is enlarged, frame included; the layout keeps its margins
+    // within the client area that leaves.
+    QCOMPARE(m_viewer->windowSize(), QSize(8010, 5610));
     QCOMPARE(m_viewer->frameGeometry().topLeft(), enlargedAt);
-    QCOMPARE(textBox()->size(), QSize(Twips::toPixelsX(7885), Twips::toPixelsY(4310)));
+    const QSize enlarged = m_viewer->outerSize();
+    QCOMPARE(textBox()->size(),
+             QSize(Twips::toPixelsX(enlarged.width() - 125),
+                   Twips::toPixelsY(enlarged.height() - 1300)));
     QVERIFY(!enlarge->isEnabled());
     QVERIFY(defaultSize->isEnabled());
     window->popup(QPoint());
@@ -878,7 +883,12 @@ void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
 
     defaultSize->trigger();
     QCOMPARE(m_viewer->outerSize(), QSize(4455, 4110));
-    QCOMPARE(m_viewer->frameGeometry().topLeft(), defaultAt);
+    QCOMPARE(m_viewer->width(), 289); // the opening client area again
+    QCOMPARE(m_viewer->height() - m_viewer->findChild<QMenuBar *>()->sizeHint().height(), 231);
+    // Centred in the work area as it now stands, its size with the menu bar and the frame
+    // depending on the style.
+    const QPoint centred = ViewerLayout::centredIn(area, 15, 15, m_viewer->windowSize()) / 15;
+    QCOMPARE(m_viewer->frameGeometry().topLeft(), centred);
     QCOMPARE(textBox()->size(), QSize(Twips::toPixelsX(4330), Twips::toPixelsY(2810)));
     QVERIFY(enlarge->isEnabled());
     QVERIFY(defaultSize->isEnabled()); // until the menu opens again

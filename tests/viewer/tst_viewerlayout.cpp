@@ -14,6 +14,10 @@ private slots:
     void centringInWorkArea();
     void windowMenuFromOuterSize_data();
     void windowMenuFromOuterSize();
+    void windowMenuUnderAnotherFrame_data();
+    void windowMenuUnderAnotherFrame();
+    void designedMarginsWhateverTheClient_data();
+    void designedMarginsWhateverTheClient();
     void sizesSetInTwipsNeverReadBackSmaller_data();
     void sizesSetInTwipsNeverReadBackSmaller();
 };
@@ -137,9 +141,64 @@ void tst_ViewerLayout::windowMenuFromOuterSize()
     QFETCH(QSize, outer);
     QFETCH(bool, enlarge);
     QFETCH(bool, defaultSize);
-    const WindowMenu menu = windowMenuFor(outer);
+    // Under the frame the viewer was designed in, both sizes are the same.
+    const WindowMenu menu = windowMenuFor(outer, outer);
     QCOMPARE(menu.enlarge, enlarge);
     QCOMPARE(menu.defaultSize, defaultSize);
+}
+
+void tst_ViewerLayout::windowMenuUnderAnotherFrame_data()
+{
+    QTest::addColumn<QSize>("client"); // below the menu bar
+    QTest::addColumn<QSize>("frame"); // what the window manager and the menu bar add
+    QTest::addColumn<bool>("enlarge");
+    QTest::addColumn<bool>("defaultSize");
+
+    // At its opening size the viewer offers no Default, whatever the frame.
+    QTest::newRow("opening, thin frame") << QSize(4335, 3465) << QSize(30, 660) << true << false;
+    QTest::newRow("opening, no frame") << QSize(4335, 3465) << QSize(0, 330) << true << false;
+    QTest::newRow("opening, thick frame") << QSize(4335, 3465) << QSize(0, 885) << true << false;
+    QTest::newRow("dragged one pixel") << QSize(4350, 3465) << QSize(30, 660) << true << true;
+    // Enlarge goes by the window on the screen: 8000 x 5600 with its frame is enough,
+    // though the client is smaller than under the designed frame.
+    QTest::newRow("enlarged, thick frame") << QSize(8000, 4715) << QSize(0, 885) << false << true;
+    QTest::newRow("client enlarged, frame short")
+        << QSize(7880, 4955) << QSize(30, 600) << true << true;
+}
+
+void tst_ViewerLayout::windowMenuUnderAnotherFrame()
+{
+    QFETCH(QSize, client);
+    QFETCH(QSize, frame);
+    QFETCH(bool, enlarge);
+    QFETCH(bool, defaultSize);
+    const WindowMenu menu = windowMenuFor(designOuter(client), client + frame);
+    QCOMPARE(menu.enlarge, enlarge);
+    QCOMPARE(menu.defaultSize, defaultSize);
+}
+
+void tst_ViewerLayout::designedMarginsWhateverTheClient_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("opening") << kOpeningClient;
+    QTest::newRow("enlarged under the designed frame") << clientFor(kEnlargedOuter);
+    QTest::newRow("dragged") << QSize(5000, 2000);
+}
+
+void tst_ViewerLayout::designedMarginsWhateverTheClient()
+{
+    // The layout works on the designed outer size, so the text box ends 5 twips short of
+    // the client's right edge and 35 twips above the status strip (top 420, strip 200
+    // high) on every desktop, and the buttons end 180 and 1080 twips short of the outer
+    // right edge, that is 60 and 960 short of the client's.
+    QFETCH(QSize, client);
+    const Layout layout = layoutFor(designOuter(client));
+    QCOMPARE(layout.steps, Layout::kAllSteps);
+    QCOMPARE(layout.textWidth, client.width() - 5);
+    QCOMPARE(420 + layout.textHeight, client.height() - 200 - 35);
+    QCOMPARE(layout.addLeft + 900, client.width() - 60);
+    QCOMPARE(layout.updateLeft + 900, layout.addLeft);
+    QCOMPARE(layout.gripLeft + 260, client.width() + 60);
 }
 
 void tst_ViewerLayout::sizesSetInTwipsNeverReadBackSmaller_data()

@@ -33,17 +33,15 @@ void tst_WindowPlace::centresTheWholeWindowWithItsFrame_data()
     QTest::newRow("uneven borders")
         << screen << QSize(200, 100) << QMargins(10, 30, 2, 4) << QPoint(544, 475);
     // Odd spare room is halved toward zero.
-    QTest::newRow("odd spare room") << QRect(0, 0, 101, 51) << QSize(10, 10) << QMargins()
-                                    << QPoint(45, 20);
+    QTest::newRow("odd spare room")
+        << QRect(0, 0, 101, 51) << QSize(10, 10) << QMargins() << QPoint(45, 20);
     // The area need not start at the origin: a second screen, or a work area below a panel.
-    QTest::newRow("area offset")
-        << QRect(1280, 30, 1920, 1050) << QSize(289, 250) << QMargins(1, 20, 1, 5)
-        << QPoint(1280 + 814 + 1, 30 + 387 + 20);
+    QTest::newRow("area offset") << QRect(1280, 30, 1920, 1050) << QSize(289, 250)
+                                 << QMargins(1, 20, 1, 5) << QPoint(1280 + 814 + 1, 30 + 387 + 20);
     // A window larger than the area overhangs both edges, by the same amount to within a
     // pixel, rather than being pushed to one side.
-    QTest::newRow("larger than the area")
-        << QRect(0, 0, 640, 480) << QSize(800, 600) << QMargins(1, 20, 1, 1)
-        << QPoint(-81 + 1, -70 + 20);
+    QTest::newRow("larger than the area") << QRect(0, 0, 640, 480) << QSize(800, 600)
+                                          << QMargins(1, 20, 1, 1) << QPoint(-81 + 1, -70 + 20);
 }
 
 void tst_WindowPlace::centresTheWholeWindowWithItsFrame()

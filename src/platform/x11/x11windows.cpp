@@ -47,8 +47,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
-PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
-                       xcb_atom_t type, uint32_t longs)
+PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                       uint32_t longs)
 {
     const auto cookie = xcb_get_property(c, 0, window, name, type, 0, longs);
     return PropertyReply(xcb_get_property_reply(c, cookie, nullptr), &std::free);

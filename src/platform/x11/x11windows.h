@@ -15,8 +15,8 @@ namespace X11Windows {
 struct Rules
 {
     bool skipTaskbar = false; ///< no button in the task bar (_NET_WM_STATE_SKIP_TASKBAR)
-    bool immovable = false;   ///< no Move in the window's menu or by its caption (Motif hints)
-    bool fixedSize = false;   ///< no Resize and no Maximise (Motif hints)
+    bool immovable = false; ///< no Move in the window's menu or by its caption (Motif hints)
+    bool fixedSize = false; ///< no Resize and no Maximise (Motif hints)
 };
 
 /// Sets the rules on the native window, which this creates if need be. Call before the
