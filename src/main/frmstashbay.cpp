@@ -228,6 +228,12 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Art::handCursor());
     connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
+
+    // Tab reads a slot as its user does: the number, the name marker above the field, the
+    // field, the copy button.
+    setTabOrder(store, marker);
+    setTabOrder(marker, text);
+    setTabOrder(text, copy);
 }
 
 EntryField *FrmStashbay::field(int slot) const

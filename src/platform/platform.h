@@ -51,7 +51,8 @@ public:
         bool immovable = false; ///< the user cannot move it
         bool fixedSize = false; ///< the user cannot resize or maximise it
     };
-    /// Asks the window manager to keep `rules` for `window`. Call before the first show.
+    /// Asks the window manager to keep `rules` for `window`. Call before the window maps:
+    /// from its first Show event at the latest.
     virtual void setWindowRules(QWidget *window, const WindowRules &rules);
 
     /// The frame the window manager draws around `window`, once it is known.

@@ -155,16 +155,18 @@ void FrmText::buildControls()
     {
         QString caption, name;
         QRect twips;
-        QString tip, accessible, description;
+        QString tip;
+        QString accessible; ///< the caption a user sees and says, and the slot
+        QString description;
         void (FrmText::*write)(int);
         std::array<QPushButton *, Slots::kCount> FrmText::*buttons;
     };
     const WriteBack writeBacks[] = {
-        {tr("&Update"), u"CmdUpdate"_qs, kUpdate, tr("Update Existing Entry"), tr("Update entry"),
+        {tr("&Update"), u"CmdUpdate"_qs, kUpdate, tr("Update Existing Entry"), tr("Update, entry %1"),
          tr("Write the text back, keeping the entry's name"), &FrmText::updateEntry,
          &FrmText::m_update},
         {tr("&Add New"), u"CmdAdd"_qs, kAdd, tr("Add New or Replace Entire Entry"),
-         tr("Add as new entry"), tr("Write the text back as a new, untitled entry"),
+         tr("Add New, entry %1"), tr("Write the text back as a new, untitled entry"),
          &FrmText::addNew, &FrmText::m_add},
     };
     for (int slot = 1; slot <= Slots::kCount; ++slot) {
@@ -173,7 +175,7 @@ void FrmText::buildControls()
             button->setObjectName(w.name + QString::number(slot));
             button->setGeometry(Twips::rect(w.twips));
             button->setToolTip(w.tip);
-            button->setAccessibleName(w.accessible);
+            button->setAccessibleName(w.accessible.arg(slot));
             button->setAccessibleDescription(w.description);
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this,

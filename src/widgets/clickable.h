@@ -19,6 +19,10 @@ private:
 /// Space, Return and Enter: the keys that click a focused clickable widget.
 bool isClickKey(const QKeyEvent *event);
 
+/// Draws the style's focus frame around `widget` while it has the focus: labels and
+/// frameless fields draw none of their own.
+void paintFocus(QWidget *widget);
+
 /// Whether a modal window other than `widget`'s own keeps it from taking input. Clicks that
 /// do not come as mouse events (a key, a screen reader's Press) honour it too.
 bool blockedByModal(const QWidget *widget);

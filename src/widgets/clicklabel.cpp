@@ -8,7 +8,14 @@
 ClickLabel::ClickLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
+    setFocusPolicy(Qt::TabFocus);
     installClickAccessibility();
+}
+
+void ClickLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    paintFocus(this);
 }
 
 void ClickLabel::click()

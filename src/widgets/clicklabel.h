@@ -5,7 +5,7 @@
 #include <QLabel>
 
 /// A label that reports a left click (press and release on it), Space or Return when it
-/// has the focus, and a screen reader's Press.
+/// has the focus, and a screen reader's Press. Tab reaches it, and it shows its focus.
 class ClickLabel : public QLabel
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     ClickTracker m_click;

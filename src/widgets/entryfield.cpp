@@ -74,6 +74,13 @@ void EntryField::focusInEvent(QFocusEvent *event)
     selectAll();
 }
 
+// An empty field has nothing to select, so the focus also shows as the style's frame.
+void EntryField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    paintFocus(this);
+}
+
 void EntryField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 bool isEnterKey(const QKeyEvent *event)
@@ -39,9 +41,10 @@ public:
         , m_place(design.place)
         , m_fixedSize(design.fixedSize)
     {
+        m_rules.skipTaskbar = design.skipTaskbar;
+        m_rules.immovable = design.place == WindowDesign::Place::Fixed;
+        m_rules.fixedSize = design.fixedSize;
         window->installEventFilter(this);
-        if (m_place != WindowDesign::Place::Kept)
-            m_platform.watchFrame(window);
     }
 
 protected:
@@ -60,8 +63,15 @@ protected:
         } else if (type == QEvent::Show) {
             // The focus shows from the start, not only once the user has pressed Tab.
             m_window->setAttribute(Qt::WA_KeyboardFocusChange);
-            if (m_place != WindowDesign::Place::Kept && !m_placed)
-                centre();
+            if (!std::exchange(m_shown, true)) {
+                // The native window exists now and is not mapped yet: the rules must reach
+                // the window manager before it first sees the window.
+                m_platform.setWindowRules(m_window, m_rules);
+                if (m_place != WindowDesign::Place::Kept) {
+                    m_platform.watchFrame(m_window);
+                    centre();
+                }
+            }
         } else if (type == Platform::frameChangedEvent()) {
             // A window manager that frames a window after mapping it tells the frame only
             // now; the window goes where the frame's size puts it, unless the user has
@@ -157,6 +167,8 @@ private:
     WindowDesign::Escape m_escape;
     WindowDesign::Place m_place;
     bool m_fixedSize;
+    Platform::WindowRules m_rules;
+    bool m_shown = false;
     std::optional<QPoint> m_placed;
 };
 
@@ -172,10 +184,5 @@ void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design
     platform.makeTopmost(window);
     if (design.font)
         window->setFont(*design.font);
-    Platform::WindowRules rules;
-    rules.skipTaskbar = design.skipTaskbar;
-    rules.immovable = design.place == WindowDesign::Place::Fixed;
-    rules.fixedSize = design.fixedSize;
-    platform.setWindowRules(window, rules);
     new DesignKeeper(window, platform, design);
 }

@@ -24,6 +24,12 @@ def page_point(g, left, top, dx=6, dy=6):
     return g["x"] + 2 + px(left) + dx, g["y"] + px(360) + 2 + px(top) + dy
 
 
+def same_page(a, b):
+    """Two screenshots show the same page, though a control on it may show the focus in one
+    of them: a focused link differs in about 2100 pixels, another page in about 50000."""
+    return differing_pixels(a, b) < 5000
+
+
 def differing_pixels(a, b):
     result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True)
     return int(float(result.stderr.split()[0]))
@@ -77,7 +83,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     time.sleep(0.5)
     check(s.windows(HELP) == [help_wid], "Help chosen twice gives one help window")
     again = s.screenshot("help-2-using-again", help_wid)
-    check(differing_pixels(using, again) == 0, "choosing Help again keeps the page shown")
+    check(same_page(using, again), "choosing Help again keeps the page shown")
 
     s.click(*page_point(g, 4320, 1620, 30, 7))  # "a message box will appear"
     time.sleep(0.5)
@@ -85,7 +91,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.key("alt+b")
     time.sleep(0.5)
     back = s.screenshot("help-back-to-using", help_wid)
-    check(differing_pixels(using, back) == 0, "Back on Protecting Entries leads to Using Stashbay")
+    check(same_page(using, back), "Back on Protecting Entries leads to Using Stashbay")
 
     s.click(*page_point(g, 120, 4760, 20, 7))  # "new window"
     time.sleep(0.5)
@@ -102,7 +108,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.key("alt+b")
     time.sleep(0.5)
     home_again = s.screenshot("help-home-again", help_wid)
-    check(differing_pixels(home, home_again) == 0, "Back, Back leads to the home page")
+    check(same_page(home, home_again), "Back, Back leads to the home page")
     s.key("alt+b")  # disabled on the home page
     time.sleep(0.3)
     check(differing_pixels(home, s.screenshot("help-home-alt-b", help_wid)) == 0,

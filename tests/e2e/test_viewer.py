@@ -157,10 +157,14 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(True, "Enlarge: 534 x 374 px, centred in the work area (%s)" % (got,))
     s.screenshot("viewer-enlarged")
 
+    # Default gives back the opening size (4455 x 4110 twips as the frame the viewer was
+    # designed in would draw it), whatever frame the window manager draws.
     menu("w", "d")
-    got = harness.wait_until(lambda: placed(s, viewer, (297, 274), (4455, 4110)),
-                             what="the default viewer, 297 x 274 px centred in the work area")
-    check(True, "Default: 4455 x 4110 twips, centred in the work area (%s)" % (got,))
+    size = opening[2:]
+    got = harness.wait_until(lambda: placed(s, viewer, size, (size[0] * TWIPS, size[1] * TWIPS)),
+                             what="the default viewer, %s px centred in the work area" % (size,))
+    check(rects(s, viewer)[1][2:] == client,
+          "Default: the opening size again, centred in the work area (%s)" % (got,))
     s.screenshot("viewer-default", viewer)
 
     # ---------------------------------------------------------------- below the limit
