@@ -20,10 +20,13 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -87,6 +90,60 @@ public:
 
 private:
     int m_tabWidth;
+};
+
+/// Frames as the window is designed with them: an etched line on the window's own colour,
+/// the caption standing on the top edge, as a group box caption does. The desktop's style
+/// may instead put the caption above the frame and fill the frame lighter than the entry
+/// fields inside it.
+class FrameStyle final : public QProxyStyle
+{
+public:
+    explicit FrameStyle(QObject *owner) { setParent(owner); }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QFontMetrics &metrics = box->fontMetrics;
+        const QRect caption(kCaptionLeft, 0, metrics.horizontalAdvance(box->text) + 2 * kGap,
+                            metrics.height());
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return box->text.isEmpty() ? QRect() : caption;
+        case SC_GroupBoxFrame:
+            return box->text.isEmpty() ? box->rect
+                                       : box->rect.adjusted(0, caption.center().y(), 0, 0);
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        // The line stops either side of the caption.
+        painter->setClipRegion(QRegion(box->rect) - caption);
+        qDrawShadeRect(painter, frame, box->palette, true, 1, 0);
+        painter->restore();
+        if (!caption.isEmpty())
+            drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                         box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int kCaptionLeft = 6; ///< pixels from the frame's left edge
+    static constexpr int kGap = 2; ///< pixels clear of the line either side
 };
 
 /// The font a form's controls have unless they set one of their own.
@@ -155,6 +212,7 @@ void FrmStashbay::buildPages()
     auto *client = new QWidget(this);
     client->setFont(defaultFormFont());
     setCentralWidget(client);
+    m_frameStyle = new FrameStyle(this);
 
     m_tabs = new QTabWidget(client);
     m_tabs->setObjectName(u"SSTab1"_qs);
@@ -172,6 +230,7 @@ void FrmStashbay::buildPages()
         auto *pageWidget = new QWidget;
         m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
+        frame->setStyle(m_frameStyle);
         // The page frames are numbered on from the slots' own frames.
         frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
         new PagePlacer(pageWidget, frame, m_tabs);
@@ -179,6 +238,8 @@ void FrmStashbay::buildPages()
             buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
     }
     m_tabs->setCurrentIndex(0);
+    // The window opens on slot 1's store button; the tab strip comes after the page's slots.
+    findChild<QWidget *>(u"Cmd1"_qs)->setFocus();
 }
 
 void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
@@ -195,6 +256,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
 
     auto *frame = new QGroupBox(pageFrame);
+    frame->setStyle(m_frameStyle);
     frame->setObjectName(u"Frame"_qs + number);
     frame->setGeometry(Twips::rect(SlotLayout::slotFrame(row)));
 

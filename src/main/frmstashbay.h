@@ -10,6 +10,7 @@
 class EntryField;
 class Frmhelp;
 class Platform;
+class QStyle;
 class QTabWidget;
 
 /// The start-up window: the fifteen slots on three tab pages, each shown in its entry field
@@ -45,6 +46,7 @@ private:
     Slots &m_slots;
     Platform &m_platform;
     QTabWidget *m_tabs = nullptr;
+    QStyle *m_frameStyle = nullptr; ///< the page and slot frames' look
     std::array<EntryField *, Slots::kCount> m_fields {};
     QPointer<Frmhelp> m_help;
 };

@@ -123,8 +123,17 @@ void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
     settle(&sample, sample.size());
 
     if (QWidget *tabs = child(&sample, u"SSTab1"_qs)) {
+        // The tabs and the frame caption, and nothing of the first slot below them.
         const QRect picture = Twips::rect(0, 0, 2265, 675);
-        pictures.tabbed = tabs->grab(picture.intersected(tabs->rect()));
+        QRect shown = picture.intersected(tabs->rect());
+        if (const QWidget *slot = child(&sample, u"Frame1"_qs))
+            shown.setBottom(qMin(shown.bottom(), slot->mapTo(tabs, QPoint()).y() - 1));
+        const QPixmap top = tabs->grab(shown);
+        QPixmap tabbed(picture.size() * top.devicePixelRatio());
+        tabbed.setDevicePixelRatio(top.devicePixelRatio());
+        tabbed.fill(tabs->palette().color(QPalette::Window));
+        QPainter(&tabbed).drawPixmap(0, 0, top);
+        pictures.tabbed = tabbed;
     }
     pictures.numbers = grabbed(&sample, u"Cmd1"_qs);
     pictures.copy = grabbed(&sample, u"CmdCopy1"_qs);

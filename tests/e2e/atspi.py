@@ -67,12 +67,13 @@ def stop():
 
 
 def find_now(root, role, name):
-    """The first descendant with this role name ("push button") and accessible name, or
-    None."""
+    """The first descendant with this role name ("push button", or None for any) and
+    accessible name, or None."""
     import pyatspi
     try:
         return pyatspi.utils.findDescendant(
-            root, lambda a: a is not None and a.getRoleName() == role and a.name == name)
+            root, lambda a: a is not None and role in (None, a.getRoleName())
+            and a.name == name)
     except Exception:  # the tree can change under a search while windows open and close
         return None
 
@@ -88,14 +89,18 @@ def has(accessible, state_name):
 
 
 def focused(root):
-    """The descendant that has the keyboard focus, or None."""
+    """The showing descendant that has the keyboard focus, or None. Qt marks the current tab
+    of a tab strip focused too, so that one counts only when nothing else is."""
     import pyatspi
     try:
-        return pyatspi.utils.findDescendant(
+        found = pyatspi.utils.findAllDescendants(
             root, lambda a: a is not None and a.getState().contains(pyatspi.STATE_FOCUSED)
             and a.getRoleName() not in ("frame", "dialog", "window", "alert"))
     except Exception:
         return None
+    found = [a for a in found if a.getState().contains(pyatspi.STATE_SHOWING)]
+    others = [a for a in found if a.getRoleName() != "page tab"]
+    return (others or found or [None])[0]
 
 
 def press(accessible):

@@ -23,7 +23,8 @@ def run(s):
         """Presses Tab (or `key`) until the control with this role and name has the focus."""
         for _ in range(limit):
             now = focused(app)
-            if now is not None and now.getRoleName() == role and now.name == name:
+            if (now is not None and now.getRoleName() == role and now.name == name
+                    and atspi.has(now, "SHOWING")):
                 return now
             s.key(key)
         harness.fail("Tab never reached %s %r (focus on %r)" % (role, name, focused(app)))
@@ -63,7 +64,9 @@ def run(s):
     tab_to("link", "Name entry 1")
     s.key("Return")
     naming = s.find_window("Select Entry Caption")
-    check(focused(app).name == "Cancel", "the naming dialog opens with Cancel focused")
+    harness.wait_until(lambda: (lambda f: f is not None and f.name == "Cancel")(focused(app)),
+                       what="the focus on Cancel")
+    check(True, "the naming dialog opens with Cancel focused")
     s.screenshot("keyboard-naming-cancel", naming)
     tab_to("text", "Entry name")
     s.type("Keyboard name")
@@ -108,13 +111,19 @@ def run(s):
     s.xdotool("windowactivate", "--sync", help_window)
 
     def showing(page):
-        return atspi.has(find(app, "panel", page), "SHOWING")
+        """Whether the help page of this name shows; its title and the link to it have the
+        same name, but are labels and links."""
+        import pyatspi
+        found = pyatspi.utils.findAllDescendants(
+            app, lambda a: a is not None and a.name == page
+            and a.getRoleName() not in ("label", "link"))
+        return any(atspi.has(a, "SHOWING") for a in found)
 
     for link, page in (("Using Stashbay", "Using Stashbay"),
                        ("a message box will appear", "Protecting Entries"),
                        ("new window", "Viewing Entries")):
-        if page != "Using Stashbay":
-            s.key("alt+b")
+        if page != "Using Stashbay" and not showing("Using Stashbay"):
+            s.key("alt+b")  # Back, from the page the last link opened
             harness.wait_until(lambda: showing("Using Stashbay"), what="the page Using")
         tab_to("link", link)
         s.screenshot("keyboard-help-link-%s" % link.replace(" ", "-"), help_window)
@@ -124,6 +133,7 @@ def run(s):
     tab_to("push button", "Back")
     s.key("Return")
     harness.wait_until(lambda: showing("Using Stashbay"), what="Back to Using")
+    tab_to("push button", "Back")  # the other Back button: the one of this page
     s.key("space")
     harness.wait_until(lambda: showing("Help home page"), what="Back to the home page")
     check(True, "Return and Space on Back go up to Using Stashbay and the home page")
