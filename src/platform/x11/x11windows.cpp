@@ -1,5 +1,7 @@
 #include "x11windows.h"
 
+#include "xcbreply.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,8 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -38,20 +38,19 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     if (const auto found = atoms.constFind(key); found != atoms.cend())
         return *found;
     const auto cookie = xcb_intern_atom(c, 0, uint16_t(key.size()), key.constData());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
     const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
     atoms.insert(key, value);
     return value;
 }
 
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+using PropertyReply = Reply<xcb_get_property_reply_t>;
 
 PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
                        uint32_t longs)
 {
     const auto cookie = xcb_get_property(c, 0, window, name, type, 0, longs);
-    return PropertyReply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    return PropertyReply(xcb_get_property_reply(c, cookie, nullptr));
 }
 
 xcb_window_t root(xcb_connection_t *c)
