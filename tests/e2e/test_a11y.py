@@ -77,8 +77,71 @@ def run(s):
     press(entry)
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
     check(True, "pressing entry 7 opens the viewer")
+    read_viewer_text(s, app, replacement)
     s.key("alt+f", "c")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
+
+    # A huge text: its length at once, and the whole text asked for comes in one bounded piece.
+    huge = ("0123456789" * 300000).encode()  # 3 000 000 characters
+    s.clip_set(huge)
+    s.click(*s.slot_point(9, "store"))
+    entry9 = find(app, "text", "Entry 9")
+    harness.wait_until(lambda: entry9.queryText().characterCount > 0, what="the store")
+    press(entry9)
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
+    box = find(app, "text", "Entry text")
+    t = box.queryText()
+    harness.wait_until(lambda: t.characterCount == len(huge), timeout=15,
+                       what="the viewer's character count of the huge text")
+    check(True, "the viewer's box counts %d characters" % t.characterCount)
+    piece = t.getText(0, -1)
+    check(0 < len(piece) <= 1 << 20 and huge.decode().startswith(piece),
+          "the whole text asked for comes as its first piece of %d characters" % len(piece))
+    t.setCaretOffset(2500000)
+    word = t.getTextAtOffset(2500000, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(word[0] and huge.decode()[word[1]:word[2]] == word[0],
+          "the line around a caret far into the text reads from the text (%d to %d)"
+          % (word[1], word[2]))
+    s.key("alt+f", "c")
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
+
+
+def read_viewer_text(s, app, loaded):
+    """The viewer's text box through the Text interface: its text, caret, characters around
+    the caret, and the change events as the user types."""
+    import pyatspi
+    from gi.repository import GLib
+
+    box = find(app, "text", "Entry text")
+    t = box.queryText()
+    check(t.characterCount == len(loaded),
+          "the viewer's box counts the text's characters (%d)" % t.characterCount)
+    check(t.getText(0, -1) == loaded, "the viewer's box reads %r" % t.getText(0, -1))
+    changes = []
+    listener = lambda event: changes.append((event.type, event.detail1, event.any_data))
+    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+
+    s.key("ctrl+End", "Return")
+    s.type("new line")
+    expected = loaded + "\n" + "new line"
+
+    def settled():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return t.getText(0, -1) == expected
+    harness.wait_until(settled, what="the typed line in the box")
+    check(t.characterCount == len(expected) and t.caretOffset == len(expected),
+          "count and caret follow the typing (%d, %d)" % (t.characterCount, t.caretOffset))
+    line = t.getTextAtOffset(t.caretOffset - 3, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(line[0] == "new line", "the line around the caret reads %r" % (line[0],))
+    word = t.getTextAtOffset(len(loaded) + 2, pyatspi.TEXT_BOUNDARY_WORD_START)
+    check(word[0].strip() == "new", "the word around an offset reads %r" % (word[0],))
+    harness.wait_until(lambda: settled() and len(changes) >= 9, timeout=5,
+                       what="text-changed events")
+    inserted = [c[2] for c in changes]
+    check(all(len(i) <= 1 for i in inserted) and "".join(inserted) == "\nnew line",
+          "each insert event carries only what was typed (%r)" % inserted)
+    pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
 
 
 with harness.Session(binary, artifacts, env=bus) as session:

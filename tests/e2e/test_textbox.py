@@ -1,0 +1,99 @@
+"""The viewer's text box keeps every code unit, for real (Xvfb, xclip as the other
+application, xdotool as the user): a slot with mixed line breaks copied with Ctrl+A, Ctrl+C;
+another program's "p CR LF q CR r" pasted with Ctrl+V and written back with Add New; NUL,
+U+2028 and a no-break space both ways. Screenshots of the box with controls, scripts in both
+directions, and a long single line."""
+
+import sys
+
+import harness
+from harness import check
+
+binary, artifacts = sys.argv[1], sys.argv[2]
+
+with harness.Session(binary, artifacts, wm=True) as s:
+    s.start()
+    main = s.find_window("Stashbay")
+
+    def store(slot, data):
+        owner = s.clip_set(data)
+        s.click(*s.slot_point(slot, "store"))
+        harness.wait_until(lambda: owner.poll() is None, what="the store into %d" % slot)
+
+    def open_viewer(slot):
+        s.click(*s.slot_point(slot, "text"))
+        viewer = harness.wait_until(
+            lambda: [w for w in s.windows("Stashbay") if w != main], what="the viewer")[0]
+        s.xdotool("windowactivate", "--sync", viewer)
+        return viewer
+
+    def close(viewer):
+        s.key("alt+f", "c")
+        harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+
+    def copied_by(keys):
+        """What another program reads after the user's keys put a selection on the clipboard
+        (an owner that quits first, so that the program's own answer is read)."""
+        owner = s.clip_set(b"before")
+        owner.kill()
+        s.key(*keys)
+        return harness.wait_until(lambda: (lambda got: got if got != b"before" else None)(
+            s.clip_get()), what="the copy on the clipboard")
+
+    # Mixed line breaks, selected and copied by keys: the same bytes come out.
+    mixed = b"A\nB\r\nC"
+    store(1, mixed)
+    viewer = open_viewer(1)
+    got = copied_by(["ctrl+a", "ctrl+c"])
+    check(got == mixed, "Ctrl+A, Ctrl+C gives exactly %r (%r)" % (mixed, got))
+    s.screenshot("textbox-mixed", viewer)
+    close(viewer)
+
+    # Another program's text pasted into an empty slot and written back with Add New.
+    pasted = b"p\r\nq\rr"
+    s.clip_set(pasted)
+    viewer = open_viewer(2)
+    s.key("ctrl+v")
+    s.key("alt+a")
+    message = harness.wait_until(
+        lambda: [w for w in s.windows("Stashbay") if w not in (main, viewer)], what="the message")
+    s.xdotool("windowactivate", "--sync", message[0])
+    s.key("Return")
+    harness.wait_until(lambda: message[0] not in s.windows("Stashbay"), what="the message to go")
+    s.xdotool("windowactivate", "--sync", viewer)
+    close(viewer)
+    s.click(*s.slot_point(2, "copy"))
+    got = harness.wait_until(lambda: s.clip_get(), what="slot 2 on the clipboard")
+    check(got == pasted, "Ctrl+V then Add New stores exactly %r (%r)" % (pasted, got))
+
+    # NUL, U+2028 and a no-break space: stored, shown, copied back unchanged.
+    odd = "a\0b\u2028c\u00a0d".encode()
+    store(3, odd)
+    viewer = open_viewer(3)
+    got = copied_by(["ctrl+a", "ctrl+c"])
+    check(got == odd, "NUL, U+2028 and NBSP come back exactly (%r)" % got)
+    close(viewer)
+
+    # What the box shows: control pictures, both directions, combining marks, a long line.
+    shown = ("Tab\there, NUL\0 ESC\x1b[0m DEL\x7f\r\n"
+             "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd and \u0645\u0631\u062d\u0628\u0627"
+             "\r\n\u65e5\u672c\u8a9e e\u0301 \U0001F600\r\n" + "word " * 400)
+    store(4, shown.encode())
+    viewer = open_viewer(4)
+    s.screenshot("textbox-shapes", viewer)
+    s.key("ctrl+End")
+    s.screenshot("textbox-shapes-end", viewer)
+    close(viewer)
+
+    # A long single line (10 MB): opens, and Ctrl+End shows its end.
+    line = ("0123456789abcdef " * (10 * 1024 * 1024 // 17)).encode()
+    store(5, line)
+    viewer = open_viewer(5)
+    s.screenshot("textbox-long-line", viewer)
+    s.key("ctrl+End")
+    s.type("END")
+    s.screenshot("textbox-long-line-end", viewer)
+    got = copied_by(["shift+Home", "ctrl+c"])
+    check(got.endswith(b"END") and len(got) < 200,
+          "the last visual line of the long line ends with the typed text (%r)" % got[-40:])
+    close(viewer)
