@@ -1,17 +1,21 @@
-// Time to open the entry viewer (from building it to its text painted) and time per
-// keystroke (from the key to the text painted again), against a bare QPlainTextEdit of the
-// same size loading the same text, in the same run. Texts: 1 and 10 Mi characters of
-// 80-character lines, and the same as one line.
+// The entry viewer's text box against two references measured in the same run: the viewer on
+// a 1 KB text, and a bare QPlainTextEdit of the same size and font on the same text.
 //
-//   viewer-bench [repeats [lines]]   (default 3 repeats; "lines" skips the single lines;
-//                                     QT_QPA_PLATFORM defaults to offscreen)
+//   viewer-bench [repeats [full]]   (default 3 repeats; "full" also runs the bare editor on
+//                                    the 100 Mi texts, minutes and about 1 GB more;
+//                                    QT_QPA_PLATFORM defaults to offscreen)
 //
-// For the single line it also times laying out that one paragraph with QTextLayout alone,
-// at the text box's width: the part of each keystroke that the editor cannot avoid.
+// Per text: open to first paint, a keystroke, a caret move and a Shift+arrow in the middle of
+// the text (each from the key to the box painted again), and the memory that the open viewer
+// adds once its lines are all wrapped (heap in use, against the text's UTF-16 size; the text
+// itself is the slot's and is not counted). For the 100 Mi single line: Ctrl+End and a drag
+// of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
+// wrap of the text.
 
 #include "platform/platform.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/textbox/textbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,11 +23,11 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -58,25 +62,46 @@ private:
     bool m_painted = false;
 };
 
-QString words(qsizetype characters, bool lines)
+enum class Shape { Lines, OneLine, Controls, Scripts };
+
+/// Words of 1 to 9 letters; in 80-character lines, or all in one line. Controls: every
+/// seventh character a control character (NUL, ESC, BEL...). Scripts: words of Latin,
+/// Hebrew, Arabic, Cyrillic, CJK and emoji, in one line.
+QString textOf(qsizetype characters, Shape shape)
 {
     QRandomGenerator random(42);
+    static const QStringList scripts {u"word"_qs,
+                                      u"\u05e9\u05dc\u05d5\u05dd"_qs,
+                                      u"\u0645\u0631\u062d\u0628\u0627"_qs,
+                                      u"\u043f\u0440\u0438\u0432\u0435\u0442"_qs,
+                                      u"\u65e5\u672c\u8a9e"_qs,
+                                      u"e\u0301t\u00e9"_qs,
+                                      u"\U0001F600"_qs};
     QString text;
     text.reserve(characters + 100);
     QString line;
     while (text.size() < characters) {
         QString word;
-        const int length = 1 + int(random.bounded(9));
-        for (int i = 0; i < length; ++i)
-            word += QChar(u'a' + char16_t(random.bounded(26)));
+        if (shape == Shape::Scripts) {
+            word = scripts.at(random.bounded(int(scripts.size())));
+        } else {
+            const int length = 1 + int(random.bounded(9));
+            for (int i = 0; i < length; ++i)
+                word += QChar(u'a' + char16_t(random.bounded(26)));
+        }
         if (line.size() + word.size() + 1 > 80) {
             text += line.leftJustified(80, u' ');
-            text += lines ? u"\n"_qs : u" "_qs;
+            text += shape == Shape::Lines ? u"\n"_qs : u" "_qs;
             line.clear();
         }
         line += word + u' ';
     }
     text.truncate(characters);
+    if (shape == Shape::Controls) {
+        static const char16_t controls[] = {0, 1, 7, 8, 0x1b, 0x7f, 0x0b, 0x0c};
+        for (qsizetype i = 3; i < text.size(); i += 7)
+            text[i] = QChar(controls[(i / 7) % 8]);
+    }
     return text;
 }
 
@@ -86,59 +111,88 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
-void typeKey(QWidget *editor)
+double msSince(const QElapsedTimer &clock)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_qs);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, u"x"_qs);
-    QCoreApplication::sendEvent(editor, &press);
-    QCoreApplication::sendEvent(editor, &release);
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
-struct Timing
+/// Heap in use, in bytes: what an open viewer adds, freed memory that malloc keeps aside.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+struct Figures
 {
     double openMs = 0;
     double keyMs = 0;
+    double moveMs = 0;
+    double shiftMs = 0;
+    double memoryBytes = 0;
 };
 
-/// Opens with `open` (which returns the editor), waits for its viewport's paint, then
-/// types `keys` characters at the end, each waited for until painted.
-Timing measure(const std::function<QPlainTextEdit *()> &open, int keys)
+/// One editor, opened by `open` (which returns the widget that takes the keys and the one
+/// that paints), then typed in and moved in at the middle of the text.
+struct Editor
 {
-    Timing timing;
+    QWidget *keys = nullptr;
+    QWidget *paints = nullptr;
+    std::function<void()> toMiddle;
+    std::function<void()> settle; ///< until the editor has nothing left to do
+};
+
+Figures measure(const std::function<Editor()> &open, int keys)
+{
+    Figures figures;
+    QCoreApplication::processEvents();
+    const double heapBefore = heapBytes();
     QElapsedTimer clock;
     clock.start();
-    QPlainTextEdit *editor = open();
-    PaintWatch watch(editor->viewport());
+    Editor editor = open();
+    PaintWatch watch(editor.paints);
     watch.wait();
-    timing.openMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.openMs = msSince(clock);
+    editor.settle();
+    figures.memoryBytes = heapBytes() - heapBefore;
 
-    editor->moveCursor(QTextCursor::End);
+    editor.toMiddle();
     QCoreApplication::processEvents();
-    std::vector<double> perKey;
-    for (int i = 0; i < keys; ++i) {
-        watch.arm();
-        clock.restart();
-        typeKey(editor);
-        watch.wait();
-        perKey.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    timing.keyMs = median(perKey);
-    return timing;
+    const auto timed = [&](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        std::vector<double> each;
+        for (int i = 0; i < keys; ++i) {
+            watch.arm();
+            clock.restart();
+            sendKey(editor.keys, key, modifiers, text);
+            watch.wait();
+            each.push_back(msSince(clock));
+        }
+        return median(each);
+    };
+    figures.keyMs = timed(Qt::Key_X, Qt::NoModifier, u"x"_qs);
+    figures.moveMs = timed(Qt::Key_Right, Qt::NoModifier, {});
+    figures.shiftMs = timed(Qt::Key_Right, Qt::ShiftModifier, {});
+    return figures;
 }
 
-double layoutParagraphMs(const QString &text, const QFont &font, int width)
+Figures medianOf(const std::vector<Figures> &runs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width);
-    layout.endLayout();
-    return double(clock.nsecsElapsed()) / 1e6;
+    const auto of = [&runs](double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures &f : runs)
+            values.push_back(f.*field);
+        return median(values);
+    };
+    return {of(&Figures::openMs), of(&Figures::keyMs), of(&Figures::moveMs), of(&Figures::shiftMs),
+            of(&Figures::memoryBytes)};
 }
 
 } // namespace
@@ -152,7 +206,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Stashbay"_qs);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    const bool linesOnly = argc > 2 && qstrcmp(argv[2], "lines") == 0;
+    const bool full = argc > 2 && qstrcmp(argv[2], "full") == 0;
 
     Platform platform;
     Slots model;
@@ -161,87 +215,149 @@ int main(int argc, char *argv[])
     {
         const char *name;
         qsizetype characters;
-        bool lines;
-        int keys;
+        Shape shape;
+        bool bare; ///< the bare editor too (it takes minutes on the largest)
+        int bareKeys;
     };
+    const qsizetype mi = 1 << 20;
     const Case cases[] = {
-        {"empty (the window itself)", 0, true, 9},
-        {"1 Mi chars, 80-char lines", 1 << 20, true, 9},
-        {"10 Mi chars, 80-char lines", 10 << 20, true, 9},
-        {"1 Mi chars, one line", 1 << 20, false, 5},
-        {"10 Mi chars, one line", 10 << 20, false, 3},
+        {"1 KB, 80-char lines", 1024, Shape::Lines, true, 5},
+        {"10 Mi chars, 80-char lines", 10 * mi, Shape::Lines, true, 5},
+        {"100 Mi chars, 80-char lines", 100 * mi, Shape::Lines, full, 1},
+        {"10 Mi chars, one line", 10 * mi, Shape::OneLine, true, 1},
+        {"100 Mi chars, one line", 100 * mi, Shape::OneLine, full, 1},
+        {"10 Mi chars, control chars", 10 * mi, Shape::Controls, true, 1},
+        {"10 Mi chars, mixed scripts", 10 * mi, Shape::Scripts, true, 1},
     };
 
     // The bare editor gets the size and font of the viewer's text box.
-    QSize textBoxSize;
-    QFont textBoxFont;
+    QSize boxSize;
+    QFont boxFont;
     {
         FrmText viewer(model, platform, 1);
         viewer.show();
         QCoreApplication::processEvents();
-        auto *box = viewer.findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
-        textBoxSize = box->size();
-        textBoxFont = box->font();
+        auto *box = viewer.findChild<TextBox *>(u"TxtComplete"_qs);
+        boxSize = box->size();
+        boxFont = box->font();
     }
 
-    std::printf("%-28s %10s %10s %7s %10s %10s %7s\n", "text", "bare open", "viewer", "x",
-                "bare key", "viewer", "x");
+    const auto openViewer = [&](std::unique_ptr<FrmText> &viewer) {
+        // Built, filled and shown inside the timing, as a click on the slot does.
+        viewer = std::make_unique<FrmText>(model, platform, 1);
+        viewer->show();
+        auto *box = viewer->findChild<TextBox *>(u"TxtComplete"_qs);
+        return Editor {box, box->viewport(), [box] { box->setCursorPosition(box->length() / 2); },
+                       [box] {
+                           while (!box->isWrapComplete())
+                               QCoreApplication::processEvents();
+                       }};
+    };
+    const auto openBare = [&](std::unique_ptr<QPlainTextEdit> &bare, const QString &text) {
+        bare = std::make_unique<QPlainTextEdit>();
+        bare->resize(boxSize);
+        bare->setFont(boxFont);
+        bare->setPlainText(text);
+        bare->show();
+        QPlainTextEdit *edit = bare.get();
+        return Editor {edit, edit->viewport(),
+                       [edit] {
+                           QTextCursor cursor = edit->textCursor();
+                           cursor.setPosition(edit->document()->characterCount() / 2);
+                           edit->setTextCursor(cursor);
+                       },
+                       [] { QCoreApplication::processEvents(); }};
+    };
+
+    std::printf("Each figure: the viewer's own, then as a ratio to the viewer on 1 KB (x1K), "
+                "and the bare QPlainTextEdit's beside it.\n"
+                "Times from the key (or the click that opens) to the box painted, medians; "
+                "memory: heap added by the open viewer, all lines wrapped, against the "
+                "text's UTF-16 size.\n\n");
+    std::printf("%-28s %9s %6s %8s %6s %8s %6s %8s %6s %8s %6s | %9s %8s %8s %8s %8s\n", "text",
+                "open ms", "x1K", "key ms", "x1K", "move ms", "x1K", "shift ms", "x1K", "mem MB",
+                "%UTF16", "bare open", "key", "move", "shift", "mem MB");
+    Figures reference;
     for (const Case &c : cases) {
-        if (linesOnly && !c.lines)
-            continue;
-        const QString text = words(c.characters, c.lines);
+        QString text = textOf(c.characters, c.shape);
         model.setText(1, text);
-        std::vector<double> bareOpen, viewerOpen, bareKey, viewerKey;
-        const auto runViewer = [&] {
-            // Built, filled and shown inside the timing, as a click on the slot does.
+        const int keys = c.characters > 64 * 1024 ? 5 : 9;
+        const int runs = c.characters >= 100 * mi ? 1 : repeats;
+        std::vector<Figures> viewerRuns;
+        for (int r = 0; r < runs; ++r) {
             std::unique_ptr<FrmText> viewer;
-            const Timing t = measure(
-                [&] {
-                    viewer = std::make_unique<FrmText>(model, platform, 1);
-                    viewer->show();
-                    return viewer->findChild<QPlainTextEdit *>(u"TxtComplete"_qs);
-                },
-                c.keys);
-            viewerOpen.push_back(t.openMs);
-            viewerKey.push_back(t.keyMs);
-        };
-        const auto runBare = [&] {
+            viewerRuns.push_back(measure([&] { return openViewer(viewer); }, keys));
+        }
+        const Figures v = medianOf(viewerRuns);
+        if (c.characters == 1024)
+            reference = v;
+        Figures b;
+        if (c.bare) {
             std::unique_ptr<QPlainTextEdit> bare;
-            const Timing t = measure(
-                [&] {
-                    bare = std::make_unique<QPlainTextEdit>();
-                    bare->resize(textBoxSize);
-                    bare->setPlainText(text);
-                    bare->show();
-                    return bare.get();
-                },
-                c.keys);
-            bareOpen.push_back(t.openMs);
-            bareKey.push_back(t.keyMs);
-        };
-        // The two take turns at going first.
-        for (int r = 0; r < repeats; ++r) {
-            if (r % 2 == 0) {
-                runBare();
-                runViewer();
-            } else {
-                runViewer();
-                runBare();
-            }
+            b = measure([&] { return openBare(bare, text); }, c.bareKeys);
         }
-        const double bo = median(bareOpen), vo = median(viewerOpen);
-        const double bk = median(bareKey), vk = median(viewerKey);
-        std::printf("%-28s %7.1f ms %7.1f ms %7.2f %7.1f ms %7.1f ms %7.2f\n", c.name, bo, vo,
-                    vo / bo, bk, vk, vk / bk);
-        if (!c.lines) {
-            const int width = textBoxSize.width() - 30; // less the scroll bar and margins
-            std::printf("%-28s %7.1f ms  (one QTextLayout of the whole line, %d px wide)\n", "",
-                        layoutParagraphMs(text, textBoxFont, width), width);
-        }
+        const double utf16 = double(text.size()) * 2;
+        std::printf("%-28s %9.1f %6.2f %8.2f %6.2f %8.2f %6.2f %8.2f %6.2f %8.1f %5.1f%% |", c.name,
+                    v.openMs, v.openMs / reference.openMs, v.keyMs, v.keyMs / reference.keyMs,
+                    v.moveMs, v.moveMs / reference.moveMs, v.shiftMs, v.shiftMs / reference.shiftMs,
+                    v.memoryBytes / 1e6, 100 * v.memoryBytes / utf16);
+        if (c.bare)
+            std::printf(" %9.1f %8.1f %8.1f %8.1f %8.1f\n", b.openMs, b.keyMs, b.moveMs, b.shiftMs,
+                        b.memoryBytes / 1e6);
+        else
+            std::printf(" %9s %8s %8s %8s %8s\n", "-", "-", "-", "-", "-");
         std::fflush(stdout);
+
+        if (c.shape == Shape::OneLine && c.characters == 100 * mi) {
+            // One full wrap of the text at the box's width, and the two ways to its end.
+            QElapsedTimer clock;
+            double wrapMs = 0;
+            {
+                std::unique_ptr<FrmText> viewer;
+                Editor editor = openViewer(viewer);
+                auto *box = static_cast<TextBox *>(editor.keys);
+                PaintWatch(editor.paints).wait();
+                box->setText(box->text()); // starts its wrap over
+                clock.start();
+                box->wrapAll();
+                wrapMs = msSince(clock);
+            }
+            double endMs = 0;
+            {
+                std::unique_ptr<FrmText> viewer;
+                Editor editor = openViewer(viewer);
+                PaintWatch watch(editor.paints);
+                watch.wait();
+                watch.arm();
+                clock.restart();
+                sendKey(editor.keys, Qt::Key_End, Qt::ControlModifier);
+                watch.wait();
+                endMs = msSince(clock);
+            }
+            double dragMs = 0;
+            {
+                std::unique_ptr<FrmText> viewer;
+                Editor editor = openViewer(viewer);
+                auto *box = static_cast<TextBox *>(editor.keys);
+                PaintWatch watch(editor.paints);
+                watch.wait();
+                watch.arm();
+                QScrollBar *bar = box->verticalScrollBar();
+                clock.restart();
+                bar->setSliderDown(true);
+                bar->setSliderPosition(bar->maximum());
+                watch.wait();
+                dragMs = msSince(clock);
+                bar->setSliderDown(false);
+            }
+            std::printf("%-28s Ctrl+End %.1f ms (x%.2f of one full wrap), scroll-bar drag to the "
+                        "end %.1f ms (x%.2f); one full wrap %.1f ms\n",
+                        "", endMs, endMs / wrapMs, dragMs, dragMs / wrapMs, wrapMs);
+        }
+        model.setText(1, QString());
+        text.clear();
     }
-    std::printf("(medians of %d runs; per-key medians of the keys typed at the end of the "
-                "text; platform %s)\n",
-                repeats, qPrintable(QGuiApplication::platformName()));
+    std::printf("(medians of %d runs, one for the 100 Mi texts; %d keys each; platform %s)\n",
+                repeats, 5, qPrintable(QGuiApplication::platformName()));
     return 0;
 }

@@ -121,8 +121,6 @@ void TextBox::rewrap()
     m_wrap.wrapLines(top + visibleLines() + 2);
     updateScrollBar();
     verticalScrollBar()->setValue(top);
-    if (!m_wrap.isComplete())
-        m_idleWrap.start(0);
     viewport()->update();
 }
 
@@ -186,6 +184,9 @@ const TextBox::Laid &TextBox::laidOut(int line)
 
 void TextBox::paintEvent(QPaintEvent *event)
 {
+    // The rest of the lines are found in idle time once what is visible has been shown.
+    if (!m_wrap.isComplete() && !m_idleWrap.isActive())
+        m_idleWrap.start(0);
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.setClipRect(exposed);
@@ -362,8 +363,6 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     forgetLayouts();
     m_preferredX = -1;
     updateScrollBar();
-    if (!m_wrap.isComplete())
-        m_idleWrap.start(0);
     ensureVisible(m_position);
     restartBlink();
     viewport()->update();

@@ -12,7 +12,7 @@ CharWidths::CharWidths(Measure measure, qreal tabStop)
     : m_measure(std::move(measure))
     , m_tabStop(tabStop > 0 ? tabStop : 80)
     , m_ascii(128)
-    , m_bmp(65536, std::nanf(""))
+    , m_bmp(std::make_shared<std::vector<float>>(65536, std::nanf("")))
 {
     for (char32_t c = 0; c < 128; ++c)
         m_ascii[c] = float(m_measure(c));
@@ -20,7 +20,7 @@ CharWidths::CharWidths(Measure measure, qreal tabStop)
 
 qreal CharWidths::bmp(char16_t c) const
 {
-    float &known = m_bmp[c];
+    float &known = (*m_bmp)[c];
     if (std::isnan(known))
         known = float(m_measure(c));
     return known;

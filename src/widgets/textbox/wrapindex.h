@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /// Widths of characters as the box draws them, asked of the font once per character.
@@ -28,7 +29,8 @@ private:
     Measure m_measure;
     qreal m_tabStop = 80;
     std::vector<float> m_ascii;
-    mutable std::vector<float> m_bmp; ///< NaN until asked
+    /// NaN until asked; shared by the copies, which all measure with the same font.
+    std::shared_ptr<std::vector<float>> m_bmp;
 };
 
 namespace TextWrap {
