@@ -322,6 +322,8 @@ private slots:
     void hasTextAsksForTheTargetsOnly();
     void noOwnerIsEmpty();
     void ownTextIsReadWithoutAskingX();
+    void ownTextIsServedExactly_data();
+    void ownTextIsServedExactly();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -551,6 +553,43 @@ void tst_X11Clipboard::ownTextIsReadWithoutAskingX()
     FakeOwner other(Owner::Serves, "theirs", kUtf8);
     QTRY_VERIFY(clipboardOwner() != mine);
     QCOMPARE(clipboard.text(), u"theirs"_qs);
+}
+
+void tst_X11Clipboard::ownTextIsServedExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("served");
+
+    const auto same
+        = [](const char *name, const QString &text) { QTest::newRow(name) << text << text; };
+    same("empty", u""_qs);
+    same("NUL, CR LF, lone CR, emoji", u"a\0b\r\nc\rd \U0001F600 \u05e9"_qs);
+    // Large texts are encoded a piece at a time while they are served.
+    same("3 MB of emoji: no piece ends inside a character",
+         QString(u"\U0001F600"_qs).repeated(800 * 1024));
+    same("3 MB of three-byte characters", QString(u"\u4e2d"_qs).repeated(1024 * 1024));
+    same("5 MB of lines", QString(u"0123456789 line\r\n"_qs).repeated(320 * 1024));
+    const QString large = QString(u"x"_qs).repeated(2 * 1024 * 1024);
+    QTest::newRow("a lone half of a character at the end: the replacement mark")
+        << large + QChar(0xd83d) << large + QChar(QChar::ReplacementCharacter);
+    QTest::newRow("a lone half inside: the replacement mark")
+        << u"a"_qs + QChar(0xdc00) + u"b"_qs << u"a\ufffdb"_qs;
+}
+
+void tst_X11Clipboard::ownTextIsServedExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, served);
+    X11Clipboard ours;
+    ours.setText(text);
+    // Another program's view: a second clipboard object has no text of its own and asks X.
+    X11Clipboard theirs;
+    const QString read = theirs.text();
+    QCOMPARE(read.size(), served.size());
+    QVERIFY(read == served);
+    ours.clear();
+    QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
+    QCOMPARE(theirs.text(), u""_qs);
 }
 
 namespace {

@@ -78,7 +78,7 @@ void X11Clipboard::keepAfterExit()
         if (!mine || m_owner->saveToManager())
             return;
         // No clipboard manager took it: a process of our own keeps serving it.
-        if (startClipboardHolder(mine->toUtf8()))
+        if (startClipboardHolder(*mine))
             m_owner->waitUntilLost(std::chrono::seconds(5));
     } catch (...) {
     }

@@ -59,6 +59,14 @@ constexpr std::chrono::seconds kCommandWait(2);
 constexpr std::chrono::seconds kManagerSilence(2);
 constexpr std::chrono::seconds kManagerWait(10);
 
+/// The text's encoder. Stateless, as no piece ends inside a character: a lone half of one
+/// becomes the replacement mark, at the very end too, where a stateful encoder would keep it
+/// waiting for a second half that never comes.
+QStringEncoder utf8Encoder()
+{
+    return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
 /// The text as it is served, UTF-8 or Latin-1, in segments that each end between two
 /// characters. Made from the program's text one segment of a piece's size at a time, so that
 /// the first piece goes out at once, the encoding of the rest overlaps the requestor's
@@ -83,8 +91,9 @@ struct Encoded
     /// Encodes up to `bytes` more, and at least one character.
     void encodeMore(qsizetype bytes)
     {
-        QStringEncoder encoder(QStringConverter::Utf8);
-        QByteArray segment(std::max<qsizetype>(bytes, 4), Qt::Uninitialized);
+        QStringEncoder encoder = utf8Encoder();
+        // Room for the first step to take two code units: the two halves of a character.
+        QByteArray segment(std::max<qsizetype>(bytes, 6), Qt::Uninitialized);
         qsizetype used = 0;
         while (consumed < source.size()) {
             // Each step fills at most what is left, at three bytes a code unit.
@@ -930,8 +939,10 @@ using Length = uint64_t;
 
 } // namespace
 
-bool startClipboardHolder(QByteArrayView utf8)
+bool startClipboardHolder(QStringView text)
 {
+    const QByteArray utf8 = utf8Encoder().encode(text); // as served before
+
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <chrono>
 #include <memory>
@@ -49,9 +50,9 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
-/// Starts the program anew as the holder of `utf8` on the clipboard, in a session of its
-/// own, and hands it the text through a pipe; false when it could not be started.
-bool startClipboardHolder(QByteArrayView utf8);
+/// Starts the program anew as the holder of `text` on the clipboard, in a session of its
+/// own, and hands it the text in UTF-8 through a pipe; false when it could not be started.
+bool startClipboardHolder(QStringView text);
 /// The holder's work: reads the text from standard input, takes the clipboard with it and
 /// serves it until another program takes the clipboard or the X server goes.
 int holdClipboardText();
