@@ -68,6 +68,9 @@ def without_manager(binary, artifacts):
         with open("/proc/%d/status" % holders[0]) as f:
             rss = int([l for l in f if l.startswith("VmRSS:")][0].split()[1])
         check(rss < 40 * 1024, "the holder is small: %d KiB resident" % rss)
+        with open("/proc/%d/limits" % holders[0]) as f:
+            core = [l.split()[4:6] for l in f if l.startswith("Max core file size")][0]
+        check(core == ["0", "0"], "the holder can write no core file (limit %s)" % core)
         s.clip_set(b"taken by another program")
         harness.wait_until(lambda: not s.holder_pids(), timeout=5,
                            what="the holder to end when another program takes the clipboard")
