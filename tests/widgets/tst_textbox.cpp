@@ -443,7 +443,7 @@ void tst_TextBox::dropFromAnotherProgramInsertsExactly()
 
 void tst_TextBox::controlCharactersAreDrawnVisibly()
 {
-    QCOMPARE(TextBox::displayCopy(u"a\0\x1b\t\x7f"_qs), u"a\u2400\u241b\t\u2421"_qs);
+    QCOMPARE(TextBox::displayCopy(u"a\0\x1b\t\x7f\u0085"_qs), u"a@[\t?E"_qs);
     const QString lone = QString(QChar(0xd800)) + u"\U0001F600"_qs;
     QCOMPARE(TextBox::displayCopy(lone), QString(QChar(0xfffd)) + u"\U0001F600"_qs);
     // A text of NULs shows ink; the stored text is untouched.

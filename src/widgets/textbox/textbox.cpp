@@ -23,14 +23,20 @@ constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
 constexpr qint64 kIdleSliceNs = 4'000'000;
 
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c < 0xa0);
+}
+
+/// A control character is shown as the letter of its caret notation (NUL as @, ESC as [,
+/// DEL as ?), drawn inverted: every font has those letters, where few have the control
+/// pictures.
 QChar displayChar(char16_t c)
 {
-    if (c < 0x20 && c != u'\t')
-        return QChar(char16_t(0x2400 + c)); // the control pictures
     if (c == 0x7f)
-        return QChar(char16_t(0x2421));
-    if (c >= 0x80 && c < 0xa0)
-        return QChar(char16_t(0xfffd));
+        return QChar(u'?');
+    if (isControl(c))
+        return QChar(char16_t(u'@' + (c & 0x1f)));
     return QChar(c);
 }
 
@@ -162,7 +168,8 @@ const TextBox::Laid &TextBox::laidOut(int line)
     Laid laid;
     laid.start = m_wrap.start(line);
     laid.end = m_wrap.end(line);
-    const QString shown = displayCopy(m_text.mid(laid.start, laid.end - laid.start));
+    const QString source = m_text.mid(laid.start, laid.end - laid.start);
+    const QString shown = displayCopy(source);
     laid.layout = std::make_shared<QTextLayout>(shown, font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -171,6 +178,22 @@ const TextBox::Laid &TextBox::laidOut(int line)
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
     laid.layout->setTextOption(option);
+    QList<QTextLayout::FormatRange> marks;
+    for (qsizetype i = 0, n = source.size(); i < n;) {
+        if (!isControl(source.at(i).unicode())) {
+            ++i;
+            continue;
+        }
+        QTextLayout::FormatRange mark;
+        mark.start = int(i);
+        while (i < n && isControl(source.at(i).unicode()))
+            ++i;
+        mark.length = int(i) - mark.start;
+        mark.format.setBackground(palette().text());
+        mark.format.setForeground(palette().base());
+        marks << mark;
+    }
+    laid.layout->setFormats(marks);
     if (!m_preedit.isEmpty() && m_wrap.lineAt(m_position) == line)
         laid.layout->setPreeditArea(int(m_position - laid.start), m_preedit);
     laid.layout->setCacheEnabled(true);
@@ -666,8 +689,10 @@ void TextBox::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         rewrap();
-    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        forgetLayouts(); // the marks of control characters take the palette's colours
         viewport()->update();
+    }
 }
 
 void TextBox::mousePressEvent(QMouseEvent *event)

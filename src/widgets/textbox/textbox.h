@@ -72,8 +72,9 @@ public:
     bool isWrapComplete() const { return m_wrap.isComplete(); }
     void wrapAll() { m_wrap.wrapLines(INT_MAX); }
 
-    /// What the box draws for `text`: control characters as visible symbols and unpaired
-    /// surrogates as the replacement mark, one for one, so positions stay the same.
+    /// What the box draws for `text`: control characters as the letters of their caret
+    /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
+    /// one, so positions stay the same.
     static QString displayCopy(QStringView text);
 
     /// Accessibility: the most text one request returns (see the accessible interface).
