@@ -1,5 +1,11 @@
 """Hung and hostile clipboard owners, for real (Xvfb, xclip as the other application).
 
+First, under `prlimit --as`, the owners of the table below (scripted with python3-xlib,
+tests/e2e/xowners.py, each stopped after a bounded time): every one ends with the stored text
+or its own message, the program alive, its slot as it was, and the window manager's pings
+answered within 100 ms all through the transfer; a slow owner shows the progress dialog,
+whose Cancel ends the transfer. Then:
+
 A stopped owner (kill -STOP) at every read of the clipboard: the store into an empty slot,
 Yes of the overwrite confirmation, the opening of the viewer's Edit menu and its Paste. Each
 time: a message, no slot changed, and the program answering again within about a second of
@@ -14,6 +20,7 @@ import sys
 import time
 
 import harness
+import xowners
 from harness import check
 
 # A 1 x 1 PNG.
@@ -29,8 +36,157 @@ ABORT = (120 + 1215 // 2, 720 + 375 // 2)
 PROMPT = 2.0
 
 
+# The address space the program runs in for the table: its own (about 530 MB of mostly
+# reserved stacks and maps) and room for a text at the ceiling (512 MiB as UTF-16) with the
+# ceiling's worth of bytes in flight, but nowhere near a 4 GiB announced size.
+ADDRESS_SPACE = 2 << 30
+
+# (row, owner's behaviour, its data, what Yes on a used slot must end in: the stored text,
+# or the message (its text is each failure's own, see tst_faultinjection and
+# tst_x11clipboard; here its screenshot), where "cancelled" is Cancel in the progress dialog)
+TABLE = [
+    ("4 GiB announced, 10 bytes sent", "huge-announce", b"ten bytes!", b"ten bytes!"),
+    ("endless stream", "endless", b"", "too large"),
+    ("slow owner, cancelled", "slow", b"", "cancelled"),
+    ("endless list of targets", "endless-targets", b"", "too many formats"),
+    ("stale answer first", "stale-notify", b"fresh", b"fresh"),
+    ("text typed INTEGER", "integer", b"1234", "not text"),
+    ("text typed image/png", "png-typed", PNG, "not text"),
+    ("answer without its property", "no-property", b"", "failed"),
+]
+
+CEILING = 256 << 20
+
+
+def peak_memory(pid):
+    """Peak resident and virtual size of a process, in MiB."""
+    values = {}
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            key, _, rest = line.partition(":")
+            if key in ("VmHWM", "VmPeak"):
+                values[key] = int(rest.split()[0]) // 1024
+    return values.get("VmHWM", 0), values.get("VmPeak", 0)
+
+
+def program_pid(s):
+    """The program itself, below dbus-run-session (prlimit runs it in its own place)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                args = f.read().split(b"\0")
+            with open("/proc/%s/stat" % entry) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            continue
+        if args[0] == s.binary.encode() and parent == s.proc.pid:
+            return int(entry)
+    harness.fail("the program's process is not found")
+
+
+def limits(binary, artifacts):
+    with harness.Session(binary, artifacts, wm=True) as s:
+        s.start(wrapper=["prlimit", "--as=%d" % ADDRESS_SPACE, "--"])
+        main_wid = s.find_window("Stashbay")
+        pid = program_pid(s)
+
+        def click(point):
+            s.xdotool("mousemove", point[0] + 1, point[1])
+            s.click(*point)
+
+        def slot_text(slot):
+            sentinel = s.clip_set(b"sentinel")
+            click(s.slot_point(slot, "copy"))
+            harness.wait_until(lambda: sentinel.poll() is not None,
+                               what="the program to take the clipboard")
+            return s.clip_get()
+
+        def close_message(row):
+            box = s.windows("Error!")[0]
+            s.screenshot("hostile-limit-" + "".join(c if c.isalnum() else "-" for c in row))
+            s.xdotool("windowactivate", "--sync", box)
+            s.key("Return")
+            s.gone("Error!")
+
+        s.clip_set(b"kept")
+        click(s.slot_point(2, "store"))
+        check(slot_text(2) == b"kept", "slot 2 holds its text")
+
+        for row, behaviour, data, outcome in TABLE:
+            owner = xowners.HostileOwner(s.display, behaviour, data)
+            click(s.slot_point(2, "store"))
+            confirm = harness.wait_until(
+                lambda: [w for w in s.windows("Stashbay") if w != main_wid],
+                what="the confirmation")[0]
+            s.xdotool("windowactivate", "--sync", confirm)
+            s.key("Tab")  # Abort has the focus; Tab goes to Yes
+            time.sleep(0.2)
+            # Yes reads the clipboard: pinged from then on, until the outcome shows.
+            pinger = xowners.Pinger(s.display, main_wid)
+            started = time.monotonic()
+            s.key("space")
+            if outcome == "cancelled":
+                progress = harness.wait_until(
+                    lambda: [w for w in s.windows("Stashbay") if w not in (main_wid, confirm)],
+                    what="the progress dialog")[0]
+                shown = time.monotonic() - started
+                time.sleep(1.5)  # pieces arrive, the pings go on
+                s.screenshot("hostile-progress")
+                s.xdotool("windowactivate", "--sync", progress)
+                cancelled = time.monotonic()
+                s.key("Escape")
+            if isinstance(outcome, bytes):
+                harness.wait_until(lambda: confirm not in s.windows("Stashbay"),
+                                   what="%s: Yes to store" % row)
+                ended = time.monotonic()
+                worst = pinger.stop().worst()
+                text = slot_text(2)
+                check(text == outcome, "%s: the slot holds %r" % (row, text))
+                # Back to the text it held, for the next row.
+                s.clip_set(b"kept")
+                click(s.slot_point(2, "store"))
+                s.key("Tab", "space")
+                harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="Yes")
+            else:
+                harness.wait_until(lambda: s.windows("Error!"), what="%s: a message" % row)
+                ended = time.monotonic()
+                worst = pinger.stop().worst()
+                owner.stop()
+                close_message(row)
+                check(True, "%s: a message (%s)" % (row, outcome))
+                if outcome == "too large":
+                    check(CEILING <= owner.sent < CEILING + (1 << 20),
+                          "%s: refused as the ceiling passed, after %.1f MB"
+                          % (row, owner.sent / 1e6))
+                check(confirm in s.windows("Stashbay"), "%s: the confirmation stays open" % row)
+                g = s.geometry(confirm)
+                click((g["x"] + ABORT[0] // 15, g["y"] + ABORT[1] // 15))
+                harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="Abort")
+                check(slot_text(2) == b"kept", "%s: the slot keeps its text" % row)
+            if outcome == "cancelled":
+                print("figure: %s: progress shown after %.2f s, ended %.2f s after Cancel"
+                      % (row, shown, ended - cancelled))
+            owner.stop()
+            hwm, peak = peak_memory(pid)
+            print("figure: %s: %.2f s, %d pings, worst %.1f ms, owner sent %.1f MB; "
+                  "peak RSS %d MiB, peak VSZ %d MiB" % (row, ended - started,
+                                                        len(pinger.latencies), worst,
+                                                        owner.sent / 1e6, hwm, peak), flush=True)
+            check(worst < 100 and pinger.unanswered == 0,
+                  "%s: every ping answered within 100 ms" % row)
+            check(s.proc.poll() is None, "%s: the program runs on" % row)
+
+        focus_main = main_wid
+        s.xdotool("windowactivate", "--sync", focus_main)
+        s.key("alt+f", "e")
+        check(s.wait_exit(10) == 0, "File, Exit ends the program normally")
+
+
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
+    limits(binary, artifacts)
     with harness.Session(binary, artifacts, wm=True) as s:
         s.start()
         main_wid = s.find_window("Stashbay")

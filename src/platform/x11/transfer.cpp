@@ -70,6 +70,7 @@ public:
         setWindowModality(Qt::ApplicationModal);
 
         auto *layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize); // nothing to maximise
         m_label = new QLabel(this);
         m_label->setObjectName(u"LblProgress"_qs);
         m_label->setTextFormat(Qt::PlainText); // the other program names itself
@@ -102,7 +103,9 @@ private:
             ? tr("Reading the clipboard...")
             : tr("Reading the clipboard from \u201c%1\u201d...").arg(name);
         m_label->setText(from + u'\n'
-                         + tr("%1 so far").arg(QLocale().formattedDataSize(m_transfer.received)));
+                         + tr("%1 so far")
+                               .arg(QLocale().formattedDataSize(
+                                   m_transfer.received, 1, QLocale::DataSizeTraditionalFormat)));
     }
 
     Transfer &m_transfer;

@@ -339,8 +339,10 @@ public:
 class TextSink
 {
 public:
-    explicit TextSink(const Conversation &x)
+    /// `cap`: the most bytes that will come, so that the text never grows past their room.
+    TextSink(const Conversation &x, qsizetype cap)
         : m_x(x)
+        , m_cap(cap)
     {
     }
 
@@ -355,7 +357,8 @@ public:
         if (needed > m_text.size()) {
             // Owners announce far less than the whole (xclip: one piece), so the text
             // grows as it comes.
-            m_text.resize(std::max(needed, m_text.size() * 3 / 2));
+            m_text.resize(std::max(
+                needed, std::min(m_text.size() * 3 / 2, m_decoder->requiredSpace(m_cap))));
         }
         const QChar *end = m_decoder->appendToBuffer(m_text.data() + m_used, piece);
         m_used = end - m_text.constData();
@@ -374,6 +377,7 @@ public:
 
 private:
     const Conversation &m_x;
+    qsizetype m_cap;
     std::optional<Decoder> m_decoder;
     QString m_text;
     qsizetype m_used = 0;
@@ -426,7 +430,7 @@ QString text(Transfer &transfer, std::chrono::milliseconds patience)
             return u""_qs; // a picture, or other data that is not text
     }
 
-    TextSink text(x);
+    TextSink text(x, kClipboardCeiling);
     const bool given = x.convert(
         target, kClipboardCeiling, ClipboardError::TooLarge,
         [&x](const xcb_get_property_reply_t &reply) { return isText(x, reply); }, std::ref(text));

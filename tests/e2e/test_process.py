@@ -1,0 +1,119 @@
+"""The process protects itself, for real: a crash (SIGSEGV) with `ulimit -c unlimited` writes
+no core file; without a session bus D-Bus launches none of its own (nothing written under
+~/.dbus, nothing left running, no dbus-launch in the trace); without a usable display one
+line on standard error and exit status 1, no abort."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import harness
+from harness import check
+
+binary, artifacts = os.path.abspath(sys.argv[1]), sys.argv[2]
+
+
+def left_behind(home, known):
+    """Processes that still run with the session's HOME, but for the `known` ones (the X
+    server and window manager): whatever the program started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in known:
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if ("HOME=%s" % home).encode() in f.read().split(b"\0"):
+                    with open("/proc/%s/cmdline" % entry, "rb") as c:
+                        found.append(c.read().replace(b"\0", b" ").decode(errors="replace"))
+        except OSError:
+            continue
+    return found
+
+
+def cores(folder):
+    return [f for f in os.listdir(folder) if f.startswith("core")]
+
+
+def crash_in(folder, command, env, ready):
+    """Runs `command` in `folder` with core dumps allowed, waits for `ready`, sends SIGSEGV;
+    the exit status."""
+    proc = subprocess.Popen(["bash", "-c", 'ulimit -c unlimited && exec "$@"', "bash"] + command,
+                            cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    ready(proc)
+    os.kill(proc.pid, signal.SIGSEGV)
+    return proc.wait(timeout=30)
+
+
+with harness.Session(binary, artifacts, wm=True) as s:
+    known = {p.pid for p in s._procs} | {os.getpid()}
+    # ---------------------------------------------------------------- no core file
+    with tempfile.TemporaryDirectory() as folder:
+        # The same shell and limit let an ordinary program write its core here.
+        control = crash_in(folder, ["sleep", "60"], s.env, lambda p: time.sleep(0.3))
+        writes_cores = bool(cores(folder))
+        for core in cores(folder):
+            os.remove(os.path.join(folder, core))
+
+        def started(proc):
+            harness.wait_until(lambda: [w for w in s.windows("Stashbay")], what="the window")
+            s.clip_set(b"a slot's text")
+            s.xdotool("mousemove", *s.slot_point(1, "store"))
+            s.xdotool("click", 1)
+            time.sleep(0.5)
+        status = crash_in(folder, [binary], s.env, started)
+        check(status == -signal.SIGSEGV, "the program ends by the SIGSEGV (%d)" % status)
+        if writes_cores:
+            check(not cores(folder), "a crash leaves no core file (a plain program's does)")
+        else:
+            print("skip: this system writes no core files here (control status %d)" % control)
+
+    # ---------------------------------------------------------------- no session bus
+    # Started directly, not in a session of its own: no bus address, no bus in the runtime
+    # folder. strace shows every program it would start.
+    trace = os.path.join(s._tmp, "trace")
+    proc = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=execve", "-o", trace, binary],
+                            env=s.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    wid = s.find_window("Stashbay")
+    time.sleep(1.0)  # Qt asks the session bus for its theme and accessibility by now
+    s.xdotool("windowactivate", "--sync", wid)
+    s.key("alt+f", "e")
+    try:
+        status = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        harness.fail("the program did not end")
+    check(status == 0, "without a session bus the program runs and ends normally")
+    with open(trace) as f:
+        started = [line for line in f if "execve(" in line and "= 0" in line]
+    check(len(started) == 1 and binary in started[0],
+          "it starts no program of its own (%d started)" % len(started))
+    check(not os.path.exists(os.path.join(s.home, ".dbus")), "nothing is written under ~/.dbus")
+    time.sleep(0.5)
+    known |= {p.pid for p in s._owners}  # xclip, the other program
+    check(left_behind(s.home, known) == [],
+          "nothing is left running: %s" % left_behind(s.home, known))
+
+    # ---------------------------------------------------------------- no display
+    cases = [
+        ("DISPLAY not set", {"DISPLAY": None}),
+        ("DISPLAY of no X server", {"DISPLAY": ":4242"}),
+        ("DISPLAY that is no display name", {"DISPLAY": "no such display"}),
+        ("neither X nor Wayland answers", {"DISPLAY": ":4242", "WAYLAND_DISPLAY": "none-here"}),
+    ]
+    for name, change in cases:
+        env = dict(s.env)
+        for key, value in change.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
+        env.pop("QT_QPA_PLATFORM", None)
+        result = subprocess.run([binary], env=env, capture_output=True, timeout=20)
+        lines = result.stderr.decode(errors="replace").splitlines()
+        check(result.returncode == 1, "%s: exit status 1 (%d)" % (name, result.returncode))
+        check(len(lines) == 1 and lines[0].startswith("stashbay: "),
+              "%s: one line: %r" % (name, lines))
