@@ -4,6 +4,7 @@
 #include "remote.h"
 #include "slots/slots.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
@@ -361,9 +362,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The paint is flushed before the event loop runs a timer posted during it.
-        if (watched == parent() && event->type() == QEvent::Paint)
-            QTimer::singleShot(0, this, &AfterFirstPaint::run);
+        // The painted window goes to the X server only when the event loop is about to wait
+        // (Qt's xcb connection flushes then, and was connected first): the action comes
+        // after that, not in a timer that would keep the loop from waiting.
+        if (watched == parent() && event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                    this, &AfterFirstPaint::run, Qt::SingleShotConnection);
+        }
         return false;
     }
 
@@ -376,6 +382,7 @@ private:
     }
 
     std::function<void()> m_action;
+    bool m_painted = false;
 };
 
 } // namespace
