@@ -710,6 +710,11 @@ void tst_FrmText::hugeSingleLineOpensShowingIt()
     }
     QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
     QVERIFY(m_viewer->workingText().constData() == m_slots->text(5).constData());
+    // Select All and its paint find no more lines than are shown.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    box->viewport()->repaint();
+    QCOMPARE(box->selectionEnd(), qsizetype(100 << 20));
+    QVERIFY(!box->isWrapComplete());
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(box->cursorPosition(), qsizetype(100 << 20));
     QTest::keyClicks(box, u"!"_qs);

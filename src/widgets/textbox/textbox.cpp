@@ -194,7 +194,7 @@ const TextBox::Laid &TextBox::laidOut(int line)
         marks << mark;
     }
     laid.layout->setFormats(marks);
-    if (!m_preedit.isEmpty() && m_wrap.lineAt(m_position) == line)
+    if (!m_preedit.isEmpty() && caretLine() == line)
         laid.layout->setPreeditArea(int(m_position - laid.start), m_preedit);
     laid.layout->setCacheEnabled(true);
     laid.layout->beginLayout();
@@ -222,7 +222,6 @@ void TextBox::paintEvent(QPaintEvent *event)
     const int top = topLine();
     const int first = top + qMax(0, exposed.top()) / height;
     const int last = top + exposed.bottom() / height;
-    const int caretLine = m_wrap.lineAt(m_position);
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
     const qreal space = fontMetrics().horizontalAdvance(u' ');
@@ -250,7 +249,7 @@ void TextBox::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(at.x() + x, at.y(), space, height),
                              colours.brush(group, QPalette::Highlight));
         }
-        if (line == caretLine && hasFocus() && m_caretOn) {
+        if (hasFocus() && m_caretOn && line == caretLine()) {
             const int inLine
                 = int(m_position - laid.start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
             laid.layout->drawCursor(&painter, at, inLine, 1);
@@ -276,8 +275,19 @@ QRect TextBox::characterRect(qsizetype position)
                  QSize(qMax(1, int(qAbs(x2 - x))), lineHeight()));
 }
 
+int TextBox::caretLine() const
+{
+    // Past the lines found so far the caret is not on screen: finding its line would mean
+    // wrapping the text up to it (after Select All, to the end of a huge text).
+    if (!m_wrap.isComplete() && m_position > m_wrap.frontier())
+        return -1;
+    return const_cast<WrapIndex &>(m_wrap).lineAt(m_position);
+}
+
 QRect TextBox::caretRect() const
 {
+    if (caretLine() < 0)
+        return {};
     auto *self = const_cast<TextBox *>(this);
     const QRect character = self->characterRect(m_position);
     return QRect(character.topLeft(), QSize(1, character.height()));
@@ -334,6 +344,11 @@ void TextBox::notifySelection()
 
 void TextBox::setSelection(qsizetype anchor, qsizetype position)
 {
+    select(anchor, position, true);
+}
+
+void TextBox::select(qsizetype anchor, qsizetype position, bool scroll)
+{
     anchor = Caret::snap(m_text, anchor);
     position = Caret::snap(m_text, position);
     if (anchor == m_anchor && position == m_position)
@@ -341,7 +356,8 @@ void TextBox::setSelection(qsizetype anchor, qsizetype position)
     m_anchor = anchor;
     m_position = position;
     m_preferredX = -1;
-    ensureVisible(position);
+    if (scroll)
+        ensureVisible(position);
     restartBlink();
     viewport()->update();
     notifySelection();
@@ -349,10 +365,8 @@ void TextBox::setSelection(qsizetype anchor, qsizetype position)
 
 void TextBox::selectAll()
 {
-    // The caret stays where it was shown: selecting all does not scroll to the end.
-    const int top = topLine();
-    setSelection(0, m_text.size());
-    verticalScrollBar()->setValue(top);
+    // The view stays where it was: selecting all neither scrolls nor wraps to the end.
+    select(0, m_text.size(), false);
 }
 
 void TextBox::moveTo(qsizetype position, bool keepAnchor)

@@ -133,6 +133,9 @@ private:
     void edit(qsizetype from, qsizetype length, const QString &text, bool typing);
     void changed(const PieceTable::Change &change, const QString &removed);
     void moveTo(qsizetype position, bool keepAnchor);
+    void select(qsizetype anchor, qsizetype position, bool scroll);
+    /// The visual line of the caret, or -1 while it lies past the lines found so far.
+    int caretLine() const;
     qsizetype lineMove(qsizetype position, int lines);
     qsizetype lineStartOf(qsizetype position);
     qsizetype lineEndOf(qsizetype position);
