@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "transfer.h"
+#include "xcbreply.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,12 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct FreeDeleter
-{
-    void operator()(void *p) const { std::free(p); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 enum Atom {
     ClipboardAtom,
