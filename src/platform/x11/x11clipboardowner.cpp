@@ -431,8 +431,9 @@ private:
     /// The server's present time: a change to our own property comes back stamped with it.
     std::optional<xcb_timestamp_t> serverTime()
     {
-        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, m_atoms[TimeAtom], XCB_ATOM_STRING,
-                            8, 0, nullptr);
+        const xcb_atom_t timeAtom = m_atoms[TimeAtom];
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, timeAtom, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
         xcb_flush(m_c);
         const Clock::time_point deadline = Clock::now() + kCommandWait;
         for (;;) {
@@ -577,7 +578,8 @@ private:
         }
         case XCB_SELECTION_NOTIFY: {
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
-            if (notify->requestor == m_window && notify->selection == m_atoms[ClipboardManagerAtom])
+            const xcb_atom_t manager = m_atoms[ClipboardManagerAtom];
+            if (notify->requestor == m_window && notify->selection == manager)
                 finish(m_saveSerial, notify->property != XCB_NONE);
             break;
         }
@@ -729,7 +731,8 @@ private:
         // The size is a lower bound, as the convention has it.
         const uint32_t size = uint32_t(std::min<qsizetype>(text->lowerBound(), UINT32_MAX));
         replace(requestor, property, m_atoms[IncrAtom], 32, 1, &size);
-        m_transfers.push_back({requestor, property, type, client, text, Clock::now() + m_patience});
+        const Clock::time_point deadline = Clock::now() + m_patience;
+        m_transfers.push_back({requestor, property, type, client, text, deadline});
         return true;
     }
 
