@@ -5,6 +5,8 @@
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -85,8 +87,18 @@ int askRunningStashbay(const CommandLine &command)
     call.setAutoStartService(false);
     const bool operation
         = command.action == CommandLine::Store || command.action == CommandLine::Copy;
-    const QDBusMessage reply
+    QDBusMessage reply
         = bus.call(call, QDBus::Block, operation ? kOperationTimeoutMs : kQueryTimeoutMs);
+    // A text waits while Stashbay still sends other large ones (several prints of a 100 MB
+    // slot at once): its turn comes within the sender's patience.
+    if (command.action == CommandLine::Print) {
+        QElapsedTimer waited;
+        waited.start();
+        while (reply.errorName() == StashbayBus::busy && waited.elapsed() < kStreamTimeoutMs) {
+            QThread::msleep(100);
+            reply = bus.call(call, QDBus::Block, kQueryTimeoutMs);
+        }
+    }
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QString name = reply.errorName();
         if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"

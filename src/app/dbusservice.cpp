@@ -247,10 +247,6 @@ void DBusService::Store(int slot)
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call) {
-        // The confirmation is a dialog of the main window: a minimised window would keep
-        // it out of sight while the caller waits for its answer.
-        if (!m_slots.isEmpty(slot) && m_window.isMinimized())
-            m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
         switch (m_window.storeSlot(slot)) {
         case FrmStashbay::StoreResult::Stored:
             return call.createReply();

@@ -120,6 +120,17 @@ def main():
         r = s.command("print", 9)
         check(r.returncode == 0 and r.stdout == b"", "print of an empty slot: nothing")
 
+        # 100 MB is a normal slot: printed exactly, by several commands at once.
+        big = (b"0123456789abcdef" * 64 + b"\r\n") * (100 * 1024 * 1024 // 1026)
+        s.clip_set(big)
+        check(s.command("store", 7, timeout=120).returncode == 0, "store 7: 100 MB")
+        printing = [s.command_async("print", 7) for _ in range(3)]
+        outputs = [p.communicate(timeout=120) for p in printing]
+        check(all(p.returncode == 0 for p in printing)
+              and all(out == big and err == b"" for out, err in outputs),
+              "three prints of 100 MB at once: each byte for byte")
+        del outputs, printing
+
         # ------------------------------------------------------------ a slot in use
         s.clip_set(b"replacement")
         pending = s.command_async("store", 4)
@@ -182,6 +193,14 @@ def main():
         s.xdotool("windowminimize", "--sync", main_wid)
         harness.wait_until(lambda: main_wid not in s.windows("Stashbay"),
                            what="the window to be minimised")
+        # A key binding works while the window is minimised: the confirmation shows anyway.
+        pending = s.command_async("store", 4)
+        dialog = confirmation()
+        s.screenshot("cli-confirmation-minimised")
+        s.xdotool("windowactivate", "--sync", dialog)
+        s.key("Return")  # Abort
+        check(pending.wait(timeout=20) == 1, "a minimised window's confirmation shows, and works")
+
         r = s.command("show")
         check(r.returncode == 0, "show: status 0")
         harness.wait_until(lambda: main_wid in s.windows("Stashbay"),
