@@ -10,7 +10,8 @@ With a 100 MB slot copied to the clipboard, under `prlimit --as` 4 GiB:
   text's UTF-16 size plus two UTF-8 copies above the idle window's;
 - a requestor whose window dies in the middle of a transfer in pieces ends that transfer:
   its client may start another at once, where it was at its cap before;
-- the transfers of stalled requestors end after their deadline, and free their places.
+- the transfers of stalled requestors end after their deadline, and free their places;
+- once another program takes the clipboard, the program's encoded copies are freed.
 """
 
 import sys
@@ -145,6 +146,17 @@ def main():
         check(s.clip_get(timeout=60) == text, "the clipboard is still exact")
         check(s.proc.poll() is None and ping() is not None, "the program runs on and answers")
         s.screenshot("hostile-requestors", wid)
+
+        # ------------------------------------------------------------ the clipboard taken
+        before = resident_kib(pid)
+        s.clip_set(b"another program's")
+        time.sleep(3.5)  # transfers still under way end at their deadline
+        after = resident_kib(pid)
+        check(after <= idle + (utf16 + 32 * MB) // 1024,
+              "another program took the clipboard: the program's copies are freed (resident "
+              "%.0f MiB, was %.0f; the slot's UTF-16 %.0f)" % (after / 1024, before / 1024,
+                                                             utf16 / MB))
+        check(s.clip_get() == b"another program's", "and it claims the clipboard no more")
         for c in stalled + [many, capped, dying, pinger]:
             c.close()
 

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -406,6 +407,7 @@ private:
             }
             expire();
             xcb_flush(m_c);
+            giveBackMemory();
             if (!m_backlog.empty())
                 continue;
             std::array<pollfd, 2> fds {
@@ -472,6 +474,7 @@ private:
             return false;
         }
         m_time = *time;
+        m_trimPending = m_trimPending || m_utf8; // the text before goes
         m_utf8 = std::make_shared<Encoded>();
         if (source) {
             m_utf8->source = std::move(*source);
@@ -534,6 +537,7 @@ private:
     /// The text is no longer ours to offer; transfers under way finish with what they have.
     void lose()
     {
+        m_trimPending = m_trimPending || m_utf8;
         m_utf8.reset();
         m_latin1.reset();
         std::lock_guard lock(m_mutex);
@@ -805,6 +809,22 @@ private:
             unwatch(window);
     }
 
+    /// Once no transfer holds a text that is no longer served, gives its memory back to the
+    /// system. The texts come in pieces of 1 MiB, which malloc keeps for later use once it has
+    /// freed one that size: without this, a 100 MB text would stay resident after another
+    /// program took the clipboard.
+    void giveBackMemory()
+    {
+        if (!m_trimPending)
+            return;
+        for (const Transfer &t : m_transfers) {
+            if (t.text != m_utf8 && t.text != m_latin1)
+                return;
+        }
+        m_trimPending = false;
+        ::malloc_trim(0);
+    }
+
     /// Ends the transfers to a window that is gone.
     void drop(xcb_window_t window)
     {
@@ -840,6 +860,7 @@ private:
     // The worker's own.
     std::shared_ptr<Encoded> m_utf8;
     std::shared_ptr<Encoded> m_latin1;
+    bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
     std::list<Transfer> m_transfers;
