@@ -1,22 +1,17 @@
 #include "art.h"
 
+#include "svgimage.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace Art {
 
 QPixmap renderSvg(const QString &resource, QSize size, qreal ratio)
 {
-    QPixmap pixmap(size * ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter painter(&pixmap);
-    svg.render(&painter);
-    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(svgImage(resource, size * ratio));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
@@ -64,7 +59,14 @@ QIcon windowIcon(const QString &resource)
 
 QIcon appIcon()
 {
-    static const QIcon icon = windowIcon(u":/stashbay.svg"_qs);
+    // Drawn from its SVG when the program was built (see CMakeLists.txt): drawing it here
+    // would cost more at start than all the rest of the main window's art.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (const int side : {16, 32, 64})
+            sizes.addPixmap(QPixmap(u":/drawn/stashbay-%1.png"_qs.arg(side), "PNG"));
+        return sizes;
+    }();
     return icon;
 }
 

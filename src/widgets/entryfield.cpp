@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 namespace {
@@ -41,15 +42,11 @@ QString entryPreview(const QString &text)
 }
 
 EntryField::EntryField(QWidget *parent)
-    : QLineEdit(parent)
+    : QWidget(parent)
 {
-    setReadOnly(true);
-    setFrame(false);
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Base, pal.button());
-    setPalette(pal);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the paint fills the whole field
     installClickAccessibility();
 }
 
@@ -70,33 +67,62 @@ void EntryField::keyPressEvent(QKeyEvent *event)
 // With no frame, the selected preview is what shows the keyboard focus.
 void EntryField::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
-    selectAll();
-}
-
-// An empty field has nothing to select, so the focus also shows as the style's frame.
-void EntryField::paintEvent(QPaintEvent *event)
-{
-    QLineEdit::paintEvent(event);
-    paintFocus(this);
+    QWidget::focusInEvent(event);
+    update();
 }
 
 void EntryField::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    deselect();
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void EntryField::setPreview(const QString &text)
 {
-    setText(entryPreview(text));
-    setCursorPosition(0);
+    m_preview = entryPreview(text);
+    update();
 }
 
 void EntryField::setName(const QString &name)
 {
     setToolTip(name);
     setAccessibleDescription(name);
+}
+
+void EntryField::paintEvent(QPaintEvent *)
+{
+    drawPreview();
+    // An empty field has nothing to show selected, so the focus also shows as the style's
+    // frame.
+    paintFocus(this);
+}
+
+void EntryField::drawPreview()
+{
+    constexpr int kMargin = 2; // as a line edit without a frame keeps its text off the edge
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.button());
+    if (m_preview.isEmpty())
+        return;
+    // One line, vertically centred and cut at the field's end; a text that reads from right
+    // to left starts at the right.
+    const QFontMetrics metrics = fontMetrics();
+    const QRect line(kMargin, (height() - metrics.height() + 1) / 2, width() - 2 * kMargin,
+                     metrics.height());
+    const Qt::Alignment side = m_preview.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    if (hasFocus()) {
+        QRect selected(
+            line.topLeft(),
+            QSize(qMin(metrics.horizontalAdvance(m_preview), line.width()), line.height()));
+        if (side == Qt::AlignRight)
+            selected.moveRight(line.right());
+        painter.fillRect(selected, pal.highlight());
+        painter.setPen(pal.color(QPalette::HighlightedText));
+    } else {
+        painter.setPen(pal.color(QPalette::Text));
+    }
+    painter.drawText(line, int(side | Qt::AlignVCenter) | Qt::TextSingleLine, m_preview);
 }
 
 bool EntryField::event(QEvent *event)
@@ -109,10 +135,10 @@ bool EntryField::event(QEvent *event)
         QToolTip::showText(help->globalPos(), html, this, {}, toolTipDuration());
         return true;
     }
-    return QLineEdit::event(event);
+    return QWidget::event(event);
 }
 
-// A click opens the slot; the field never selects or drags its preview.
+// A click opens the slot.
 void EntryField::mousePressEvent(QMouseEvent *event)
 {
     m_click.press(event);
@@ -122,14 +148,4 @@ void EntryField::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_click.release(event, this))
         emit clicked();
-}
-
-void EntryField::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void EntryField::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
 }

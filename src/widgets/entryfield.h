@@ -2,21 +2,26 @@
 
 #include "clickable.h"
 
-#include <QLineEdit>
+#include <QWidget>
 
 /// The first characters of a slot's text as one readable line: line breaks show
 /// as U+21B5 and control characters as their control pictures.
 QString entryPreview(const QString &text);
 
-/// A slot's entry field, a view of the slot: a short preview of its text, since QLineEdit
-/// truncates at 32767 characters and lays out the whole line on every paint, and its name as
-/// the tooltip, shown as typed. Tab reaches it, and Space or Return opens it like a click.
-class EntryField final : public QLineEdit
+/// A slot's entry field, a view of the slot: a short preview of its text, and its name as
+/// the tooltip, shown as typed. Nobody types into it, so it is a plain widget that draws its
+/// one line rather than a line edit, which would cut the text at 32767 characters, lay out
+/// the whole line on every paint and cost a text control per slot at start-up. Tab reaches
+/// it, the preview shows selected while it has the focus, and Space or Return opens it like
+/// a click.
+class EntryField final : public QWidget
 {
     Q_OBJECT
 public:
     explicit EntryField(QWidget *parent = nullptr);
 
+    /// The preview shown.
+    const QString &text() const { return m_preview; }
     /// Shows the preview of `text`.
     void setPreview(const QString &text);
 
@@ -31,15 +36,16 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawPreview();
+
+    QString m_preview;
     ClickTracker m_click;
 };

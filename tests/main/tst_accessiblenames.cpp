@@ -5,10 +5,10 @@
 
 #include "main/frmstashbay.h"
 #include "slots/slots.h"
+#include "widgets/entryfield.h"
 
 #include <QAccessible>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -84,7 +84,7 @@ void tst_AccessibleNames::slotControlsSayWhatAndWhichSlot()
 
 void tst_AccessibleNames::entryDescriptionIsTheSlotsName()
 {
-    auto *entry = m_window->findChild<QLineEdit *>(u"Text7"_qs);
+    auto *entry = m_window->findChild<EntryField *>(u"Text7"_qs);
     QCOMPARE(accessibleText(entry, QAccessible::Description), u"Untitled"_qs);
     m_slots->setText(7, u"abc"_qs);
     m_slots->setName(7, u"<b>Invoice</b> & co"_qs);
@@ -100,7 +100,7 @@ void tst_AccessibleNames::everyControlHasItsOwnName()
     const auto controls = m_window->findChildren<QWidget *>();
     int checked = 0;
     for (QWidget *widget : controls) {
-        if (!qobject_cast<QPushButton *>(widget) && !qobject_cast<QLineEdit *>(widget)
+        if (!qobject_cast<QPushButton *>(widget) && !qobject_cast<EntryField *>(widget)
             && !qobject_cast<QLabel *>(widget))
             continue;
         const QString name = accessibleText(widget, QAccessible::Name);

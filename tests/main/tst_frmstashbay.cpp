@@ -8,8 +8,10 @@
 #include "platform/twips.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/entryfield.h"
 #include "widgets/textbox/textbox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -109,7 +111,7 @@ void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
     for (int slot = 1; slot <= 15; ++slot) {
         QCOMPARE(m_slots->text(slot), u""_qs);
         QCOMPARE(m_slots->name(slot), u"Untitled"_qs);
-        QCOMPARE(child<QLineEdit>(u"Text%1"_qs.arg(slot))->toolTip(), u"Untitled"_qs);
+        QCOMPARE(child<EntryField>(u"Text%1"_qs.arg(slot))->toolTip(), u"Untitled"_qs);
     }
 }
 
@@ -150,11 +152,16 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
     QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(marker->cursor().hotSpot(), QPoint(13, 8));
 
-    auto *text = child<QLineEdit>(u"Text"_qs + n);
+    auto *text = child<EntryField>(u"Text"_qs + n);
     QCOMPARE(text->parentWidget(), frame);
     QCOMPARE(text->geometry(), Twips::rect(SlotLayout::entryField()));
-    QVERIFY(text->isReadOnly());
-    QVERIFY(!text->hasFrame());
+    // Read only, and drawn without a frame: the field is the button colour to its edges.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(text);
+    QVERIFY(face && face->state().readOnly && !face->state().editable);
+    const QImage drawn = text->grab().toImage();
+    const QRgb button = text->palette().color(QPalette::Button).rgb();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(drawn.width() - 1, drawn.height() - 1)})
+        QCOMPARE(QColor(drawn.pixel(corner)), QColor(button));
     QCOMPARE(text->cursor().hotSpot(), QPoint(13, 8));
 
     auto *copy = child<QPushButton>(u"CmdCopy"_qs + n);
@@ -251,7 +258,7 @@ void tst_FrmStashbay::fieldsShowTheirSlots()
     QFETCH(QString, write);
     m_slots->setText(11, u"before"_qs);
     m_slots->setName(11, u"Old"_qs);
-    auto *field = child<QLineEdit>(u"Text11"_qs);
+    auto *field = child<EntryField>(u"Text11"_qs);
     QCOMPARE(field->text(), u"before"_qs);
     QCOMPARE(field->toolTip(), u"Old"_qs);
 
@@ -270,8 +277,8 @@ void tst_FrmStashbay::fieldsShowTheirSlots()
                  : write == u"text"_qs ? u"Old"_qs
                                        : u"<i>New</i>"_qs);
     // The other fields show their own slots still.
-    QCOMPARE(child<QLineEdit>(u"Text10"_qs)->text(), u""_qs);
-    QCOMPARE(child<QLineEdit>(u"Text10"_qs)->toolTip(), u"Untitled"_qs);
+    QCOMPARE(child<EntryField>(u"Text10"_qs)->text(), u""_qs);
+    QCOMPARE(child<EntryField>(u"Text10"_qs)->toolTip(), u"Untitled"_qs);
 }
 
 void tst_FrmStashbay::namingAnEmptySlotIsRefusedWithoutDialog_data()
@@ -324,7 +331,7 @@ void tst_FrmStashbay::markerOpensNamingForItsSlot()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(m_window->findChildren<FrmNameEntry *>().isEmpty()); // destroyed on closing
     QCOMPARE(m_slots->name(7), u"Letters"_qs);
-    QCOMPARE(child<QLineEdit>(u"Text7"_qs)->toolTip(), u"Letters"_qs);
+    QCOMPARE(child<EntryField>(u"Text7"_qs)->toolTip(), u"Letters"_qs);
     QVERIFY(m_platform.messages.isEmpty());
 }
 
