@@ -33,11 +33,11 @@ struct WindowDesign
         Fixed, ///< centred as above, and put back whenever anything moves it
     };
 
-    QString name;
-    QString title;
-    QIcon icon; ///< none: the application's
-    Qt::WindowFlags flags;
-    std::optional<QFont> font; ///< none: the toolkit's default font
+    QString name = {};
+    QString title = {};
+    QIcon icon = {}; ///< none: the application's
+    Qt::WindowFlags flags = {};
+    std::optional<QFont> font = {}; ///< none: the toolkit's default font
     Enter enter = Enter::FocusedButton;
     Escape escape = Escape::Ignored;
     Place place = Place::Centred;

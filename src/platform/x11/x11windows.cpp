@@ -39,7 +39,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
         return *found;
     const auto cookie = xcb_intern_atom(c, 0, uint16_t(key.size()), key.constData());
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     atoms.insert(key, value);
     return value;
 }
@@ -56,7 +56,7 @@ PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name
 xcb_window_t root(xcb_connection_t *c)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? screen->root : XCB_WINDOW_NONE;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void sendToRoot(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
