@@ -118,6 +118,11 @@ def with_manager(binary, artifacts):
         s.start()
         s.find_window("Stashbay")
         copy_slot(s, 1, TEXT)
+        # It takes every copied text over at once: its own list of targets replaces ours.
+        ours = b"TARGETS\nTIMESTAMP\nMULTIPLE\nUTF8_STRING\n"
+        harness.wait_until(lambda: not s.clip_targets().startswith(ours), timeout=10,
+                           what="xfce4-clipman to take the copied text over")
+        check(s.clip_get() == TEXT, "xfce4-clipman took the copied text over exactly")
         status, took = exit_program(s)
         check(status == 0, "with a manager: the program ends normally, in %.2f s" % took)
         check(took < 5, "with a manager: the hand-over is bounded")
