@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -117,10 +119,15 @@ double msSince(const QElapsedTimer &clock)
 }
 
 /// Heap in use, in bytes: what an open viewer adds, freed memory that malloc keeps aside.
+/// glibc's count; 0 (no figure) elsewhere.
 double heapBytes()
 {
+#ifdef __GLIBC__
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
 }
 
 void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})

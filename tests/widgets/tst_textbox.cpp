@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -82,6 +83,8 @@ private slots:
     void undoAndRedoKeys();
     void mouseSelectsCharactersWordsAndLines();
     void dropFromAnotherProgramInsertsExactly();
+    void contextMenuOffersWhatCanBeDone_data();
+    void contextMenuOffersWhatCanBeDone();
     void controlCharactersAreDrawnVisibly();
     void onlyVisibleLinesAreWrappedAtOpening();
     void inputMethodComposesAndSeesAWindow();
@@ -439,6 +442,45 @@ void tst_TextBox::dropFromAnotherProgramInsertsExactly()
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box->viewport(), &drop);
     QCOMPARE(box->text(), u"ax\r\ny\0b"_qs);
+}
+
+void tst_TextBox::contextMenuOffersWhatCanBeDone_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("nothing selected, empty clipboard")
+        << false << u""_qs << QStringList {u"Select All"_qs};
+    QTest::newRow("a selection, clipboard text")
+        << true << u"x"_qs << QStringList {u"&Undo"_qs,  u"Cu&t"_qs,   u"&Copy"_qs,
+                                           u"&Paste"_qs, u"Delete"_qs, u"Select All"_qs};
+}
+
+void tst_TextBox::contextMenuOffersWhatCanBeDone()
+{
+    QFETCH(bool, selected);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, enabled);
+    TextBox *box = show(u"one two"_qs);
+    if (selected) {
+        typeText(box, u"z"_qs); // something to undo
+        box->setSelection(0, 3);
+    }
+    m_clipboard = clipboard;
+    QStringList got;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        for (QAction *action : popup->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                got << action->text();
+        }
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            box->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box->viewport(), &event);
+    QCOMPARE(got, enabled);
 }
 
 void tst_TextBox::controlCharactersAreDrawnVisibly()
