@@ -1,10 +1,11 @@
 """The viewer's text box keeps every code unit, for real (Xvfb, xclip as the other
 application, xdotool as the user): a slot with mixed line breaks copied with Ctrl+A, Ctrl+C;
 another program's "p CR LF q CR r" pasted with Ctrl+V and written back with Add New; NUL,
-U+2028 and a no-break space both ways. Screenshots of the box with controls, scripts in both
+U+2028 and a no-break space both ways; a word dragged with the mouse within the box. Screenshots of the box with controls, scripts in both
 directions, and a long single line."""
 
 import sys
+import time
 
 import harness
 from harness import check
@@ -96,4 +97,27 @@ with harness.Session(binary, artifacts, wm=True) as s:
     got = copied_by(["shift+Home", "ctrl+c"])
     check(got.endswith(b"END") and len(got) < 200,
           "the last visual line of the long line ends with the typed text (%r)" % got[-40:])
+    close(viewer)
+
+    # A word dragged within the box: double-click it, drag it past the end of the line.
+    s.click(*s.tab_point(2))
+    store(6, b"alpha beta gamma")
+    viewer = open_viewer(6)
+    g = s.geometry(viewer)
+    word = (g["x"] + 55, g["y"] + 55)  # "beta" on the first line, in the design face
+    s.xdotool("mousemove", *word)
+    s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    time.sleep(0.6)  # past the triple-click interval
+    s.xdotool("mousedown", "1")
+    for dx in range(0, 80, 8):
+        s.xdotool("mousemove", word[0] + dx, word[1] + 1)
+        time.sleep(0.05)
+    s.xdotool("mousemove", g["x"] + 135, word[1])
+    time.sleep(0.3)
+    s.xdotool("mouseup", "1")
+    time.sleep(0.5)  # the drop ends the drag's pointer grab
+    s.screenshot("textbox-dragged", viewer)
+    got = copied_by(["ctrl+a", "ctrl+c"])
+    check(got != b"alpha beta gamma" and sorted(got) == sorted(b"alpha beta gamma")
+          and got.endswith(b"beta"), "the dragged word moved to the line's end (%r)" % got)
     close(viewer)
