@@ -58,7 +58,11 @@ void X11Clipboard::readFromOwner(const std::function<void(Transfer &)> &read)
 
 void X11Clipboard::clear()
 {
-    owner().clear();
+    try {
+        owner().clear();
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+    }
 }
 
 void X11Clipboard::setText(const QString &text)
