@@ -40,7 +40,11 @@ QString QtClipboard::text()
 bool QtClipboard::hasText()
 {
     return guarded([] {
-        const QMimeData *data = systemClipboard().mimeData();
+        QClipboard &clipboard = systemClipboard();
+        // Our own text is at hand; an empty one offers nothing to paste.
+        if (clipboard.ownsClipboard())
+            return !clipboard.text().isEmpty();
+        const QMimeData *data = clipboard.mimeData();
         return data && data->hasText();
     });
 }

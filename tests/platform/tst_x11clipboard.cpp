@@ -322,6 +322,7 @@ private slots:
     void hasTextAsksForTheTargetsOnly();
     void noOwnerIsEmpty();
     void ownTextIsReadWithoutAskingX();
+    void ownEmptyTextOffersNothing();
     void ownTextIsServedExactly_data();
     void ownTextIsServedExactly();
 };
@@ -553,6 +554,15 @@ void tst_X11Clipboard::ownTextIsReadWithoutAskingX()
     FakeOwner other(Owner::Serves, "theirs", kUtf8);
     QTRY_VERIFY(clipboardOwner() != mine);
     QCOMPARE(clipboard.text(), u"theirs"_qs);
+}
+
+void tst_X11Clipboard::ownEmptyTextOffersNothing()
+{
+    X11Clipboard clipboard;
+    clipboard.setText(u"x"_qs);
+    QVERIFY(clipboard.hasText());
+    clipboard.setText(u""_qs); // as the copy of an empty slot
+    QVERIFY(!clipboard.hasText());
 }
 
 void tst_X11Clipboard::ownTextIsServedExactly_data()

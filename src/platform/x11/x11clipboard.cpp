@@ -37,8 +37,11 @@ QString X11Clipboard::text()
 
 bool X11Clipboard::hasText()
 {
-    if (m_owner && m_owner->owns())
-        return true;
+    // Our own empty text, put there by copying an empty slot, offers nothing to paste.
+    if (m_owner) {
+        if (std::optional<QString> mine = m_owner->text())
+            return !mine->isEmpty();
+    }
     bool offered = false;
     readFromOwner(
         [&](Transfer &transfer) { offered = X11Reader::offersText(transfer, m_patience); });
