@@ -20,7 +20,8 @@ namespace {
 constexpr int kOperationTimeoutMs = 10 * 60 * 1000;
 /// Everything else answers at once: libdbus's own bound.
 constexpr int kQueryTimeoutMs = 25 * 1000;
-/// A stream that brings nothing for this long is given up (the sender's own patience).
+/// A stream that brings nothing for this long is given up, and a print that finds Stashbay
+/// sending other large texts waits this long for its turn.
 constexpr int kStreamTimeoutMs = 30 * 1000;
 
 int notRunning()
@@ -42,9 +43,11 @@ QString methodOf(CommandLine::Action action)
     }
 }
 
-/// Copies the text from the service's socket to standard output, byte for byte, to its end.
-int copyStream(int fd)
+/// Copies the text from the service's socket to standard output, byte for byte, to its end,
+/// which must come after exactly `size` bytes.
+int copyStream(int fd, quint64 size)
 {
+    quint64 copied = 0;
     char buffer[1 << 16];
     for (;;) {
         pollfd ready {fd, POLLIN, 0};
@@ -58,8 +61,12 @@ int copyStream(int fd)
             continue;
         if (n < 0)
             return fail(u"the text could not be read"_qs, ExitFailed);
-        if (n == 0)
+        if (n == 0) {
+            if (copied != size)
+                return fail(u"the text arrived incomplete"_qs, ExitFailed);
             return ExitOk;
+        }
+        copied += quint64(n);
         for (ssize_t done = 0; done < n;) {
             const ssize_t written = ::write(STDOUT_FILENO, buffer + done, size_t(n - done));
             if (written < 0 && errno == EINTR)
@@ -111,9 +118,10 @@ int askRunningStashbay(const CommandLine &command)
     if (command.action != CommandLine::Print)
         return ExitOk;
     const QVariantList values = reply.arguments();
-    const auto fd = values.isEmpty() ? QDBusUnixFileDescriptor()
-                                     : values.at(0).value<QDBusUnixFileDescriptor>();
-    if (!fd.isValid())
+    const auto fd = values.value(0).value<QDBusUnixFileDescriptor>();
+    bool sized = false;
+    const quint64 size = values.value(1).toULongLong(&sized);
+    if (!fd.isValid() || !sized)
         return fail(u"the running Stashbay sent no text"_qs, ExitFailed);
-    return copyStream(fd.fileDescriptor());
+    return copyStream(fd.fileDescriptor(), size);
 }

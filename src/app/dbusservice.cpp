@@ -25,14 +25,13 @@ namespace {
 
 /// D-Bus messages are at most 128 MiB; a longer text goes through TextStream.
 constexpr qsizetype kMaxString = 64 * 1024 * 1024;
-/// Each stream holds a UTF-8 copy of its text until the reader has it: together they hold
-/// at most this much (one stream, of any size, is always served) and are at most so many.
+/// Each stream holds a UTF-8 copy of its text until its reader has it all or has gone, for
+/// as long as that takes (a reader may be a pager that waits for its user): together they
+/// hold at most this much (one stream, of any size, is always served) and are so many.
 constexpr qsizetype kStreamBudget = 256 * 1024 * 1024;
 constexpr int kMaxStreams = 32;
 /// Store and Copy calls that wait for the one before them to end.
 constexpr size_t kMaxQueued = 32;
-/// A reader that takes nothing for this long is given up.
-constexpr std::chrono::seconds kStreamPatience(30);
 
 /// Writes `bytes` from `from` on into a non-blocking socket for as long as it takes them:
 /// where it stopped, or -1 when the reader has gone.
@@ -56,7 +55,7 @@ qsizetype sendSome(int fd, const QByteArray &bytes, qsizetype from)
 
 /// Writes the rest of a text that did not fit into its socket at once, as fast as the
 /// reader takes it, from the event loop, so that a slow or stalled reader holds up nothing
-/// else. Ends itself, closing the socket, when done or given up.
+/// else. Ends itself, closing the socket, when done or when the reader has gone.
 class TextSender final : public QObject
 {
 public:
@@ -68,10 +67,6 @@ public:
         , m_notifier(fd, QSocketNotifier::Write)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &TextSender::send);
-        m_stall.setSingleShot(true);
-        m_stall.setInterval(kStreamPatience);
-        connect(&m_stall, &QTimer::timeout, this, &TextSender::finish);
-        m_stall.start();
     }
 
     qsizetype size() const { return m_bytes.size(); }
@@ -85,26 +80,17 @@ public:
 private:
     void send()
     {
-        const qsizetype sent = sendSome(m_fd, m_bytes, m_sent);
-        if (sent > m_sent)
-            m_stall.start();
-        m_sent = sent;
-        if (sent < 0 || sent == m_bytes.size())
-            finish();
-    }
-
-    void finish()
-    {
-        m_stall.stop();
-        m_notifier.setEnabled(false);
-        deleteLater();
+        m_sent = sendSome(m_fd, m_bytes, m_sent);
+        if (m_sent < 0 || m_sent == m_bytes.size()) {
+            m_notifier.setEnabled(false);
+            deleteLater();
+        }
     }
 
     int m_fd;
     QByteArray m_bytes;
     qsizetype m_sent;
     QSocketNotifier m_notifier;
-    QTimer m_stall;
 };
 
 } // namespace
@@ -289,7 +275,7 @@ QString DBusService::Name(int slot)
     return checkedString(m_slots.name(slot), tr("Slot %1's name").arg(slot));
 }
 
-QDBusUnixFileDescriptor DBusService::TextStream(int slot)
+QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 {
     if (!checkSlot(slot))
         return {};
@@ -317,6 +303,7 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot)
     ::shutdown(fds[0], SHUT_RD);
     // A text that fits into the socket at once needs no sender.
     QByteArray bytes = text.toUtf8();
+    size = qulonglong(bytes.size());
     const qsizetype sent = sendSome(fds[0], bytes, 0);
     if (sent < 0 || sent == bytes.size())
         ::close(fds[0]);

@@ -54,8 +54,9 @@ public slots:
     /// The slot's text, if a D-Bus string can carry it (no NUL, not over 64 MiB).
     Q_SCRIPTABLE QString Text(int slot);
     Q_SCRIPTABLE QString Name(int slot);
-    /// A socket that yields the slot's text as UTF-8, exactly and of any size, then closes.
-    Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot);
+    /// A socket that yields the slot's text as UTF-8, exactly and of any size, then closes;
+    /// `size` is its length in bytes, so that the reader knows it has it all.
+    Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
 

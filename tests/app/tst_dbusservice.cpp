@@ -142,8 +142,12 @@ QByteArray tst_DBusService::readStream(int slot)
     clock.start();
     for (;;) {
         const ssize_t n = ::read(fd.fileDescriptor(), buffer, sizeof buffer);
-        if (n == 0)
+        if (n == 0) {
+            // The size the reply gave is the size that came.
+            if (reply.arguments().value(1).toULongLong() != quint64(bytes.size()))
+                return "error: size";
             return bytes;
+        }
         if (n > 0) {
             bytes.append(buffer, n);
             clock.restart();

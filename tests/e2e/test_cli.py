@@ -11,6 +11,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 import xml.etree.ElementTree as ET
 
@@ -125,10 +126,19 @@ def main():
         s.clip_set(big)
         check(s.command("store", 7, timeout=120).returncode == 0, "store 7: 100 MB")
         printing = [s.command_async("print", 7) for _ in range(3)]
-        outputs = [p.communicate(timeout=120) for p in printing]
+        outputs = [None] * 3
+
+        def read(i):
+            outputs[i] = printing[i].communicate(timeout=120)
+        readers = [threading.Thread(target=read, args=(i,)) for i in range(3)]
+        for reader in readers:
+            reader.start()
+        for reader in readers:
+            reader.join()
         check(all(p.returncode == 0 for p in printing)
               and all(out == big and err == b"" for out, err in outputs),
-              "three prints of 100 MB at once: each byte for byte")
+              "three prints of 100 MB at once: each byte for byte (%s)"
+              % [(p.returncode, len(out), err) for p, (out, err) in zip(printing, outputs)])
         del outputs, printing
 
         # ------------------------------------------------------------ a slot in use
@@ -218,6 +228,23 @@ def main():
               "the program printed no slot text")
         r = s.command("print", 4)
         check(r.returncode == 2, "after Exit: status 2")
+
+    # ------------------------------------------------------------------ a print cut short
+    with harness.Session(binary, artifacts, bus=True) as s:
+        s.start()
+        s.find_window("Stashbay")
+        harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                           what="the program to answer on the bus")
+        s.clip_set(b"x" * (50 << 20))
+        check(s.command("store", 1).returncode == 0, "store 1: 50 MB")
+        # Nobody reads the command's output yet: Stashbay is still sending when it ends.
+        pending = s.command_async("print", 1)
+        time.sleep(1)
+        os.kill(s.proc.pid, signal.SIGKILL)
+        out, err = pending.communicate(timeout=60)
+        check(pending.returncode == 1 and len(out) < 50 << 20 and b"incomplete" in err,
+              "a text cut short is a failure, not a shorter text (%d, %d bytes, %r)"
+              % (pending.returncode, len(out), err))
 
 
 if __name__ == "__main__":
