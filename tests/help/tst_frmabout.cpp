@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "help/frmabout.h"
 #include "main/frmstashbay.h"
@@ -14,11 +15,16 @@
 
 #include <memory>
 
-class tst_FrmAbout : public QObject
+class tst_FrmAbout : public WindowTest
 {
     Q_OBJECT
+public:
+    tst_FrmAbout()
+        : WindowTest(Open::MainWindow)
+    {
+    }
+
 private slots:
-    void init();
     void cleanup();
 
     void windowAsDesigned();
@@ -28,30 +34,17 @@ private slots:
     void closesEachWay();
 
 private:
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_main;
 };
-
-void tst_FrmAbout::init()
-{
-    m_slots = std::make_unique<Slots>();
-    m_main = std::make_unique<FrmStashbay>(*m_slots, m_platform);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-}
 
 void tst_FrmAbout::cleanup()
 {
-    m_main.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-    QCOMPARE(m_platform.messages.size(), 0);
+    WindowTest::cleanup();
+    QCOMPARE(m_platform->messages.size(), 0);
 }
 
 void tst_FrmAbout::windowAsDesigned()
 {
-    frmAbout about(m_platform, m_main.get());
+    frmAbout about(*m_platform, m_window.get());
     QCOMPARE(about.windowTitle(), u"About Stashbay"_qs);
     QCOMPARE(about.windowType(), Qt::Dialog); // not in the task bar
     const Qt::WindowFlags flags = about.windowFlags();
@@ -96,7 +89,7 @@ void tst_FrmAbout::controlsAsDesigned()
 {
     QFETCH(QRect, design);
     QFETCH(QString, text);
-    frmAbout about(m_platform, m_main.get());
+    frmAbout about(*m_platform, m_window.get());
     auto *control = about.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), u"FramAboutInfo"_qs);
@@ -145,10 +138,10 @@ void tst_FrmAbout::closesEachWay()
             modal->close();
         answered = true;
     });
-    m_main->showAbout();
+    m_window->showAbout();
     QVERIFY(answered);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(m_main->findChildren<frmAbout *>().isEmpty());
+    QVERIFY(m_window->findChildren<frmAbout *>().isEmpty());
     QCOMPARE(m_slots->text(3), u"kept"_qs);
 }
 

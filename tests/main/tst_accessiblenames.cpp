@@ -2,6 +2,7 @@
 
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "slots/slots.h"
@@ -25,38 +26,23 @@ QString accessibleText(QWidget *widget, QAccessible::Text text)
 
 } // namespace
 
-class tst_AccessibleNames : public QObject
+class tst_AccessibleNames : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_AccessibleNames()
+        : WindowTest(Open::MainWindow)
+    {
+    }
 
+private slots:
     void slotControlsSayWhatAndWhichSlot_data();
     void slotControlsSayWhatAndWhichSlot();
     void entryDescriptionIsTheSlotsName();
     void everyControlHasItsOwnName();
 
 private:
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
-
-void tst_AccessibleNames::init()
-{
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-void tst_AccessibleNames::cleanup()
-{
-    m_window.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-}
 
 void tst_AccessibleNames::slotControlsSayWhatAndWhichSlot_data()
 {

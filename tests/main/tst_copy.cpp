@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
@@ -15,13 +16,16 @@ using Calls = QList<ScriptedClipboard::Call>;
 
 /// The copy operation: a click on a slot's copy button puts its text, trimmed of
 /// spaces only, on the clipboard in place of everything it held.
-class tst_Copy : public QObject
+class tst_Copy : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_Copy()
+        : WindowTest(Open::MainWindow)
+    {
+    }
 
+private slots:
     void copy_data();
     void copy();
     void everySlotCopiesItsOwnText_data();
@@ -34,27 +38,7 @@ private:
     void fillSlots();
     void checkSlotsUnchanged(int slot, const QString &text);
     void clickCopy(int slot);
-
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
-
-void tst_Copy::init()
-{
-    m_platform = std::make_unique<FakePlatform>();
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, *m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-void tst_Copy::cleanup()
-{
-    m_window.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-}
 
 void tst_Copy::fillSlots()
 {

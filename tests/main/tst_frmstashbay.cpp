@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
@@ -28,11 +29,16 @@
 
 #include <memory>
 
-class tst_FrmStashbay : public QObject
+class tst_FrmStashbay : public WindowTest
 {
     Q_OBJECT
+public:
+    tst_FrmStashbay()
+        : WindowTest(Open::MainWindow)
+    {
+    }
+
 private slots:
-    void init();
     void cleanup();
 
     void windowAsDesigned();
@@ -50,35 +56,12 @@ private slots:
     void namingAnEmptySlotIsRefusedWithoutDialog();
     void markerOpensNamingForItsSlot();
     void clickOnEntryFieldOpensViewerModalForThatSlot();
-
-private:
-    template<typename T> T *child(const QString &name) const
-    {
-        auto *widget = m_window->findChild<T *>(name);
-        if (!widget)
-            qFatal("no child %s", qPrintable(name));
-        return widget;
-    }
-
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
-
-void tst_FrmStashbay::init()
-{
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
 
 void tst_FrmStashbay::cleanup()
 {
-    m_window.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-    QCOMPARE(m_platform.messages.size(), 0);
+    WindowTest::cleanup();
+    QCOMPARE(m_platform->messages.size(), 0);
 }
 
 void tst_FrmStashbay::windowAsDesigned()
@@ -305,11 +288,11 @@ void tst_FrmStashbay::namingAnEmptySlotIsRefusedWithoutDialog()
     child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(SlotLayout::pageOf(slot) - 1);
     QTest::mouseClick(child<QLabel>(u"LblName%1"_qs.arg(slot)), Qt::LeftButton);
     QVERIFY(!opened);
-    QCOMPARE(m_platform.messages,
+    QCOMPARE(m_platform->messages,
              QList<FakePlatform::Message>(
                  {{u"The selected entry does not exist."_qs, 0, u"Error!"_qs}}));
     QCOMPARE(m_slots->name(slot), u"kept"_qs);
-    m_platform.messages.clear();
+    m_platform->messages.clear();
 }
 
 void tst_FrmStashbay::markerOpensNamingForItsSlot()
@@ -332,7 +315,7 @@ void tst_FrmStashbay::markerOpensNamingForItsSlot()
     QVERIFY(m_window->findChildren<FrmNameEntry *>().isEmpty()); // destroyed on closing
     QCOMPARE(m_slots->name(7), u"Letters"_qs);
     QCOMPARE(child<EntryField>(u"Text7"_qs)->toolTip(), u"Letters"_qs);
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()

@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmwarn1.h"
 #include "platform/art.h"
@@ -15,13 +16,16 @@
 #include <memory>
 
 /// The overwrite confirmation as a window: its design, arming, keys and place.
-class tst_FrmWarn1 : public QObject
+class tst_FrmWarn1 : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_FrmWarn1()
+        : WindowTest(Open::Nothing)
+    {
+    }
 
+private slots:
     void dialogAsDesigned();
     void armedForItsSlotOnly_data();
     void armedForItsSlotOnly();
@@ -29,34 +33,11 @@ private slots:
     void keys_data();
     void keys();
     void centredOnScreenAndNotMovable();
-
-private:
-    template<typename T> static T *child(QWidget *dialog, const QString &name)
-    {
-        auto *widget = dialog->findChild<T *>(name);
-        if (!widget)
-            qFatal("no child %s", qPrintable(name));
-        return widget;
-    }
-
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
 };
-
-void tst_FrmWarn1::init()
-{
-    m_slots = std::make_unique<Slots>();
-}
-
-void tst_FrmWarn1::cleanup()
-{
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-}
 
 void tst_FrmWarn1::dialogAsDesigned()
 {
-    FrmWarn1 dialog(*m_slots, m_platform, 7);
+    FrmWarn1 dialog(*m_slots, *m_platform, 7);
     QCOMPARE(dialog.objectName(), u"FrmWarn1"_qs);
     QCOMPARE(dialog.windowTitle(), u"Stashbay"_qs);
     QCOMPARE(dialog.windowIcon().cacheKey(), Art::appIcon().cacheKey());
@@ -111,7 +92,7 @@ void tst_FrmWarn1::armedForItsSlotOnly_data()
 void tst_FrmWarn1::armedForItsSlotOnly()
 {
     QFETCH(int, slot);
-    FrmWarn1 dialog(*m_slots, m_platform, slot);
+    FrmWarn1 dialog(*m_slots, *m_platform, slot);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QStringList visible;
@@ -129,7 +110,7 @@ void tst_FrmWarn1::armedForItsSlotOnly()
 
 void tst_FrmWarn1::noDefaultOrCancelButton()
 {
-    FrmWarn1 dialog(*m_slots, m_platform, 3);
+    FrmWarn1 dialog(*m_slots, *m_platform, 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *abort = child<QPushButton>(&dialog, u"CmdAbort"_qs);
@@ -171,7 +152,7 @@ void tst_FrmWarn1::keys()
     QFETCH(bool, open);
     m_slots->setText(4, u"old"_qs);
     m_slots->setName(4, u"Mine"_qs);
-    m_platform.scripted.contents = u"new"_qs;
+    m_platform->scripted.contents = u"new"_qs;
     QSignalSpy changed(m_slots.get(), &Slots::changed);
     bool stillOpen = false;
     onNextModal([&](QWidget *modal) {
@@ -182,7 +163,7 @@ void tst_FrmWarn1::keys()
         if (stillOpen)
             child<QPushButton>(modal, u"CmdAbort"_qs)->click();
     });
-    FrmWarn1 dialog(*m_slots, m_platform, 4);
+    FrmWarn1 dialog(*m_slots, *m_platform, 4);
     dialog.exec();
     QCOMPARE(stillOpen, open);
     QCOMPARE(m_slots->text(4), text);
@@ -192,12 +173,12 @@ void tst_FrmWarn1::keys()
     QCOMPARE(changed.size(), replaced ? 1 : 0);
     if (replaced)
         QCOMPARE(changed.at(0).at(0).toInt(), 4);
-    QCOMPARE(m_platform.messages.size(), 0);
+    QCOMPARE(m_platform->messages.size(), 0);
 }
 
 void tst_FrmWarn1::centredOnScreenAndNotMovable()
 {
-    FrmWarn1 dialog(*m_slots, m_platform, 9);
+    FrmWarn1 dialog(*m_slots, *m_platform, 9);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect screen = dialog.screen()->geometry();

@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
@@ -28,13 +29,16 @@ Q_DECLARE_METATYPE(FakePlatform::Message)
 
 /// The store operation: a click on a slot's numbered button, with the overwrite
 /// confirmation when the slot is in use.
-class tst_Store : public QObject
+class tst_Store : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_Store()
+        : WindowTest(Open::MainWindow)
+    {
+    }
 
+private slots:
     void store_data();
     void store();
     void failedYesLeavesDialogOpenForRetry();
@@ -42,36 +46,8 @@ private slots:
     void anyTextExactly();
 
 private:
-    template<typename T> T *child(QWidget *parent, const QString &name) const
-    {
-        auto *widget = parent->findChild<T *>(name);
-        if (!widget)
-            qFatal("no child %s", qPrintable(name));
-        return widget;
-    }
     void clickStore(int slot);
-
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
-
-void tst_Store::init()
-{
-    m_platform.messages.clear();
-    m_platform.scripted = ScriptedClipboard();
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-void tst_Store::cleanup()
-{
-    m_window.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-}
 
 /// Clicks slot's store button on its page, as the user does.
 void tst_Store::clickStore(int slot)
@@ -153,9 +129,9 @@ void tst_Store::store()
         }
     }
     if (clip == u"!"_qs)
-        m_platform.scripted.setBroken(true);
+        m_platform->scripted.setBroken(true);
     else
-        m_platform.scripted.contents = clip;
+        m_platform->scripted.contents = clip;
 
     bool dialogShown = false;
     bool openAfterAnswer = false;
@@ -195,10 +171,10 @@ void tst_Store::store()
     QCOMPARE(openAfterAnswer, messages == Messages {kYesFailed});
     QCOMPARE(m_slots->text(slot), newText);
     QCOMPARE(m_slots->name(slot), newName);
-    QCOMPARE(m_platform.messages, messages);
-    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Text), reads);
-    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Clear), 0);
-    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::SetText), 0);
+    QCOMPARE(m_platform->messages, messages);
+    QCOMPARE(m_platform->scripted.calls(ScriptedClipboard::Text), reads);
+    QCOMPARE(m_platform->scripted.calls(ScriptedClipboard::Clear), 0);
+    QCOMPARE(m_platform->scripted.calls(ScriptedClipboard::SetText), 0);
     QCOMPARE(tabs->currentIndex(), SlotLayout::pageOf(slot) - 1);
     for (int page = 1; page <= 3; ++page) {
         QCOMPARE(child<QGroupBox>(m_window.get(), u"Frame%1"_qs.arg(15 + page))->title(),
@@ -216,8 +192,8 @@ void tst_Store::failedYesLeavesDialogOpenForRetry()
 {
     m_slots->setText(7, u"old"_qs);
     m_slots->setName(7, u"Mine"_qs);
-    m_platform.scripted.contents = u"first"_qs;
-    m_platform.scripted.failNext(ScriptedClipboard::Text);
+    m_platform->scripted.contents = u"first"_qs;
+    m_platform->scripted.failNext(ScriptedClipboard::Text);
     QStringList seen;
     onNextModal([&](QWidget *modal) {
         auto *yes = child<QPushButton>(modal, u"CmdYes7"_qs);
@@ -226,12 +202,12 @@ void tst_Store::failedYesLeavesDialogOpenForRetry()
                     .arg(m_slots->text(7), m_slots->name(7));
         // The clipboard changes in another program while the dialog is open: Yes takes
         // the text as it stands when pressed.
-        m_platform.scripted.contents = u"second"_qs;
+        m_platform->scripted.contents = u"second"_qs;
         QTest::mouseClick(yes, Qt::LeftButton);
     });
     m_window->storeSlot(7);
     QCOMPARE(seen, QStringList {u"after failure: 1 old Mine"_qs});
-    QCOMPARE(m_platform.messages, Messages {kYesFailed});
+    QCOMPARE(m_platform->messages, Messages {kYesFailed});
     QCOMPARE(m_slots->text(7), u"second"_qs);
     QCOMPARE(m_slots->name(7), u"Untitled"_qs);
 }
@@ -254,18 +230,18 @@ void tst_Store::anyTextExactly_data()
 void tst_Store::anyTextExactly()
 {
     QFETCH(QString, clip);
-    m_platform.scripted.contents = clip;
+    m_platform->scripted.contents = clip;
     clickStore(9);
     QCOMPARE(m_slots->text(9).size(), clip.size());
     QVERIFY(m_slots->text(9) == clip);
     // Replacing through the dialog keeps it exactly too.
-    m_platform.scripted.contents = clip + u"\r"_qs;
+    m_platform->scripted.contents = clip + u"\r"_qs;
     onNextModal([&](QWidget *modal) {
         QTest::mouseClick(child<QPushButton>(modal, u"CmdYes9"_qs), Qt::LeftButton);
     });
     clickStore(9);
     QVERIFY(m_slots->text(9) == clip + u"\r"_qs);
-    QCOMPARE(m_platform.messages, Messages {});
+    QCOMPARE(m_platform->messages, Messages {});
 }
 
 QTEST_MAIN(tst_Store)

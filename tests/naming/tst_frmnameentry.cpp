@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "naming/frmnameentry.h"
 #include "platform/twips.h"
@@ -14,13 +15,16 @@
 
 #include <memory>
 
-class tst_FrmNameEntry : public QObject
+class tst_FrmNameEntry : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_FrmNameEntry()
+        : WindowTest(Open::Nothing)
+    {
+    }
 
+private slots:
     void namingSetsTheTargetSlotOnly_data();
     void namingSetsTheTargetSlotOnly();
     void dialogAsDesigned();
@@ -30,22 +34,7 @@ private:
     /// Opens the naming dialog for `slot` as the main window does, with `action` run on it
     /// while it is open; true when the action ran.
     bool exec(int slot, std::function<void(QWidget *)> action);
-
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
 };
-
-void tst_FrmNameEntry::init()
-{
-    m_slots = std::make_unique<Slots>();
-}
-
-void tst_FrmNameEntry::cleanup()
-{
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-    m_platform.messages.clear();
-}
 
 bool tst_FrmNameEntry::exec(int slot, std::function<void(QWidget *)> action)
 {
@@ -54,7 +43,7 @@ bool tst_FrmNameEntry::exec(int slot, std::function<void(QWidget *)> action)
         action(modal);
         ran = true;
     });
-    FrmNameEntry dialog(*m_slots, m_platform, slot);
+    FrmNameEntry dialog(*m_slots, *m_platform, slot);
     dialog.exec();
     return ran;
 }
@@ -144,13 +133,13 @@ void tst_FrmNameEntry::namingSetsTheTargetSlotOnly()
         if (n != slot)
             QCOMPARE(m_slots->name(n), u"name %1"_qs.arg(n));
     }
-    QCOMPARE(m_platform.messages.size(), 0);
+    QCOMPARE(m_platform->messages.size(), 0);
 }
 
 void tst_FrmNameEntry::dialogAsDesigned()
 {
     m_slots->setText(4, u"x"_qs);
-    FrmNameEntry dialog(*m_slots, m_platform, 4);
+    FrmNameEntry dialog(*m_slots, *m_platform, 4);
     QCOMPARE(dialog.windowTitle(), u"Select Entry Caption"_qs);
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowStaysOnTopHint);

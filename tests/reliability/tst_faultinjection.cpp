@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "slots/slots.h"
@@ -73,13 +74,16 @@ template<> char *toString(const Snapshot &entries)
 // Every operation that touches the clipboard, with the clipboard failing at each of its
 // calls: the right message, no slot changed, no window left broken, and the same operation
 // working once the clipboard answers again.
-class tst_FaultInjection : public QObject
+class tst_FaultInjection : public WindowTest
 {
     Q_OBJECT
-private slots:
-    void init();
-    void cleanup();
+public:
+    tst_FaultInjection()
+        : WindowTest(Open::MainWindow)
+    {
+    }
 
+private slots:
     void mainWindowOperation_data();
     void mainWindowOperation();
     void failedYesKeepsDialogOpenForRetry();
@@ -90,28 +94,7 @@ private:
     Snapshot snapshot() const;
     void fill();
     void checkMessage(const QString &expected);
-
-    std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
-
-void tst_FaultInjection::init()
-{
-    m_platform = std::make_unique<FakePlatform>();
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, *m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-void tst_FaultInjection::cleanup()
-{
-    m_window.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
-    m_platform.reset();
-}
 
 Snapshot tst_FaultInjection::snapshot() const
 {

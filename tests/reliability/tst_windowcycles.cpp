@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "main/frmstashbay.h"
 #include "slots/slots.h"
@@ -13,20 +14,22 @@
 
 // Every window of the program opened and closed many times: nothing of it stays behind.
 // Under tools/test-sanitizers LeakSanitizer checks, at exit, that nothing was lost either.
-class tst_WindowCycles : public QObject
+class tst_WindowCycles : public WindowTest
 {
     Q_OBJECT
+public:
+    tst_WindowCycles()
+        : WindowTest(Open::MainWindow)
+    {
+    }
+
 private slots:
-    void init();
     void cleanup();
 
     void windowLeavesNothingBehind_data();
     void windowLeavesNothingBehind();
 
 private:
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
-    std::unique_ptr<FrmStashbay> m_window;
 };
 
 namespace {
@@ -61,20 +64,11 @@ void flushDeletes()
 
 } // namespace
 
-void tst_WindowCycles::init()
-{
-    m_slots = std::make_unique<Slots>();
-    m_window = std::make_unique<FrmStashbay>(*m_slots, m_platform);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
 void tst_WindowCycles::cleanup()
 {
     m_window.reset();
-    m_slots.reset();
     flushDeletes();
-    QCOMPARE(visibleTopLevelCount(), 0);
+    WindowTest::cleanup();
 }
 
 void tst_WindowCycles::windowLeavesNothingBehind_data()
@@ -135,7 +129,7 @@ void tst_WindowCycles::windowLeavesNothingBehind()
     QCOMPARE(visibleTopLevelCount(), 1);
     QCOMPARE(m_slots->text(4), u"in use"_qs);
     QCOMPARE(m_slots->name(4), u"kept"_qs);
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_WindowCycles)

@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "platform/text.h"
 #include "platform/twips.h"
@@ -27,11 +28,16 @@ const QString kLineSeparator = QString(QChar(0x2028));
 
 } // namespace
 
-class tst_FrmText : public QObject
+class tst_FrmText : public WindowTest
 {
     Q_OBJECT
+public:
+    tst_FrmText()
+        : WindowTest(Open::Nothing)
+    {
+    }
+
 private slots:
-    void init();
     void cleanup();
 
     void windowAsDesigned();
@@ -81,33 +87,20 @@ private:
     void select(int start, int end);
     void resizeOuter(QSize twips);
 
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
     std::unique_ptr<FrmText> m_viewer;
 };
-
-void tst_FrmText::init()
-{
-    m_platform.messages.clear();
-    m_platform.onMessage = nullptr;
-    m_platform.scripted.contents = u""_qs;
-    m_platform.scripted.setBroken(false);
-    m_platform.area = QRect(0, 0, 1024, 768);
-    m_slots = std::make_unique<Slots>();
-}
 
 void tst_FrmText::cleanup()
 {
     m_viewer.reset();
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
+    WindowTest::cleanup();
 }
 
 FrmText *tst_FrmText::open(int slot, const QString &text)
 {
     if (!text.isNull())
         m_slots->setText(slot, text);
-    m_viewer = std::make_unique<FrmText>(*m_slots, m_platform, slot);
+    m_viewer = std::make_unique<FrmText>(*m_slots, *m_platform, slot);
     m_viewer->show();
     if (!QTest::qWaitForWindowExposed(m_viewer.get()))
         qFatal("viewer not exposed");
@@ -279,13 +272,13 @@ void tst_FrmText::writeBackMessagesPerSlot()
     // The message is shown while the slot already holds the new text.
     QString slotWhileShown;
     QSignalSpy changed(m_slots.get(), &Slots::changed);
-    m_platform.onMessage
+    m_platform->onMessage
         = [&](const FakePlatform::Message &) { slotWhileShown = m_slots->text(slot); };
     QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
-    m_platform.onMessage = nullptr;
+    m_platform->onMessage = nullptr;
 
     const FakePlatform::Message expected {message, 0, u"Stashbay"_qs};
-    QCOMPARE(m_platform.messages, QList<FakePlatform::Message> {expected});
+    QCOMPARE(m_platform->messages, QList<FakePlatform::Message> {expected});
     QCOMPARE(slotWhileShown, u"old new"_qs);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), slot);
@@ -295,7 +288,7 @@ void tst_FrmText::writeBackMessagesPerSlot()
     QVERIFY(m_viewer->isVisible());
     QCOMPARE(textBox()->text(), u"old new"_qs);
     QTest::mouseClick(child<QPushButton>(button + QString::number(slot)), Qt::LeftButton);
-    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(m_platform->messages.size(), 2);
 }
 
 void tst_FrmText::emptyTextEmptiesTheSlot_data()
@@ -317,7 +310,7 @@ void tst_FrmText::emptyTextEmptiesTheSlot()
     QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
     QCOMPARE(m_slots->text(5), u""_qs);
     QCOMPARE(m_slots->name(5), name);
-    QCOMPARE(m_platform.messages.size(), 1);
+    QCOMPARE(m_platform->messages.size(), 1);
 }
 
 void tst_FrmText::closingWithoutWriteBackLeavesTheSlot_data()
@@ -347,7 +340,7 @@ void tst_FrmText::closingWithoutWriteBackLeavesTheSlot()
     QCOMPARE(changed.size(), 0);
     QCOMPARE(m_slots->text(6), u"kept\r\n"_qs);
     QCOMPARE(m_slots->name(6), u"Six"_qs);
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void tst_FrmText::enterMakesNewLineAndEscapeDoesNotClose()
@@ -454,7 +447,7 @@ void tst_FrmText::textComesBackExactly()
     QCOMPARE(m_slots->text(9), expected);
     // The whole-text copy carries the same line breaks.
     QTest::mouseClick(child<QPushButton>(u"CmdClip"_qs), Qt::LeftButton);
-    QCOMPARE(m_platform.scripted.contents, trimSpaces(expected));
+    QCOMPARE(m_platform->scripted.contents, trimSpaces(expected));
 }
 
 void tst_FrmText::cutThenPasteRestoresTheText()
@@ -465,13 +458,13 @@ void tst_FrmText::cutThenPasteRestoresTheText()
     select(5, 15);
     child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
     m_viewer->findChild<QAction *>(u"CutMnu"_qs)->trigger();
-    QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
+    QCOMPARE(m_platform->scripted.contents, u"\r\nsecond\r\n"_qs);
     QCOMPARE(m_viewer->workingText(), u"firstthird"_qs);
     child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
     QVERIFY(m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
     m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->trigger();
     QCOMPARE(m_viewer->workingText(), text);
-    QCOMPARE(m_platform.scripted.contents, u"\r\nsecond\r\n"_qs);
+    QCOMPARE(m_platform->scripted.contents, u"\r\nsecond\r\n"_qs);
     QTest::mouseClick(child<QPushButton>(u"CmdAdd2"_qs), Qt::LeftButton);
     QCOMPARE(m_slots->text(2), text);
 }
@@ -528,7 +521,7 @@ void tst_FrmText::editMenuAsItOpens()
         m_viewer->findChild<QAction *>(u"SelectMnu"_qs)->trigger();
     else
         select(start, end);
-    m_platform.scripted.contents = clipboard;
+    m_platform->scripted.contents = clipboard;
     menu->popup(QPoint());
     QStringList got;
     for (QAction *action : menu->actions()) {
@@ -537,7 +530,7 @@ void tst_FrmText::editMenuAsItOpens()
     }
     menu->hide();
     QCOMPARE(got, enabled);
-    QCOMPARE(m_platform.scripted.contents, clipboard); // only read
+    QCOMPARE(m_platform->scripted.contents, clipboard); // only read
 }
 
 void tst_FrmText::clipboardCommands_data()
@@ -589,17 +582,17 @@ void tst_FrmText::clipboardCommands()
 
     this->open(10, text);
     select(start, end);
-    m_platform.scripted.contents = u"before"_qs;
-    const int clipboardCallsBefore = m_platform.scripted.log().size();
+    m_platform->scripted.contents = u"before"_qs;
+    const int clipboardCallsBefore = m_platform->scripted.log().size();
     if (command.startsWith(u"Cmd"_qs))
         QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
     else
         m_viewer->findChild<QAction *>(command)->trigger();
 
     using Call = ScriptedClipboard::Call;
-    QCOMPARE(m_platform.scripted.log().mid(clipboardCallsBefore),
+    QCOMPARE(m_platform->scripted.log().mid(clipboardCallsBefore),
              QList<Call>({Call::Clear, Call::SetText}));
-    QCOMPARE(m_platform.scripted.contents, clipboard);
+    QCOMPARE(m_platform->scripted.contents, clipboard);
     QCOMPARE(m_viewer->isVisible(), open);
     QCOMPARE(m_viewer->workingText(), textAfter);
     if (command != u"CutMnu"_qs) {
@@ -607,7 +600,7 @@ void tst_FrmText::clipboardCommands()
         QCOMPARE(textBox()->selectionEnd(), qMax(start, end));
     }
     QCOMPARE(m_slots->text(10), text);
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void tst_FrmText::textBoxOwnCopyHasRealLineBreaks()
@@ -615,10 +608,10 @@ void tst_FrmText::textBoxOwnCopyHasRealLineBreaks()
     open(1, u"a\r\n"_qs + kNbsp + u"b\r\nc"_qs);
     select(0, 5);
     QTest::keyClick(textBox(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(m_platform.scripted.contents, u"a\r\n"_qs + kNbsp + u"b"_qs);
+    QCOMPARE(m_platform->scripted.contents, u"a\r\n"_qs + kNbsp + u"b"_qs);
     // Through the platform's clipboard only, cleared first like the Edit menu's Copy.
     using Call = ScriptedClipboard::Call;
-    QCOMPARE(m_platform.scripted.log().mid(m_platform.scripted.log().size() - 2),
+    QCOMPARE(m_platform->scripted.log().mid(m_platform->scripted.log().size() - 2),
              QList<Call>({Call::Clear, Call::SetText}));
 }
 
@@ -656,7 +649,7 @@ void tst_FrmText::everyPathKeepsTheCodeUnits()
     QFETCH(QString, clipboardAfter);
     QFETCH(QString, stored);
     open(4, slot);
-    m_platform.scripted.contents = clipboardBefore;
+    m_platform->scripted.contents = clipboardBefore;
     const auto item = [this](const char *name) {
         child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
         child<QMenu>(u"EditMnu"_qs)->hide();
@@ -673,7 +666,7 @@ void tst_FrmText::everyPathKeepsTheCodeUnits()
         else
             QTest::keyClick(textBox(), char(k), Qt::ControlModifier);
     }
-    QCOMPARE(m_platform.scripted.contents, clipboardAfter);
+    QCOMPARE(m_platform->scripted.contents, clipboardAfter);
     QTest::mouseClick(child<QPushButton>(u"CmdAdd4"_qs), Qt::LeftButton);
     QCOMPARE(m_slots->text(4), stored);
 }
@@ -681,14 +674,14 @@ void tst_FrmText::everyPathKeepsTheCodeUnits()
 void tst_FrmText::editMenuAsksForTextWithoutReadingIt()
 {
     open(2, u"abc"_qs);
-    m_platform.scripted.contents = QString(1 << 20, u'x');
-    const int reads = m_platform.scripted.calls(ScriptedClipboard::Text);
-    const int asks = m_platform.scripted.calls(ScriptedClipboard::HasText);
+    m_platform->scripted.contents = QString(1 << 20, u'x');
+    const int reads = m_platform->scripted.calls(ScriptedClipboard::Text);
+    const int asks = m_platform->scripted.calls(ScriptedClipboard::HasText);
     child<QMenu>(u"EditMnu"_qs)->popup(QPoint());
     child<QMenu>(u"EditMnu"_qs)->hide();
     QVERIFY(m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
-    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::Text), reads);
-    QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::HasText), asks + 1);
+    QCOMPARE(m_platform->scripted.calls(ScriptedClipboard::Text), reads);
+    QCOMPARE(m_platform->scripted.calls(ScriptedClipboard::HasText), asks + 1);
 }
 
 void tst_FrmText::hugeSingleLineOpensShowingIt()
@@ -755,7 +748,7 @@ void tst_FrmText::clipboardFailureChangesNothing()
     const QString text = u"one\r\ntwo"_qs;
     open(12, text);
     select(1, 6);
-    m_platform.scripted.setBroken(true);
+    m_platform->scripted.setBroken(true);
     if (command == u"EditMnu"_qs) {
         child<QMenu>(command)->popup(QPoint());
         QVERIFY(!m_viewer->findChild<QAction *>(u"PasteMnu"_qs)->isEnabled());
@@ -766,11 +759,11 @@ void tst_FrmText::clipboardFailureChangesNothing()
     } else {
         m_viewer->findChild<QAction *>(command)->trigger();
     }
-    QCOMPARE(m_platform.messages.size(), 1);
-    QCOMPARE(m_platform.messages.at(0).style, 48);
-    QCOMPARE(m_platform.messages.at(0).title, u"Error!"_qs);
-    QVERIFY2(m_platform.messages.at(0).prompt.contains(kind),
-             qPrintable(m_platform.messages.at(0).prompt));
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.at(0).style, 48);
+    QCOMPARE(m_platform->messages.at(0).title, u"Error!"_qs);
+    QVERIFY2(m_platform->messages.at(0).prompt.contains(kind),
+             qPrintable(m_platform->messages.at(0).prompt));
     QVERIFY(m_viewer->isVisible());
     QCOMPARE(m_viewer->workingText(), text);
     QCOMPARE(textBox()->selectionStart(), 1);
@@ -813,7 +806,7 @@ void tst_FrmText::layoutOnResize()
         QCOMPARE(child(u"CmdUpdate%1"_qs.arg(n))->x(), Twips::toPixelsX(updateLeft));
     }
     QCOMPARE(child(u"PicStatus2"_qs)->x(), Twips::toPixelsX(gripLeft));
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void tst_FrmText::refusedResizeKeepsFormerGeometry()
@@ -828,7 +821,7 @@ void tst_FrmText::refusedResizeKeepsFormerGeometry()
     // 1290 twips high: the width is taken, then the layout stops with the message.
     resizeOuter({5250, 1290});
     const FakePlatform::Message refused {u"Cannot minimize further."_qs, 0, u"Stashbay"_qs};
-    QCOMPARE(m_platform.messages, QList<FakePlatform::Message> {refused});
+    QCOMPARE(m_platform->messages, QList<FakePlatform::Message> {refused});
     QCOMPARE(textBox()->width(), Twips::toPixelsX(5250 - 125));
     QCOMPARE(textBox()->height(), text.height());
     QCOMPARE(child(u"CmdAdd7"_qs)->pos(), add);
@@ -837,12 +830,12 @@ void tst_FrmText::refusedResizeKeepsFormerGeometry()
     // Narrower than the text box's margin (no client width at all, 120 twips of designed
     // frame): refused at once, the width stays too.
     resizeOuter({120, 4500});
-    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(m_platform->messages.size(), 2);
     QCOMPARE(textBox()->width(), Twips::toPixelsX(5250 - 125));
     QCOMPARE(m_viewer->outerSize(), QSize(120, 4500)); // nothing is limited
     // Back above the limit, everything is laid out again.
     resizeOuter({6000, 4500});
-    QCOMPARE(m_platform.messages.size(), 2);
+    QCOMPARE(m_platform->messages.size(), 2);
     QCOMPARE(textBox()->geometry(), text);
     QCOMPARE(child(u"CmdAdd7"_qs)->pos(), add);
 }
@@ -864,7 +857,7 @@ void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
 {
     QFETCH(QRect, area);
     QFETCH(QPoint, enlargedAt);
-    m_platform.area = area;
+    m_platform->area = area;
     open(1, u"abc"_qs);
     auto *window = child<QMenu>(u"WindowMnu"_qs);
     auto *enlarge = m_viewer->findChild<QAction *>(u"EnlargeMnu"_qs);
@@ -901,7 +894,7 @@ void tst_FrmText::enlargeAndDefaultCentreInWorkArea()
     QVERIFY(enlarge->isEnabled());
     QVERIFY(!defaultSize->isEnabled());
     window->hide();
-    QVERIFY(m_platform.messages.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_FrmText)
