@@ -229,6 +229,12 @@ void FrmStashbay::buildPages()
         // filled page costs a second pass over all of them.
         auto *pageWidget = new QWidget;
         m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
+        // The page in the button-face colour, as its frames and entry fields are: the
+        // desktop's style may draw a tab page lighter.
+        QPalette face = pageWidget->palette();
+        face.setBrush(QPalette::Window, face.button());
+        pageWidget->setPalette(face);
+        pageWidget->setAutoFillBackground(true);
         auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
         frame->setStyle(m_frameStyle);
         // The page frames are numbered on from the slots' own frames.

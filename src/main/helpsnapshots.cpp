@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slotlayout.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
 
@@ -126,8 +127,10 @@ void takeMainWindow(HelpPictures &pictures, FrmStashbay &sample)
         // The tabs and the frame caption, and nothing of the first slot below them.
         const QRect picture = Twips::rect(0, 0, 2265, 675);
         QRect shown = picture.intersected(tabs->rect());
-        if (const QWidget *slot = child(&sample, u"Frame1"_qs))
-            shown.setBottom(qMin(shown.bottom(), slot->mapTo(tabs, QPoint()).y() - 1));
+        // Each container converts its own position, as the window places them.
+        const int firstSlot = Twips::toPixelsY(SlotLayout::pageFrame().y())
+            + Twips::toPixelsY(SlotLayout::slotFrame(1).y());
+        shown.setBottom(qMin(shown.bottom(), firstSlot - 1));
         const QPixmap top = tabs->grab(shown);
         QPixmap tabbed(picture.size() * top.devicePixelRatio());
         tabbed.setDevicePixelRatio(top.devicePixelRatio());

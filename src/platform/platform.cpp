@@ -3,8 +3,11 @@
 #include "qtclipboard.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -65,6 +68,24 @@ void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &titl
     QMessageBox box(icon, title.isEmpty() ? appTitle() : title, prompt, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // A message box's OK button shows its caption alone, whatever the desktop's theme puts
+    // on dialog buttons.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    // Without an icon Qt still indents the text, by a fixed spacer in the icon's column; the
+    // text starts at the style's margin instead.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    QLabel *text = box.findChild<QLabel *>(u"qt_msgbox_label"_qs);
+    if (icon == QMessageBox::NoIcon && grid && text) {
+        const int index = grid->indexOf(text);
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int i = 0; i < grid->count(); ++i) {
+            if (QSpacerItem *indent = grid->itemAt(i)->spacerItem())
+                indent->changeSize(0, 0);
+        }
+        grid->removeWidget(text);
+        grid->addWidget(text, row, 0, rows, column + columns);
+    }
     makeTopmost(&box);
     box.exec();
 }

@@ -12,6 +12,9 @@ namespace {
 
 constexpr qsizetype kPreviewLength = 160;
 constexpr char16_t kLineBreakMark = u'\u21b5';
+/// Characters of a name without a space after which its tooltip may break the line.
+constexpr qsizetype kLongestUnbrokenRun = 40;
+constexpr char16_t kZeroWidthSpace = u'\u200b';
 
 } // namespace
 
@@ -39,6 +42,27 @@ QString entryPreview(const QString &text)
     if (!preview.isEmpty() && preview.back().isHighSurrogate())
         preview.chop(1);
     return preview;
+}
+
+QString nameToolTip(const QString &name)
+{
+    QString breakable;
+    breakable.reserve(name.size() + name.size() / kLongestUnbrokenRun);
+    qsizetype run = 0;
+    for (const QChar c : name) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run == kLongestUnbrokenRun && !c.isLowSurrogate()) {
+            // An invisible break opportunity, so that the tooltip can wrap here.
+            breakable += kZeroWidthSpace;
+            run = 0;
+        }
+        breakable += c;
+        ++run;
+    }
+    // QToolTip takes text that looks like markup as rich text; escaped, the name is shown as
+    // typed, and pre-wrap keeps its spaces while letting the tooltip wrap at them.
+    return u"<p style='white-space:pre-wrap'>"_qs + breakable.toHtmlEscaped() + u"</p>"_qs;
 }
 
 EntryField::EntryField(QWidget *parent)
@@ -128,11 +152,8 @@ void EntryField::drawPreview()
 bool EntryField::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        // QToolTip takes text that looks like markup as rich text; a name is shown as typed.
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QString html
-            = u"<p style='white-space:pre'>"_qs + toolTip().toHtmlEscaped() + u"</p>"_qs;
-        QToolTip::showText(help->globalPos(), html, this, {}, toolTipDuration());
+        QToolTip::showText(help->globalPos(), nameToolTip(toolTip()), this, {}, toolTipDuration());
         return true;
     }
     return QWidget::event(event);

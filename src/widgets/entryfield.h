@@ -8,6 +8,11 @@
 /// as U+21B5 and control characters as their control pictures.
 QString entryPreview(const QString &text);
 
+/// A slot's name as its tooltip shows it: literally (markup in the name is shown, not
+/// obeyed), every space kept, wrapped at spaces into lines a screen can hold, and a long run
+/// without a space allowed to break every few characters.
+QString nameToolTip(const QString &name);
+
 /// A slot's entry field, a view of the slot: a short preview of its text, and its name as
 /// the tooltip, shown as typed. Nobody types into it, so it is a plain widget that draws its
 /// one line rather than a line edit, which would cut the text at 32767 characters, lay out

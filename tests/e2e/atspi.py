@@ -108,3 +108,18 @@ def press(accessible):
     names = [action.getName(i) for i in range(action.nActions)]
     check("Press" in names, "%r offers the Press action (%s)" % (accessible.name, names))
     action.doAction(names.index("Press"))
+
+
+def check_fresh_viewer_menu(s, app, where):
+    """Opens the Window menu of a viewer that has just opened and checks, as a screen reader
+    reads it, that it offers Enlarge and not Default; closes the menu again."""
+    s.key("alt+w")
+    default = find(app, "menu item", "Default")
+    enlarge = find(app, "menu item", "Enlarge")
+    harness.wait_until(lambda: has(default, "SHOWING"), what="the Window menu")
+    check(not has(default, "ENABLED") and not has(default, "SENSITIVE"),
+          "%s: a fresh viewer's Window menu has Default disabled" % where)
+    check(has(enlarge, "ENABLED"), "%s: and Enlarge enabled" % where)
+    s.key("Escape")
+    harness.wait_until(lambda: not has(default, "SHOWING"), what="the Window menu to close")
+    s.key("Escape")  # and the menu bar, which keeps the keys after its menu closes

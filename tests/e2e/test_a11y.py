@@ -78,6 +78,7 @@ def run(s):
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
     check(True, "pressing entry 7 opens the viewer")
     read_viewer_text(s, app, replacement)
+    atspi.check_fresh_viewer_menu(s, app, "no window manager")
     s.key("alt+f", "c")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
 

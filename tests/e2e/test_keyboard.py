@@ -82,6 +82,7 @@ def run(s):
     tab_to("text", "Entry 1")
     s.key("Return")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer")
+    atspi.check_fresh_viewer_menu(s, app, "openbox")
     s.key("ctrl+End")
     s.type(", and more")
     tab_to("push button", "Update, entry 1")

@@ -58,6 +58,7 @@ private slots:
     void labelsAsDesigned_data();
     void labelsAsDesigned();
     void picturesAreTakenFromTheWindows();
+    void picturesCoverNoOtherControl();
     void hotSpotsShowTipsAndDoNothing_data();
     void hotSpotsShowTipsAndDoNothing();
     void helpChosenAgainKeepsOneWindowOnItsPage();
@@ -418,6 +419,25 @@ void tst_Frmhelp::picturesAreTakenFromTheWindows()
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
                  real.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void tst_Frmhelp::picturesCoverNoOtherControl()
+{
+    // A picture at its designed size and place leaves the texts beside it whole: none of
+    // them lies under it, not even by a pixel column.
+    for (const QString &name : {u"PicTabbed"_qs, u"PicNumbers"_qs, u"PicCopy"_qs,
+                                u"PicTextVisible"_qs, u"PicTextViewer"_qs, u"PicWarning"_qs}) {
+        auto *picture = child<QLabel>(name);
+        for (QObject *object : picture->parentWidget()->children()) {
+            auto *other = qobject_cast<QWidget *>(object);
+            if (!other || other == picture || qobject_cast<QScrollBar *>(other))
+                continue;
+            QVERIFY2(!picture->geometry().intersects(other->geometry()),
+                     qPrintable(name + u" covers "_qs + other->objectName()));
+        }
+    }
+    // The viewer's picture is its designed 3660 twips wide, within a pixel.
+    QVERIFY(qAbs(child<QLabel>(u"PicTextViewer"_qs)->width() - Twips::size(3660, 0).width()) <= 1);
 }
 
 void tst_Frmhelp::hotSpotsShowTipsAndDoNothing_data()

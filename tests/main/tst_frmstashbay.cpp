@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -46,6 +47,8 @@ private slots:
     void slotControlsAtTheirPlaces_data();
     void slotControlsAtTheirPlaces();
     void pageFramesAtTheirPlaces();
+    void framesAndFieldsInTheButtonFace();
+    void pageFrameCaptionOnTheFramesEdge();
     void menusAsDesigned_data();
     void menusAsDesigned();
     void pageSwitchesChangeNoSlot();
@@ -342,6 +345,43 @@ void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()
     visibleButtons.sort();
     QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
     QCOMPARE(m_slots->text(2), u"line one\r\nline two"_qs);
+}
+
+void tst_FrmStashbay::framesAndFieldsInTheButtonFace()
+{
+    // An empty entry field is not a darker box in a lighter frame: field, slot frame and
+    // page all show the button face.
+    const QImage window = m_window->grab().toImage();
+    const QColor face = m_window->palette().color(QPalette::Button);
+    auto *field = child<QWidget>(u"Text1"_qs);
+    auto *slotFrame = child<QWidget>(u"Frame1"_qs);
+    auto *page = child<QWidget>(u"Frame16"_qs);
+    const auto at = [&](QWidget *widget, QPoint p) {
+        return window.pixelColor(widget->mapTo(m_window.get(), p));
+    };
+    QCOMPARE(at(field, field->rect().center()), face);
+    QCOMPARE(at(slotFrame, QPoint(2, slotFrame->height() / 2)), face);
+    QCOMPARE(at(page, QPoint(4, page->height() - 5)), face);
+}
+
+void tst_FrmStashbay::pageFrameCaptionOnTheFramesEdge()
+{
+    // The frame's top line runs through the middle of its caption, as a group box's does,
+    // so the caption does not stand above the frame and over the first slot's marker.
+    auto *page = child<QGroupBox>(u"Frame16"_qs);
+    QStyleOptionGroupBox option;
+    option.initFrom(page);
+    option.text = page->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect caption = page->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxLabel, page);
+    const QRect frame = page->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxFrame, page);
+    QCOMPARE(frame.top(), caption.center().y());
+    QVERIFY(caption.top() >= 0);
+    // The caption ends above the first slot's frame, where its marker stands.
+    QVERIFY(caption.bottom() < child<QWidget>(u"Frame1"_qs)->y());
+    QVERIFY(frame.top() < child<QWidget>(u"Cmd1"_qs)->y() - 2);
 }
 
 QTEST_MAIN(tst_FrmStashbay)
