@@ -87,11 +87,14 @@ def main():
 
         # ------------------------------------------------------------ the interface
         introspected = subprocess.run(
-            ["gdbus", "introspect", "--session", "--xml", "-d", "org.stashbay.Stashbay",
-             "-o", "/org/stashbay/Stashbay"], env=s.env, capture_output=True, timeout=20)
+            ["dbus-send", "--session", "--print-reply", "--dest=org.stashbay.Stashbay",
+             "/org/stashbay/Stashbay", "org.freedesktop.DBus.Introspectable.Introspect"],
+            env=s.env, capture_output=True, timeout=20).stdout.decode()
+        # dbus-send prints the reply's one string as it is, between quotes.
+        introspected = introspected[introspected.index('string "') + 8:].rstrip()[:-1]
         with open(os.path.join(ROOT, "dist", "org.stashbay.Stashbay.xml")) as f:
             described = methods(f.read())
-        check(methods(introspected.stdout.decode()) == described and "Store" in described,
+        check(methods(introspected) == described and "Store" in described,
               "the object answers as dist/org.stashbay.Stashbay.xml says")
 
         # ------------------------------------------------------------ store, print, copy
