@@ -112,6 +112,13 @@ def session(wm):
         harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                            what="the confirmation back at %s (%s)" % (before, outer(s, confirm)))
         check(True, "%s: a drag by the caption leaves the confirmation where it was" % wm)
+        # Another program may move it all the same (the window manager's no-move is for the
+        # user): it goes back.
+        s.xdotool("windowmove", confirm, 20, 30)
+        harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
+                           what="the confirmation put back at %s (%s)"
+                           % (before, outer(s, confirm)))
+        check(True, "%s: moved by another program, the confirmation goes back" % wm)
         s.screenshot("%s-confirmation" % wm)
         s.key("Return")  # Abort, which has the focus
         harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the confirmation "
