@@ -276,6 +276,14 @@ int main(int argc, char *argv[])
                        [] { QCoreApplication::processEvents(); }};
     };
 
+    // One untimed round first, so that the 1 KB reference does not pay for fonts and caches
+    // that every later opening finds ready.
+    model.setText(1, textOf(1024, Shape::Lines));
+    {
+        std::unique_ptr<FrmText> viewer;
+        measure([&] { return openViewer(viewer); }, 3);
+    }
+
     std::printf("Each figure: the viewer's own, then as a ratio to the viewer on 1 KB (x1K), "
                 "and the bare QPlainTextEdit's beside it.\n"
                 "Times from the key (or the click that opens) to the box painted, medians; "

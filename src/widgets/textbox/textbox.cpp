@@ -178,22 +178,6 @@ const TextBox::Laid &TextBox::laidOut(int line)
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
     laid.layout->setTextOption(option);
-    QList<QTextLayout::FormatRange> marks;
-    for (qsizetype i = 0, n = source.size(); i < n;) {
-        if (!isControl(source.at(i).unicode())) {
-            ++i;
-            continue;
-        }
-        QTextLayout::FormatRange mark;
-        mark.start = int(i);
-        while (i < n && isControl(source.at(i).unicode()))
-            ++i;
-        mark.length = int(i) - mark.start;
-        mark.format.setBackground(palette().text());
-        mark.format.setForeground(palette().base());
-        marks << mark;
-    }
-    laid.layout->setFormats(marks);
     if (!m_preedit.isEmpty() && caretLine() == line)
         laid.layout->setPreeditArea(int(m_position - laid.start), m_preedit);
     laid.layout->setCacheEnabled(true);
@@ -202,6 +186,19 @@ const TextBox::Laid &TextBox::laidOut(int line)
     textLine.setLineWidth(wrapWidth());
     textLine.setPosition(QPointF(0, 0));
     laid.layout->endLayout();
+    // Where control characters stand, to be shown inverted.
+    for (qsizetype i = 0, n = source.size(); i < n;) {
+        if (!isControl(source.at(i).unicode())) {
+            ++i;
+            continue;
+        }
+        const qsizetype from = i;
+        while (i < n && isControl(source.at(i).unicode()))
+            ++i;
+        const qreal x1 = textLine.cursorToX(int(from));
+        const qreal x2 = textLine.cursorToX(int(i));
+        laid.marks.append(QRectF(qMin(x1, x2), 0, qAbs(x2 - x1), lineHeight()));
+    }
     return *m_laid.insert(line, laid);
 }
 
@@ -243,6 +240,13 @@ void TextBox::paintEvent(QPaintEvent *event)
             selection << range;
         }
         laid.layout->draw(&painter, at, selection, exposed);
+        if (!laid.marks.isEmpty()) {
+            // Inverting what is drawn there works on any palette and costs one fill a mark.
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            for (const QRectF &mark : laid.marks)
+                painter.fillRect(mark.translated(at), Qt::white);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         // A selected line break shows as a space's width of highlight after the line.
         if (selStart <= laid.end && selEnd > laid.end && laid.end < m_wrap.next(line)) {
             const qreal x = laid.layout->lineAt(0).cursorToX(int(laid.end - laid.start));
@@ -353,14 +357,45 @@ void TextBox::select(qsizetype anchor, qsizetype position, bool scroll)
     position = Caret::snap(m_text, position);
     if (anchor == m_anchor && position == m_position)
         return;
+    // What changes on screen: the lines from the first to the last of the old and new ends.
+    const qsizetype from = qMin(qMin(anchor, position), qMin(m_anchor, m_position));
+    const qsizetype to = qMax(qMax(anchor, position), qMax(m_anchor, m_position));
+    const bool wasSelected = hasSelection();
+    const qsizetype oldPosition = m_position;
     m_anchor = anchor;
     m_position = position;
     m_preferredX = -1;
+    const int top = topLine();
     if (scroll)
         ensureVisible(position);
     restartBlink();
-    viewport()->update();
+    if (topLine() != top) {
+        viewport()->update();
+    } else if (!wasSelected && !hasSelection()) {
+        updateLines(oldPosition, oldPosition);
+        updateLines(position, position);
+    } else {
+        updateLines(from, to);
+    }
     notifySelection();
+}
+
+void TextBox::updateLines(qsizetype from, qsizetype to)
+{
+    // Only lines already found can be on screen; past them, down to the bottom.
+    const int top = topLine();
+    const int bottom = top + visibleLines() + 1;
+    const auto lineOf = [this, bottom](qsizetype at) {
+        return !m_wrap.isComplete() && at > m_wrap.frontier() ? bottom : m_wrap.lineAt(at);
+    };
+    const int first = qMax(top, lineOf(from));
+    const int last = qMin(bottom, lineOf(to));
+    if (first > last)
+        return;
+    const int height = lineHeight();
+    // A line's glyphs may reach a pixel past its box (italics, marks): one more each side.
+    viewport()->update(
+        QRect(0, (first - top) * height - 1, viewport()->width(), (last - first + 1) * height + 2));
 }
 
 void TextBox::selectAll()
@@ -397,12 +432,19 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
         // Short of memory for the lines' index: it starts over, lines found as needed.
         m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
     }
-    forgetLayouts();
+    // Lines before the one above the edit keep their place and their layout.
+    const int changedFrom = qMax(0, m_wrap.lineAt(change.position) - 1);
+    for (auto it = m_laid.begin(); it != m_laid.end();)
+        it = it.key() >= changedFrom ? m_laid.erase(it) : std::next(it);
     m_preferredX = -1;
     updateScrollBar();
+    const int top = topLine();
     ensureVisible(m_position);
     restartBlink();
-    viewport()->update();
+    if (topLine() != top)
+        viewport()->update();
+    else
+        updateLines(m_wrap.start(changedFrom), m_text.size());
     {
         // Only what changed, bounded: the whole text is never sent.
         const QString inserted
@@ -703,10 +745,8 @@ void TextBox::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         rewrap();
-    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        forgetLayouts(); // the marks of control characters take the palette's colours
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         viewport()->update();
-    }
 }
 
 void TextBox::mousePressEvent(QMouseEvent *event)

@@ -119,6 +119,7 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
         std::shared_ptr<QTextLayout> layout;
+        QList<QRectF> marks; ///< control characters, in the line's own coordinates
     };
 
     void rewrap();
@@ -134,6 +135,8 @@ private:
     void changed(const PieceTable::Change &change, const QString &removed);
     void moveTo(qsizetype position, bool keepAnchor);
     void select(qsizetype anchor, qsizetype position, bool scroll);
+    /// Repaints the visible lines that hold positions `from` to `to`.
+    void updateLines(qsizetype from, qsizetype to);
     /// The visual line of the caret, or -1 while it lies past the lines found so far.
     int caretLine() const;
     qsizetype lineMove(qsizetype position, int lines);
