@@ -31,6 +31,52 @@ Q_DECLARE_METATYPE(QList<Walk::Action>)
 
 namespace {
 
+/// How an action that works one control reaches it: the window that holds it, what is done
+/// to it and its objectName, where %1 is the action's slot in the main window and the slot
+/// the open dialog is armed for in a dialog.
+struct Control
+{
+    enum Where { Main, Modal };
+    enum How { Press, Trigger, Click, EditMenu };
+    Kind kind;
+    Where where;
+    How how;
+    const char16_t *name;
+};
+
+const Control kControls[] = {
+    {Kind::Store, Control::Main, Control::Press, u"Cmd%1"},
+    {Kind::Copy, Control::Main, Control::Press, u"CmdCopy%1"},
+    {Kind::View, Control::Main, Control::Click, u"Text%1"},
+    {Kind::Name, Control::Main, Control::Click, u"LblName%1"},
+    {Kind::About, Control::Main, Control::Trigger, u"AboutMnu"},
+    {Kind::Abort, Control::Modal, Control::Press, u"CmdAbort"},
+    {Kind::NameOk, Control::Modal, Control::Press, u"CmdOKName%1"},
+    {Kind::NameCancel, Control::Modal, Control::Press, u"CmdCancel"},
+    {Kind::AboutOk, Control::Modal, Control::Press, u"cmdOK"},
+    // The Edit menu's items, in the order of the model's record of which are on.
+    {Kind::EditCopy, Control::Modal, Control::EditMenu, u"CopyMnu"},
+    {Kind::EditCut, Control::Modal, Control::EditMenu, u"CutMnu"},
+    {Kind::EditPaste, Control::Modal, Control::EditMenu, u"PasteMnu"},
+    {Kind::EditDelete, Control::Modal, Control::EditMenu, u"DeleteMnu"},
+    {Kind::EditSelectAll, Control::Modal, Control::EditMenu, u"SelectMnu"},
+    {Kind::EditClip, Control::Modal, Control::EditMenu, u"ClipMnu"},
+    {Kind::ToolClip, Control::Modal, Control::Press, u"CmdClip"},
+    {Kind::ToolClipExit, Control::Modal, Control::Press, u"CmdClipExit"},
+    {Kind::AddNew, Control::Modal, Control::Press, u"CmdAdd%1"},
+    {Kind::Update, Control::Modal, Control::Press, u"CmdUpdate%1"},
+    {Kind::CloseMnu, Control::Modal, Control::Trigger, u"CloseMnu"},
+};
+
+const Control *controlOf(Kind kind)
+{
+    for (const Control &control : kControls) {
+        if (control.kind == kind)
+            return &control;
+    }
+    return nullptr;
+}
+
 QString contextName(Context context)
 {
     switch (context) {
@@ -256,8 +302,14 @@ private:
         if (!menu)
             return;
         menu->popup(QPoint(0, 0));
-        static const QStringList items = {u"CopyMnu"_qs,   u"CutMnu"_qs,    u"PasteMnu"_qs,
-                                          u"DeleteMnu"_qs, u"SelectMnu"_qs, u"ClipMnu"_qs};
+        static const QStringList items = [] {
+            QStringList names;
+            for (const Control &control : kControls) {
+                if (control.how == Control::EditMenu)
+                    names.append(QString::fromUtf16(control.name));
+            }
+            return names;
+        }();
         for (int i = 0; i < int(items.size()); ++i) {
             auto *shown = child<QAction>(modal, items.at(i));
             const bool on = shown && shown->isEnabled();
@@ -272,31 +324,35 @@ private:
 
     void perform(const Action &action, QWidget *modal)
     {
-        const QString n = QString::number(action.a);
         const int target = m_target;
+        if (const Control *control = controlOf(action.kind)) {
+            QString name = QString::fromUtf16(control->name);
+            if (name.contains(u"%1"_qs))
+                name = name.arg(control->where == Control::Main ? action.a : target);
+            QWidget *window = control->where == Control::Main ? m_window.get() : modal;
+            switch (control->how) {
+            case Control::Press:
+                press(window, name);
+                break;
+            case Control::Trigger:
+                trigger(window, name);
+                break;
+            case Control::Click:
+                if (QWidget *widget = child(window, name))
+                    QTest::mouseClick(widget, Qt::LeftButton);
+                break;
+            case Control::EditMenu:
+                editCommand(modal, name);
+                break;
+            }
+            return;
+        }
         switch (action.kind) {
         case Kind::SetClipboard:
             m_platform->scripted.contents = action.text;
             break;
         case Kind::FailNext:
             m_platform->scripted.failNext(ScriptedClipboard::Call(action.a), action.b);
-            break;
-        case Kind::Store:
-            press(m_window.get(), u"Cmd"_qs + n);
-            break;
-        case Kind::Copy:
-            press(m_window.get(), u"CmdCopy"_qs + n);
-            break;
-        case Kind::View:
-            if (QWidget *field = child(m_window.get(), u"Text"_qs + n))
-                QTest::mouseClick(field, Qt::LeftButton);
-            break;
-        case Kind::Name:
-            if (QWidget *marker = child(m_window.get(), u"LblName"_qs + n))
-                QTest::mouseClick(marker, Qt::LeftButton);
-            break;
-        case Kind::About:
-            trigger(m_window.get(), u"AboutMnu"_qs);
             break;
         case Kind::SwitchPage:
             child<QTabWidget>(m_window.get(), u"SSTab1"_qs)->setCurrentIndex(action.a);
@@ -317,9 +373,6 @@ private:
         case Kind::Yes:
             press(modal, FrmWarn1::yesName(target));
             break;
-        case Kind::Abort:
-            press(modal, u"CmdAbort"_qs);
-            break;
         case Kind::Escape:
             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
             break;
@@ -331,15 +384,6 @@ private:
                 for (const QChar c : action.text)
                     typeKey(edit, c);
             }
-            break;
-        case Kind::NameOk:
-            press(modal, u"CmdOKName%1"_qs.arg(target));
-            break;
-        case Kind::NameCancel:
-            press(modal, u"CmdCancel"_qs);
-            break;
-        case Kind::AboutOk:
-            press(modal, u"cmdOK"_qs);
             break;
         case Kind::Type: {
             auto *edit = child<TextBox>(modal, u"TxtComplete"_qs);
@@ -360,39 +404,6 @@ private:
             edit->setSelection(action.a, action.a + action.b);
             break;
         }
-        case Kind::EditCopy:
-            editCommand(modal, u"CopyMnu"_qs);
-            break;
-        case Kind::EditCut:
-            editCommand(modal, u"CutMnu"_qs);
-            break;
-        case Kind::EditPaste:
-            editCommand(modal, u"PasteMnu"_qs);
-            break;
-        case Kind::EditDelete:
-            editCommand(modal, u"DeleteMnu"_qs);
-            break;
-        case Kind::EditSelectAll:
-            editCommand(modal, u"SelectMnu"_qs);
-            break;
-        case Kind::EditClip:
-            editCommand(modal, u"ClipMnu"_qs);
-            break;
-        case Kind::ToolClip:
-            press(modal, u"CmdClip"_qs);
-            break;
-        case Kind::ToolClipExit:
-            press(modal, u"CmdClipExit"_qs);
-            break;
-        case Kind::AddNew:
-            press(modal, u"CmdAdd%1"_qs.arg(target));
-            break;
-        case Kind::Update:
-            press(modal, u"CmdUpdate%1"_qs.arg(target));
-            break;
-        case Kind::CloseMnu:
-            trigger(modal, u"CloseMnu"_qs);
-            break;
         case Kind::Resize:
             modal->resize(action.a, action.b);
             QCoreApplication::processEvents();
@@ -405,6 +416,8 @@ private:
                 trigger(modal, item);
                 QCoreApplication::processEvents();
             }
+            break;
+        default: // one control each, done from kControls above
             break;
         }
     }
