@@ -61,7 +61,7 @@ private:
     QWidget *m_container;
 };
 
-/// The tab strip shows its three tabs in one row of equal widths, 285 twips high.
+/// The tab strip shows its three tabs in one row of equal widths.
 class TabStripStyle final : public QProxyStyle
 {
 public:
@@ -75,7 +75,7 @@ public:
                            const QWidget *widget) const override
     {
         if (type == CT_TabBarTab)
-            return {m_tabWidth, Twips::toPixelsY(285)};
+            return {m_tabWidth, Twips::toPixelsY(SlotLayout::tabHeight())};
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     }
 

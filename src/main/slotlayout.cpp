@@ -17,6 +17,11 @@ QRect tabContainer()
     return {0, 60, 2280, 2820};
 }
 
+int tabHeight()
+{
+    return 285;
+}
+
 QRect pageFrame()
 {
     return {60, 380, 2160, 2370};

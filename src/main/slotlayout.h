@@ -22,6 +22,8 @@ constexpr int rowOf(int slot)
 
 /// The tab container `SSTab1`, in the window's client area.
 QRect tabContainer();
+/// The height of its tabs, which share its width equally.
+int tabHeight();
 /// A page frame (`Frame16` to `Frame18`), in the tab container.
 QRect pageFrame();
 /// The store button of a row, in the page frame.

@@ -17,6 +17,7 @@ tests never touch the caller's display and leave nothing running behind them.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -26,12 +27,43 @@ import time
 
 TWIPS_PER_PIXEL = 15
 
-# Where the main window's client area (below the menu bar) opens, in screen pixels.
-CLIENT_ORIGIN = (7305 // TWIPS_PER_PIXEL, 3285 // TWIPS_PER_PIXEL)
-CLIENT_SIZE = (2280 // TWIPS_PER_PIXEL, 2880 // TWIPS_PER_PIXEL)
 
-_STORE_TOPS = [290, 690, 1100, 1505, 1900]
-_FRAME_TOPS = [200, 600, 1010, 1415, 1810]
+def _slot_layout():
+    """The main window's layout in twips, read from the program's own table of it
+    (src/main/slotlayout.cpp), so that the tests click where the program puts its controls."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "main",
+                        "slotlayout.cpp")
+    with open(path, encoding="utf-8") as source:
+        code = source.read()
+    numbers = lambda text: [int(n) for n in re.findall(r"-?\d+", text)]
+    layout = {}
+    for name, body in re.findall(r"^(?:QRect|QSize|QPoint) (\w+)\(\)\n\{\n\s*return \{([^}]*)\};",
+                                 code, re.M):
+        layout[name] = numbers(body)
+    for name, body in re.findall(r"std::array<int, kSlotsPerPage> (\w+) \{([^}]*)\};", code):
+        layout[name] = numbers(body)
+    for name, value in re.findall(r"^int (\w+)\(\)\n\{\n\s*return (-?\d+);", code, re.M):
+        layout[name] = int(value)
+    wanted = ("tabContainer", "tabHeight", "pageFrame", "nameMarker", "entryField", "copyButton",
+              "clientSize", "clientPosition", "kStoreButtonTop", "kSlotFrameTop")
+    missing = [name for name in wanted if name not in layout]
+    if missing:
+        raise RuntimeError("%s: no %s" % (path, ", ".join(missing)))
+    # The row functions' constant parts: left, width and height of each row's rectangle.
+    for name in ("storeButton", "slotFrame"):
+        found = re.search(r"QRect %s\(int row\)\n\{\n\s*return \{(-?\d+), \w+\.at\(row - 1\), "
+                          r"(-?\d+), (-?\d+)\};" % name, code)
+        if not found:
+            raise RuntimeError("%s: no %s" % (path, name))
+        layout[name] = [int(n) for n in found.groups()]
+    return layout
+
+
+LAYOUT = _slot_layout()
+
+# Where the main window's client area (below the menu bar) opens, in screen pixels.
+CLIENT_ORIGIN = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientPosition"])
+CLIENT_SIZE = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientSize"])
 
 
 # Window managers a session can run, by name: openbox knows a window's frame before it maps
@@ -332,21 +364,26 @@ class Session:
         """Screen centre of one of a slot's controls on the main window at its opening place:
         control is "store", "text", "name" or "copy". The slot's page must be current."""
         ox, oy = origin or CLIENT_ORIGIN
-        row = (slot - 1) % 5
-        # client -> tab container (0, 60) -> page frame (60, 380), each converted on its own
-        fx, fy = ox + _px(0) + _px(60), oy + _px(60) + _px(380)
+        row = (slot - 1) % len(LAYOUT["kStoreButtonTop"])
+        # client -> tab container -> page frame, each offset converted on its own
+        tab, page = LAYOUT["tabContainer"], LAYOUT["pageFrame"]
+        fx, fy = ox + _px(tab[0]) + _px(page[0]), oy + _px(tab[1]) + _px(page[1])
         if control == "store":
-            return fx + _px(60) + _px(340) // 2, fy + _px(_STORE_TOPS[row]) + _px(300) // 2
-        sx, sy = fx + _px(420), fy + _px(_FRAME_TOPS[row])
-        inner = {"text": (60, 140, 1320, 230), "name": (120, 0, 120, 135),
-                 "copy": (1440, 150, 180, 195)}[control]
+            left, width, height = LAYOUT["storeButton"]
+            top = LAYOUT["kStoreButtonTop"][row]
+            return fx + _px(left) + _px(width) // 2, fy + _px(top) + _px(height) // 2
+        sx = fx + _px(LAYOUT["slotFrame"][0])
+        sy = fy + _px(LAYOUT["kSlotFrameTop"][row])
+        inner = LAYOUT[{"text": "entryField", "name": "nameMarker", "copy": "copyButton"}[control]]
         return sx + _px(inner[0]) + _px(inner[2]) // 2, sy + _px(inner[1]) + _px(inner[3]) // 2
 
     def tab_point(self, page, origin=None):
         """Screen centre of the tab "Page <page>" (three equal tabs over the container)."""
         ox, oy = origin or CLIENT_ORIGIN
-        width = _px(2280) // 3
-        return ox + width * (page - 1) + width // 2, oy + _px(60) + _px(285) // 2
+        tab = LAYOUT["tabContainer"]
+        width = _px(tab[2]) // 3
+        return (ox + _px(tab[0]) + width * (page - 1) + width // 2,
+                oy + _px(tab[1]) + _px(LAYOUT["tabHeight"]) // 2)
 
     # ----------------------------------------------------------------- the other application
     def clip_set(self, data, target="UTF8_STRING"):
