@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "platform/platform.h"
+#include "slots/slots.h"
 
 #include <QCommandLineParser>
 
@@ -50,7 +51,7 @@ int slotNumber(const QString &argument)
     }
     bool ok = false;
     const int slot = argument.toInt(&ok);
-    return ok && slot >= 1 && slot <= 15 ? slot : 0;
+    return ok && slot >= 1 && slot <= Slots::kCount ? slot : 0;
 }
 
 } // namespace

@@ -147,7 +147,7 @@ bool DBusService::eventFilter(QObject *watched, QEvent *event)
 
 bool DBusService::checkSlot(int slot)
 {
-    if (slot >= 1 && slot <= 15)
+    if (slot >= 1 && slot <= Slots::kCount)
         return true;
     sendErrorReply(QDBusError::InvalidArgs,
                    tr("There is no slot %1: slots are numbered 1 to 15.").arg(slot));

@@ -3,6 +3,7 @@
 
 #include "app/dbusservice.h"
 #include "main/frmstashbay.h"
+#include "main/frmwarn1.h"
 #include "slots/slots.h"
 
 #include <QDBusConnectionInterface>
@@ -29,11 +30,6 @@ const FakePlatform::Message kYesFailed {u"Error to copying to clipboard. Please 
 const QString kInvalidArgs = u"org.freedesktop.DBus.Error.InvalidArgs"_qs;
 
 using Messages = QList<FakePlatform::Message>;
-
-QString yesName(int slot)
-{
-    return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
-}
 
 } // namespace
 
@@ -211,7 +207,8 @@ void tst_DBusService::store()
         onNextModal([&](QWidget *modal) {
             dialogShown = modal->objectName() == u"FrmWarn1"_qs;
             if (answer == u"yes"_qs)
-                QTest::mouseClick(modal->findChild<QPushButton *>(yesName(slot)), Qt::LeftButton);
+                QTest::mouseClick(modal->findChild<QPushButton *>(FrmWarn1::yesName(slot)),
+                                  Qt::LeftButton);
             // A failed Yes leaves the dialog open, as for the button: Abort then closes it.
             if (modal->isVisible())
                 QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdAbort"_qs), Qt::LeftButton);
