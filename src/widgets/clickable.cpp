@@ -5,25 +5,52 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTimer>
 
-void ClickTracker::press(QMouseEvent *event)
+ClickHandler::ClickHandler(QWidget *widget)
+    : QObject(widget)
+    , m_widget(widget)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    widget->installEventFilter(this);
 }
 
-bool ClickTracker::release(QMouseEvent *event, const QWidget *widget)
+void ClickHandler::click()
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-        && widget->rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    return click;
+    if (!blockedByModal(m_widget))
+        emit clicked();
+}
+
+bool ClickHandler::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_widget)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a double click clicks again
+        m_pressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool click = m_pressed && mouse->button() == Qt::LeftButton
+            && m_widget->rect().contains(mouse->position().toPoint());
+        m_pressed = false;
+        if (click)
+            emit clicked(); // a mouse click can only come while no modal window blocks it
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (!isClickKey(static_cast<QKeyEvent *>(event)))
+            return false;
+        click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isClickKey(const QKeyEvent *event)

@@ -1,18 +1,31 @@
 #pragma once
 
+#include <QObject>
+
 class QKeyEvent;
-class QMouseEvent;
 class QWidget;
 
-/// A left click as a widget sees it: a press and then a release on the widget.
-class ClickTracker
+/// The click of a widget that is not a button: a left press and then a release on it, Space,
+/// Return or Enter while it has the focus, or click() (a screen reader's Press). It reports
+/// each as clicked(), unless a modal window other than the widget's own keeps the widget
+/// from taking input. Made with its widget, it watches the widget's mouse and keys and lives
+/// as long as the widget; other keys go on to the widget.
+class ClickHandler final : public QObject
 {
+    Q_OBJECT
 public:
-    void press(QMouseEvent *event);
-    /// True when this release completes a click on `widget`.
-    bool release(QMouseEvent *event, const QWidget *widget);
+    explicit ClickHandler(QWidget *widget);
+
+    void click();
+
+signals:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *m_widget;
     bool m_pressed = false;
 };
 

@@ -2,43 +2,67 @@
 
 #include "clickable.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 ClickLabel::ClickLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
+    , m_click(new ClickHandler(this))
 {
+    setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
+    connect(m_click, &ClickHandler::clicked, this, &ClickLabel::clicked);
     installClickAccessibility();
-}
-
-void ClickLabel::paintEvent(QPaintEvent *event)
-{
-    QLabel::paintEvent(event);
-    paintFocus(this);
 }
 
 void ClickLabel::click()
 {
-    if (!blockedByModal(this))
-        emit clicked();
+    m_click->click();
 }
 
-void ClickLabel::keyPressEvent(QKeyEvent *event)
+// As QLabel draws a plain text: in the contents less the margin and indent, aligned, wrapped
+// where the label wraps, in the label's palette.
+void ClickLabel::paintEvent(QPaintEvent *)
 {
-    if (isClickKey(event))
-        click();
-    else
-        QLabel::keyPressEvent(event);
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const Qt::LayoutDirection direction
+        = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    int inset = indent();
+    if (inset < 0 && frameWidth() > 0)
+        inset = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (inset > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + inset);
+        else if (align & Qt::AlignRight)
+            area.setRight(area.right() - inset);
+        if (align & Qt::AlignTop)
+            area.setTop(area.top() + inset);
+        else if (align & Qt::AlignBottom)
+            area.setBottom(area.bottom() - inset);
+    }
+    int flags = int(align)
+        | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), text(),
+                          foregroundRole());
+    painter.end();
+    paintFocus(this);
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent *event)
+// QLabel's own focus handling would make the text document that this label does without.
+void ClickLabel::focusInEvent(QFocusEvent *event)
 {
-    m_click.press(event);
+    QFrame::focusInEvent(event);
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+void ClickLabel::focusOutEvent(QFocusEvent *event)
 {
-    if (m_click.release(event, this))
-        emit clicked();
+    QFrame::focusOutEvent(event);
 }

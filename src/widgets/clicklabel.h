@@ -4,8 +4,10 @@
 
 #include <QLabel>
 
-/// A label that reports a left click (press and release on it), Space or Return when it
-/// has the focus, and a screen reader's Press. Tab reaches it, and it shows its focus.
+/// A label that reports a click (see ClickHandler). Tab reaches it, and it shows its focus.
+/// Its text is plain text, and the label draws it itself: QLabel lays out the text of a
+/// label that takes the focus as a rich text document, which would cost the main window's
+/// start more than all its other labels.
 class ClickLabel : public QLabel
 {
     Q_OBJECT
@@ -19,11 +21,10 @@ signals:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    ClickTracker m_click;
+    ClickHandler *m_click;
 };

@@ -3,8 +3,6 @@
 #include "clickable.h"
 
 #include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -67,25 +65,19 @@ QString nameToolTip(const QString &name)
 
 EntryField::EntryField(QWidget *parent)
     : QWidget(parent)
+    , m_click(new ClickHandler(this))
 {
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent); // the paint fills the whole field
+    // Opened by a click; Tab moves on, and no other key applies to a field nobody edits.
+    connect(m_click, &ClickHandler::clicked, this, &EntryField::clicked);
     installClickAccessibility();
 }
 
 void EntryField::click()
 {
-    if (!blockedByModal(this))
-        emit clicked();
-}
-
-void EntryField::keyPressEvent(QKeyEvent *event)
-{
-    if (isClickKey(event))
-        click();
-    else
-        event->ignore(); // Tab moves on; nothing else applies to a field nobody edits
+    m_click->click();
 }
 
 // With no frame, the selected preview is what shows the keyboard focus.
@@ -157,16 +149,4 @@ bool EntryField::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
-}
-
-// A click opens the slot.
-void EntryField::mousePressEvent(QMouseEvent *event)
-{
-    m_click.press(event);
-}
-
-void EntryField::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_click.release(event, this))
-        emit clicked();
 }

@@ -18,7 +18,7 @@ QString nameToolTip(const QString &name);
 /// one line rather than a line edit, which would cut the text at 32767 characters, lay out
 /// the whole line on every paint and cost a text control per slot at start-up. Tab reaches
 /// it, the preview shows selected while it has the focus, and Space or Return opens it like
-/// a click.
+/// a click (see ClickHandler).
 class EntryField final : public QWidget
 {
     Q_OBJECT
@@ -42,9 +42,6 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -52,5 +49,5 @@ private:
     void drawPreview();
 
     QString m_preview;
-    ClickTracker m_click;
+    ClickHandler *m_click;
 };
