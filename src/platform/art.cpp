@@ -1,5 +1,6 @@
 #include "art.h"
 
+#include "drawnart.h"
 #include "svgimage.h"
 
 #include <QApplication>
@@ -57,14 +58,27 @@ QIcon windowIcon(const QString &resource)
     return icon;
 }
 
+namespace {
+
+/// A picture drawn while the program was built, shown from the program's own memory.
+QPixmap drawnPixmap(const DrawnPicture &picture)
+{
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.side,
+                                     picture.side, picture.side * 4,
+                                     QImage::Format_ARGB32_Premultiplied));
+}
+
+} // namespace
+
 QIcon appIcon()
 {
-    // Drawn from its SVG when the program was built (see CMakeLists.txt): drawing it here
-    // would cost more at start than all the rest of the main window's art.
+    // Drawn from its SVG when the program was built (see CMakeLists.txt): drawing it here,
+    // or decoding it from an image file, would cost more at start than all the rest of the
+    // main window's art.
     static const QIcon icon = [] {
         QIcon sizes;
-        for (const int side : {16, 32, 64})
-            sizes.addPixmap(QPixmap(u":/drawn/stashbay-%1.png"_qs.arg(side), "PNG"));
+        for (const DrawnPicture &picture : DrawnArt::appIcon())
+            sizes.addPixmap(drawnPixmap(picture));
         return sizes;
     }();
     return icon;
@@ -72,8 +86,15 @@ QIcon appIcon()
 
 QCursor handCursor()
 {
-    static const QCursor cursor(
-        renderSvg(u":/hand.svg"_qs, QSize(32, 32), qApp ? qApp->devicePixelRatio() : 1.0), 13, 8);
+    // Drawn when the program was built for screens of one device pixel a pixel, and drawn
+    // here for others.
+    static const QCursor cursor = [] {
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+        const DrawnPicture &drawn = DrawnArt::hand().front();
+        return QCursor(ratio == 1.0 ? drawnPixmap(drawn)
+                                    : renderSvg(u":/hand.svg"_qs, QSize(32, 32), ratio),
+                       13, 8);
+    }();
     return cursor;
 }
 
