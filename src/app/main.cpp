@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "remote.h"
 #include "slots/slots.h"
+#include "startstyle.h"
 #include "startupplatform.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     // back to this name.
     QApplication::setApplicationName(u"Stashbay"_qs);
     QApplication::setWindowIcon(Art::appIcon());
+    QApplication::setStyle(new StartStyle(QApplication::style()));
 
     // The slots live for the whole run, in memory only; the windows show them.
     Slots model;
