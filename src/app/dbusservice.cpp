@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -26,8 +27,9 @@ namespace {
 /// D-Bus messages are at most 128 MiB; a longer text goes through TextStream.
 constexpr qsizetype kMaxString = 64 * 1024 * 1024;
 /// Each stream holds a UTF-8 copy of its text until its reader has it all or has gone, for
-/// as long as that takes (a reader may be a pager that waits for its user): together they
-/// hold at most this much (one stream, of any size, is always served) and are so many.
+/// as long as that takes (a reader may be a pager that waits for its user); the streams of
+/// one slot share one copy while the slot stays as it is. Together the copies are at most
+/// this large (one, of any size, is always made) and the streams are so many.
 constexpr qsizetype kStreamBudget = 256 * 1024 * 1024;
 constexpr int kMaxStreams = 32;
 /// Store and Copy calls that wait for the one before them to end.
@@ -59,9 +61,10 @@ qsizetype sendSome(int fd, const QByteArray &bytes, qsizetype from)
 class TextSender final : public QObject
 {
 public:
-    TextSender(int fd, QByteArray bytes, qsizetype sent, QObject *parent)
+    TextSender(int fd, QByteArray bytes, qsizetype sent, int slot, QObject *parent)
         : QObject(parent)
         , m_fd(fd)
+        , m_slot(slot)
         , m_bytes(std::move(bytes))
         , m_sent(sent)
         , m_notifier(fd, QSocketNotifier::Write)
@@ -69,7 +72,14 @@ public:
         connect(&m_notifier, &QSocketNotifier::activated, this, &TextSender::send);
     }
 
-    qsizetype size() const { return m_bytes.size(); }
+    const QByteArray &bytes() const { return m_bytes; }
+    /// The slot whose text it sends, while the slot still holds that text; 0 after.
+    int slot() const { return m_slot; }
+    void slotChanged(int slot)
+    {
+        if (slot == m_slot)
+            m_slot = 0;
+    }
 
     ~TextSender() override
     {
@@ -88,6 +98,7 @@ private:
     }
 
     int m_fd;
+    int m_slot;
     QByteArray m_bytes;
     qsizetype m_sent;
     QSocketNotifier m_notifier;
@@ -279,13 +290,23 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 {
     if (!checkSlot(slot))
         return {};
-    const QString &text = m_slots.text(slot);
     const auto senders = findChildren<TextSender *>(Qt::FindDirectChildrenOnly);
+    // Another reader of the same text (several prints at once, a pager left open) takes
+    // nothing more: its stream sends the same copy.
+    QByteArray bytes;
+    QSet<const char *> copies;
     qsizetype held = 0;
-    for (const TextSender *sender : senders)
-        held += sender->size();
+    for (const TextSender *sender : senders) {
+        if (sender->slot() == slot)
+            bytes = sender->bytes();
+        if (!copies.contains(sender->bytes().constData())) {
+            copies.insert(sender->bytes().constData());
+            held += sender->bytes().size();
+        }
+    }
+    const QString &text = m_slots.text(slot);
     if (senders.size() >= kMaxStreams
-        || (!senders.isEmpty() && held + text.size() * 3 > kStreamBudget)) {
+        || (bytes.isNull() && !senders.isEmpty() && held + text.size() * 3 > kStreamBudget)) {
         sendErrorReply(StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
         return {};
     }
@@ -302,13 +323,16 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
     }
     ::shutdown(fds[0], SHUT_RD);
     // A text that fits into the socket at once needs no sender.
-    QByteArray bytes = text.toUtf8();
+    if (bytes.isNull())
+        bytes = text.toUtf8();
     size = qulonglong(bytes.size());
     const qsizetype sent = sendSome(fds[0], bytes, 0);
     if (sent < 0 || sent == bytes.size())
         ::close(fds[0]);
-    else
-        new TextSender(fds[0], std::move(bytes), sent, this);
+    else {
+        auto *sender = new TextSender(fds[0], std::move(bytes), sent, slot, this);
+        connect(&m_slots, &Slots::changed, sender, &TextSender::slotChanged);
+    }
     // The reply carries a duplicate of the reading end; this one is not needed here.
     QDBusUnixFileDescriptor reading(fds[1]);
     ::close(fds[1]);

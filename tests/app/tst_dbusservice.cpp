@@ -59,6 +59,7 @@ private slots:
     void textStreamIsExact_data();
     void textStreamIsExact();
     void streamReaderThatLeavesEndsTheStream();
+    void streamsOfASlotShareItsTextUntilItChanges();
     void showRestoresAMinimisedWindow();
     void laterInstanceRunsWithoutTheName();
     void closingTheWindowGivesUpTheName();
@@ -407,6 +408,36 @@ void tst_DBusService::streamReaderThatLeavesEndsTheStream()
     } // each reply's descriptor closes here
     QTRY_COMPARE(m_service->findChildren<QObject *>().size(), 0);
     QCOMPARE(readStream(2).size(), 4 * 1024 * 1024);
+}
+
+void tst_DBusService::streamsOfASlotShareItsTextUntilItChanges()
+{
+    // A stream left unread (a pager) while others of the same slot come and go, and the slot
+    // changes: each reader gets the text the slot held when it asked.
+    const QString before(4 * 1024 * 1024, u'x');
+    const QString after(3 * 1024 * 1024, u'y');
+    m_slots->setText(2, before);
+    const QDBusMessage waiting = call(u"TextStream"_qs, {2});
+    QCOMPARE(waiting.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(readStream(2), before.toUtf8());
+    m_slots->setText(2, after);
+    QCOMPARE(readStream(2), after.toUtf8());
+    m_slots->setText(2, before);
+    QCOMPARE(readStream(2), before.toUtf8());
+
+    const int fd = waiting.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor();
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    QByteArray first;
+    char buffer[65536];
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                first.append(buffer, n);
+            return n == 0;
+        },
+        20000));
+    QCOMPARE(first, before.toUtf8());
 }
 
 void tst_DBusService::showRestoresAMinimisedWindow()

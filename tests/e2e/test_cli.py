@@ -143,6 +143,16 @@ def main():
               "three prints of 100 MB at once: each byte for byte (%s)"
               % [(p.returncode, len(out), err) for p, (out, err) in zip(printing, outputs)])
         del outputs, printing
+        # A print whose reader waits (a pager left open) holds up no other print of the slot.
+        paged = s.command_async("print", 7)
+        time.sleep(0.5)
+        r = s.command("print", 7, timeout=60)
+        check(r.returncode == 0 and r.stdout == big and paged.poll() is None,
+              "a print while another one of 100 MB waits for its reader: at once, exactly "
+              "(%d, %d bytes, %r)" % (r.returncode, len(r.stdout), r.stderr))
+        paged.kill()
+        paged.communicate()
+        del r
 
         # ------------------------------------------------------------ a slot in use
         s.clip_set(b"replacement")
