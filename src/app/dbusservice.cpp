@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace {
@@ -34,6 +35,28 @@ constexpr qsizetype kStreamBudget = 256 * 1024 * 1024;
 constexpr int kMaxStreams = 32;
 /// Store and Copy calls that wait for the one before them to end.
 constexpr size_t kMaxQueued = 32;
+
+/// The length of `text` in UTF-8, counted without making the copy, which a large text may
+/// find no memory for.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                 && text.at(i + 1).isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else {
+            size += 3; // a lone surrogate becomes U+FFFD, three bytes too
+        }
+    }
+    return size;
+}
 
 /// Writes `bytes` from `from` on into a non-blocking socket for as long as it takes them:
 /// where it stopped, or -1 when the reader has gone.
@@ -198,9 +221,21 @@ QString DBusService::checkedString(const QString &text, const QString &what)
                            .arg(what));
         return {};
     }
-    if (text.size() > kMaxString / 3 && text.toUtf8().size() > kMaxString) {
+    const qsizetype size = utf8Size(text);
+    if (size > kMaxString) {
         sendErrorReply(StashbayBus::notString,
                        tr("%1 is longer than 64 MiB; TextStream gives it exactly.").arg(what));
+        return {};
+    }
+    // Qt D-Bus makes the reply after this returns, with a UTF-8 copy (made in a buffer of
+    // three bytes a character) and the message's own: memory that runs out there would end
+    // the program. It is asked for here first (not written to, so it costs nothing), and
+    // the call fails when there is none.
+    try {
+        const QByteArray room(3 * text.size() + 2 * size + 1, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        sendErrorReply(StashbayBus::failed,
+                       tr("There is not enough memory to send %1.").arg(what.toLower()));
         return {};
     }
     return text;
@@ -314,6 +349,15 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
         sendErrorReply(StashbayBus::failed, tr("This bus cannot pass a socket."));
         return {};
     }
+    if (bytes.isNull()) {
+        try {
+            bytes = text.toUtf8();
+        } catch (const std::bad_alloc &) {
+            // The program runs on, its slots as they were; the reader is told why.
+            sendErrorReply(StashbayBus::failed, tr("There is not enough memory for this text."));
+            return {};
+        }
+    }
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
         sendErrorReply(
@@ -323,8 +367,6 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
     }
     ::shutdown(fds[0], SHUT_RD);
     // A text that fits into the socket at once needs no sender.
-    if (bytes.isNull())
-        bytes = text.toUtf8();
     size = qulonglong(bytes.size());
     const qsizetype sent = sendSome(fds[0], bytes, 0);
     if (sent < 0 || sent == bytes.size())

@@ -3,8 +3,10 @@
 `stashbay store N`, `copy N`, `print N` and `show` reach the first Stashbay of the session
 over D-Bus: the store that the numbered button runs (with its confirmation for a slot in
 use and its message for a clipboard that does not answer), the trimmed copy that the copy
-button runs, the slot's text byte for byte. No Stashbay running: status 2. The interface
-answers as dist/org.stashbay.Stashbay.xml describes it.
+button runs, the slot's text byte for byte, to several readers at once and while another
+one waits for its reader; with no memory left for a large text, an error and the program
+running on. No Stashbay running: status 2. The interface answers as
+dist/org.stashbay.Stashbay.xml describes it.
 """
 
 import os
@@ -242,12 +244,47 @@ def main():
         r = s.command("print", 4)
         check(r.returncode == 2, "after Exit: status 2")
 
-    # ------------------------------------------------------------------ a print cut short
+    # ------------------------------------------------------------------ little memory left
     with harness.Session(binary, artifacts, bus=True) as s:
         s.start()
         s.find_window("Stashbay")
         harness.wait_until(lambda: s.command("print", 1).returncode == 0,
                            what="the program to answer on the bus")
+        sixty = b"y" * (60 << 20)
+        s.clip_set(sixty)
+        check(s.command("store", 2).returncode == 0, "store 2: 60 MB")
+
+        def text_call():
+            return subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.stashbay.Stashbay",
+                 "/org/stashbay/Stashbay", "org.stashbay.Stashbay.Text", "int32:2"],
+                env=s.env, capture_output=True, timeout=60)
+
+        def address_space(limit):
+            subprocess.run(["prlimit", "--pid", str(s.proc.pid), "--as=%s:" % limit], check=True)
+
+        # The program's address space (its soft limit) ends, from now on, 100 MB above what
+        # it uses: room for the calls themselves, none for a copy of the text (as UTF-8,
+        # made in a buffer of 180 MB).
+        with open("/proc/%d/status" % s.proc.pid) as status:
+            used = [int(line.split()[1]) for line in status if line.startswith("VmSize:")][0]
+        address_space("%d" % (used * 1024 + (100 << 20)))
+        r = s.command("print", 2, timeout=60)
+        check(r.returncode == 1 and r.stdout == b"" and b"not enough memory" in r.stderr,
+              "print with no memory for the text: status 1 and why (%d, %r)"
+              % (r.returncode, r.stderr))
+        r = text_call()
+        check(r.returncode != 0 and b"not enough memory" in r.stderr,
+              "Text with no memory for the reply: an error, and why (%r)" % r.stderr[:200])
+        check(s.proc.poll() is None, "the program runs on")
+        address_space("unlimited")
+        check(s.command("print", 2, timeout=60).stdout == sixty,
+              "with memory back, print gives the slot as it was")
+        r = text_call()
+        check(r.returncode == 0 and sixty in r.stdout, "and so does Text")
+        del r, sixty
+
+        # ---------------------------------------------------------------- a print cut short
         s.clip_set(b"x" * (50 << 20))
         check(s.command("store", 1).returncode == 0, "store 1: 50 MB")
         # Nobody reads the command's output yet: Stashbay is still sending when it ends.
