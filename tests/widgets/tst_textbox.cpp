@@ -87,6 +87,8 @@ private slots:
     void contextMenuOffersWhatCanBeDone();
     void controlCharactersAreDrawnVisibly();
     void onlyVisibleLinesAreWrappedAtOpening();
+    void endOfAHugeLineShowsAtTheBarsEnd_data();
+    void endOfAHugeLineShowsAtTheBarsEnd();
     void inputMethodComposesAndSeesAWindow();
     void accessibleTextIsReadInBoundedPieces();
 
@@ -519,6 +521,65 @@ void tst_TextBox::onlyVisibleLinesAreWrappedAtOpening()
     QTRY_VERIFY(box->isWrapComplete());
     QVERIFY(box->visualLines() > lines);
     QCOMPARE(box->text(), line);
+}
+
+void tst_TextBox::endOfAHugeLineShowsAtTheBarsEnd_data()
+{
+    QTest::addColumn<int>("megs"); // millions of code units in one line
+    QTest::addColumn<bool>("drag"); // the scroll bar dragged to its end, else Ctrl+End
+
+    // 11: wrapped on to the end at once; 20: its end found from near it.
+    for (const int megs : {11, 20}) {
+        QTest::addRow("%d M, Ctrl+End", megs) << megs << false;
+        QTest::addRow("%d M, bar dragged", megs) << megs << true;
+    }
+}
+
+void tst_TextBox::endOfAHugeLineShowsAtTheBarsEnd()
+{
+    QFETCH(int, megs);
+    QFETCH(bool, drag);
+    // Short words first, so that the first screen's lines make the estimate too low.
+    QString text;
+    text.reserve(megs * 1000000 + 100);
+    for (int i = 0; i < 400; ++i)
+        text += u"a b "_qs;
+    while (text.size() < megs * 1000000)
+        text += u"\u05e9\u05dc\u05d5\u05dd and wonderful\u0301 words, \U0001F600 "_qs;
+    text += u"THE END"_qs;
+    TextBox *box = show(text);
+    QScrollBar *bar = box->verticalScrollBar();
+    QVERIFY(!box->isWrapComplete());
+    const auto endShown = [box, bar, &text] {
+        const QRect end = box->characterRect(text.size());
+        return bar->value() == bar->maximum() && end.top() >= 0
+            && end.bottom() < box->viewport()->height();
+    };
+    if (drag) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum());
+        bar->setSliderDown(false);
+    } else {
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(box->cursorPosition(), text.size());
+        // Typed there, and up a line and back.
+        QTest::keyClicks(box, "!");
+        text += u'!';
+        QTest::keyClick(box, Qt::Key_Up);
+        QVERIFY(box->cursorPosition() < text.size() - 10);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    }
+    QVERIFY(endShown());
+    const qsizetype bottom = box->positionAt(QPoint(5, box->viewport()->height() - 5));
+    QVERIFY(bottom > text.size() - 200);
+    // As the lines above are found, the thumb stays at the end and the end in view.
+    while (!box->isWrapComplete()) {
+        QTest::qWait(1);
+        QVERIFY(endShown());
+    }
+    QVERIFY(endShown());
+    QCOMPARE(bar->maximum() + bar->pageStep(), box->visualLines());
+    QCOMPARE(box->text(), text);
 }
 
 void tst_TextBox::inputMethodComposesAndSeesAWindow()

@@ -20,7 +20,7 @@ CharWidths tenEach()
 /// The visual lines of `text` as "start-end" pairs (the end before a line break).
 QStringList linesOf(WrapIndex &index)
 {
-    index.wrapLines(INT_MAX);
+    index.wrapAll();
     QStringList out;
     for (int i = 0; i < index.knownLines(); ++i)
         out << u"%1-%2"_qs.arg(index.start(i)).arg(index.end(i));
@@ -35,6 +35,25 @@ QStringList wrapped(const QString &text, qreal width, qsizetype maxLine = 4096)
     return linesOf(index);
 }
 
+/// Every line found from near the end is the line that wrapping from its start gives.
+bool endLinesAreTrue(const WrapIndex &index, const PieceTable &table, const TextWrap::Rules &rules)
+{
+    if (index.firstEndLine() < 0)
+        return true;
+    const QString text = table.text();
+    for (int line = index.firstEndLine(); line < index.knownLines(); ++line) {
+        const qsizetype start = index.start(line);
+        const TextWrap::Line got
+            = TextWrap::wrapLine(QStringView(text).mid(start), true, tenEach(), rules);
+        const bool last = line + 1 == index.knownLines();
+        if (got.last != last || (!last && start + got.next != index.start(line + 1))) {
+            qWarning("line %d from %lld", line, qlonglong(start));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_WrapIndex : public QObject
@@ -46,6 +65,8 @@ private slots:
     void widthChangeWrapsAgain();
     void lineAtAndIncrementalWrap();
     void editsWrapLikeAFreshIndex();
+    void endFoundFromNearItJoinsTheTop_data();
+    void endFoundFromNearItJoinsTheTop();
     void singleHugeLineIsBounded();
 };
 
@@ -131,6 +152,7 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
     // After every edit the updated index must hold exactly the lines of a fresh one, at
     // every stage of the background wrap.
     QRandomGenerator random(11);
+    int tailsSeen = 0;
     const QString alphabet = u"aaaa  bb\r\n\r\u2028\u4e00\u0301\U0001F600"_qs;
     for (int round = 0; round < 30; ++round) {
         QString text;
@@ -139,10 +161,18 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
         PieceTable table(text);
         WrapIndex index;
         const qreal width = 30 + random.bounded(60);
-        index.reset(&table, tenEach(), {width, 16});
+        // Far ahead: more than 600 code units past the lines found, within 100 of the end.
+        const TextWrap::Rules rules {width, 16, 600, 100};
+        index.reset(&table, tenEach(), rules);
         for (int step = 0; step < 40; ++step) {
             if (random.bounded(3) == 0)
                 index.wrapLines(index.knownLines() + int(random.bounded(200)));
+            if (random.bounded(3) == 0)
+                index.lineAt(table.size() - random.bounded(qMin(qsizetype(50), table.size() + 1)));
+            if (random.bounded(8) == 0)
+                index.wrapFor(1000);
+            if (random.bounded(10) == 0)
+                index.joinTail();
             const int from = int(random.bounded(int(table.size()) + 1));
             const int length = int(random.bounded(qMin(20, int(table.size()) - from + 1)));
             QString insert;
@@ -153,19 +183,83 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
                 continue;
             if (table.at(from + length).isLowSurrogate())
                 continue;
+            tailsSeen += index.firstEndLine() >= 0;
             index.edited(table.replace(from, length, insert));
 
             PieceTable fresh(table.text());
             WrapIndex expected;
-            expected.reset(&fresh, tenEach(), {width, 16});
-            const QStringList got = linesOf(index);
+            expected.reset(&fresh, tenEach(), rules);
+            WrapIndex wrapped = index; // wrapped to the end, this one goes on as it is
+            const QStringList got = linesOf(wrapped);
             const QStringList want = linesOf(expected);
-            if (got != want) {
+            if (got != want || !endLinesAreTrue(index, table, rules)) {
                 qWarning("round %d step %d: edit at %d", round, step, from);
+                QVERIFY(endLinesAreTrue(index, table, rules));
                 QCOMPARE(got, want);
             }
         }
     }
+    QVERIFY(tailsSeen > 100); // many edits met lines found from near the end
+}
+
+void tst_WrapIndex::endFoundFromNearItJoinsTheTop_data()
+{
+    QTest::addColumn<QString>("unit"); // repeated to 30 000 code units, one line
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("linesUp"); // the end's lines line up with those from the top
+
+    QTest::newRow("after a line break") << u"abc defg hi\r\n"_qs << 73 << true;
+    QTest::newRow("words of many lengths")
+        << u"a bb ccc dddd eeeee ffffff ggggggg "_qs << 73 << true;
+    QTest::newRow("marks and pairs") << u"e\u0301\u0301 \U0001F600x \u4e00\u4e01 "_qs << 73 << true;
+    // Two words a line from an odd word on: never in step with the lines from the top.
+    QTest::newRow("one word repeated, out of step") << u"abcd "_qs << 105 << false;
+    QTest::newRow("no break opportunity, out of step") << u"abcdefghijklmnopq"_qs << 73 << false;
+}
+
+void tst_WrapIndex::endFoundFromNearItJoinsTheTop()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, width);
+    QFETCH(bool, linesUp);
+    QString text;
+    while (text.size() < 30000)
+        text += unit;
+    PieceTable table(text);
+    const TextWrap::Rules rules {qreal(width), 4096, 5000, 1000};
+    WrapIndex index;
+    index.reset(&table, tenEach(), rules);
+    index.wrapLines(10);
+    const int numbering = index.numbering();
+    // The end: found from near it, numbered after an estimate of the lines above.
+    const int last = index.lineAt(text.size());
+    QVERIFY(index.firstEndLine() > 10);
+    QVERIFY(!index.isComplete());
+    QCOMPARE(last, index.knownLines() - 1);
+    QCOMPARE(index.estimatedLines(), index.knownLines());
+    QVERIFY(index.start(last) > text.size() - 100);
+    QVERIFY(index.isGap(index.firstEndLine() - 1));
+    QVERIFY(!index.isGap(index.firstEndLine()));
+    QVERIFY(index.isKnown(text.size() - 500) && !index.isKnown(text.size() / 2));
+    QVERIFY(endLinesAreTrue(index, table, rules));
+    // A position in between is wrapped to from the top, a line near the end is not.
+    const int middle = index.lineAt(text.size() / 2);
+    QVERIFY(middle < index.firstEndLine());
+    const qsizetype shown = index.start(index.knownLines() - 3);
+    index.wrapLines(index.knownLines() + 1);
+    QVERIFY(!index.isComplete());
+    // Joined: the lines are those of a fresh wrap, their numbers changed.
+    while (!index.wrapFor(1000000)) { }
+    QVERIFY(index.numbering() != numbering);
+    QCOMPARE(index.firstEndLine(), -1);
+    PieceTable fresh(text);
+    WrapIndex expected;
+    expected.reset(&fresh, tenEach(), rules);
+    QCOMPARE(linesOf(index), linesOf(expected));
+    // Where they lined up, a line shown at the end is still one that starts there; else the
+    // lines from the top are the true ones.
+    const bool same = index.start(index.lineAt(shown)) == shown;
+    QCOMPARE(same, linesUp);
 }
 
 void tst_WrapIndex::singleHugeLineIsBounded()

@@ -83,7 +83,11 @@ void TextBox::setText(const QString &text)
     m_text.reset(text);
     m_anchor = m_position = 0;
     m_preedit.clear();
-    verticalScrollBar()->setValue(0);
+    m_topStart = 0;
+    {
+        const QSignalBlocker quiet(verticalScrollBar());
+        verticalScrollBar()->setValue(0);
+    }
     rewrap();
     emit textChanged();
     emit cursorPositionChanged();
@@ -111,7 +115,7 @@ int TextBox::topLine() const
 
 void TextBox::rewrap()
 {
-    const qsizetype topStart = m_wrap.knownLines() > 0 ? m_wrap.start(topLine()) : 0;
+    const qsizetype topStart = m_topStart;
     const QFontMetricsF metrics(font());
     m_widths = CharWidths(
         [metrics](char32_t c) {
@@ -124,9 +128,9 @@ void TextBox::rewrap()
     m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
     forgetLayouts();
     const int top = topStart > 0 ? m_wrap.lineAt(topStart) : 0;
+    m_topStart = m_wrap.start(top);
     m_wrap.wrapLines(top + visibleLines() + 2);
-    updateScrollBar();
-    verticalScrollBar()->setValue(top);
+    updateScrollBar(); // the same text at the top, in the new lines
     viewport()->update();
 }
 
@@ -142,24 +146,59 @@ void TextBox::updateScrollBar()
     QScrollBar *bar = verticalScrollBar();
     const int visible = visibleLines();
     const QSignalBlocker quiet(bar);
-    const int value = bar->value();
-    bar->setPageStep(visible);
-    bar->setRange(0, qMax(0, m_wrap.estimatedLines() - visible));
-    if (bar->value() != value)
+    int value = bar->value();
+    const bool atEnd = value > 0 && value >= bar->maximum();
+    if (m_numbering != m_wrap.numbering()) {
+        // The lines got other numbers (those of the text's end, once the wrap from the top
+        // has reached them): the same text stays at the top, the end at the end.
+        m_numbering = m_wrap.numbering();
+        value = m_wrap.lineAt(m_topStart);
         viewport()->update();
+    }
+    bar->setPageStep(visible);
+    const int maximum = qMax(0, m_wrap.estimatedLines() - visible);
+    bar->setRange(0, maximum);
+    bar->setValue(atEnd && m_wrap.isKnown(m_text.size()) ? maximum : value);
+    if (bar->value() != value || m_topStart != m_wrap.start(bar->value())) {
+        m_topStart = m_wrap.start(bar->value());
+        viewport()->update();
+    }
 }
 
-void TextBox::scrollContentsBy(int, int)
+void TextBox::scrollContentsBy(int, int dy)
 {
-    // Scrolled by the bar (a drag may go far past what is wrapped): wrap as far as shown.
+    QScrollBar *bar = verticalScrollBar();
+    if (!m_wrap.isComplete() && bar->value() > 0 && bar->value() >= bar->maximum()) {
+        // At the end of a text not wrapped so far: its last lines are found from near the
+        // end, without wrapping all the text above them.
+        m_wrap.lineAt(m_text.size());
+        updateScrollBar();
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar->maximum());
+    } else if (m_wrap.isGap(topLine())) {
+        // Above the end's lines, into those not found yet: wrapped from the top, so moved
+        // from the same text by as many lines.
+        const int by = -dy;
+        m_wrap.joinTail();
+        const int top = m_wrap.lineAt(m_topStart) + by;
+        updateScrollBar();
+        const QSignalBlocker quiet(bar);
+        bar->setValue(top);
+    }
+    // Wrapped as far as shown (a drag may go far past what is wrapped).
     m_wrap.wrapLines(topLine() + visibleLines() + 2);
-    if (m_wrap.isComplete())
+    m_topStart = m_wrap.start(topLine());
+    if (m_wrap.isComplete() || m_numbering != m_wrap.numbering())
         updateScrollBar();
     viewport()->update();
 }
 
 const TextBox::Laid &TextBox::laidOut(int line)
 {
+    if (m_laidNumbering != m_wrap.numbering()) {
+        m_laid.clear();
+        m_laidNumbering = m_wrap.numbering();
+    }
     auto found = m_laid.constFind(line);
     if (found != m_laid.constEnd())
         return *found;
@@ -207,6 +246,8 @@ void TextBox::paintEvent(QPaintEvent *event)
     // The rest of the lines are found in idle time once what is visible has been shown.
     if (!m_wrap.isComplete() && !m_idleWrap.isActive())
         m_idleWrap.start(0);
+    if (m_numbering != m_wrap.numbering())
+        updateScrollBar();
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     painter.setClipRect(exposed);
@@ -283,7 +324,7 @@ int TextBox::caretLine() const
 {
     // Past the lines found so far the caret is not on screen: finding its line would mean
     // wrapping the text up to it (after Select All, to the end of a huge text).
-    if (!m_wrap.isComplete() && m_position > m_wrap.frontier())
+    if (!m_wrap.isKnown(m_position))
         return -1;
     return const_cast<WrapIndex &>(m_wrap).lineAt(m_position);
 }
@@ -303,6 +344,8 @@ qsizetype TextBox::positionAt(const QPoint &point)
     int line
         = top + (point.y() < 0 ? -1 - (-point.y() - 1) / lineHeight() : point.y() / lineHeight());
     line = qMax(0, line);
+    if (m_wrap.isGap(line))
+        line = top; // above the end's lines, where the lines are not found yet
     m_wrap.wrapLines(line + 2);
     line = qMin(line, m_wrap.knownLines() - 1);
     const Laid &laid = laidOut(line);
@@ -321,7 +364,7 @@ void TextBox::ensureVisible(qsizetype position)
     const int line = m_wrap.lineAt(position);
     QScrollBar *bar = verticalScrollBar();
     const int visible = visibleLines();
-    if (m_wrap.isComplete() || line >= bar->maximum())
+    if (m_wrap.isComplete() || line >= bar->maximum() || m_numbering != m_wrap.numbering())
         updateScrollBar();
     if (line < bar->value())
         bar->setValue(line);
@@ -385,9 +428,8 @@ void TextBox::updateLines(qsizetype from, qsizetype to)
     // Only lines already found can be on screen; past them, down to the bottom.
     const int top = topLine();
     const int bottom = top + visibleLines() + 1;
-    const auto lineOf = [this, bottom](qsizetype at) {
-        return !m_wrap.isComplete() && at > m_wrap.frontier() ? bottom : m_wrap.lineAt(at);
-    };
+    const auto lineOf
+        = [this, bottom](qsizetype at) { return m_wrap.isKnown(at) ? m_wrap.lineAt(at) : bottom; };
     const int first = qMax(top, lineOf(from));
     const int last = qMin(bottom, lineOf(to));
     if (first > last)
@@ -432,6 +474,8 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
         // Short of memory for the lines' index: it starts over, lines found as needed.
         m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
     }
+    if (change.position < m_topStart)
+        m_topStart = qMax(change.position, m_topStart + change.inserted - change.removed);
     // Lines before the one above the edit keep their place and their layout.
     const int changedFrom = qMax(0, m_wrap.lineAt(change.position) - 1);
     for (auto it = m_laid.begin(); it != m_laid.end();)
@@ -525,6 +569,8 @@ qsizetype TextBox::lineEndOf(qsizetype position)
 
 qsizetype TextBox::lineMove(qsizetype position, int lines)
 {
+    if (m_wrap.isGap(m_wrap.lineAt(position) + lines))
+        m_wrap.joinTail(); // up from the end's lines into those not found yet
     const int line = m_wrap.lineAt(position);
     const Laid &here = laidOut(line);
     if (m_preferredX < 0)
@@ -634,8 +680,11 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
             const int page = visibleLines() * (event->key() == Qt::Key_PageUp ? -1 : 1);
+            const qsizetype to = lineMove(m_position, page);
+            if (m_numbering != m_wrap.numbering())
+                updateScrollBar();
             const int top = topLine();
-            moveTo(lineMove(m_position, page), shift);
+            moveTo(to, shift);
             verticalScrollBar()->setValue(top + page);
             ensureVisible(m_position);
             break;

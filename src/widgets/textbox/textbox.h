@@ -70,7 +70,7 @@ public:
     /// Visual lines known so far, and whether all are.
     int visualLines() const { return m_wrap.knownLines(); }
     bool isWrapComplete() const { return m_wrap.isComplete(); }
-    void wrapAll() { m_wrap.wrapLines(INT_MAX); }
+    void wrapAll() { m_wrap.wrapAll(); }
 
     /// What the box draws for `text`: control characters as the letters of their caret
     /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
@@ -153,7 +153,11 @@ private:
     WrapIndex m_wrap;
     CharWidths m_widths;
     qreal m_lastWidth = -1;
+    /// Where the top visual line starts: what stays in view when lines get other numbers.
+    qsizetype m_topStart = 0;
+    int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
     QHash<int, Laid> m_laid;
+    int m_laidNumbering = -1;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;

@@ -149,7 +149,29 @@ void WrapIndex::reset(const PieceTable *text, const CharWidths &widths,
     m_beforeStale = false;
     m_count = 0;
     m_complete = false;
+    m_tail = {};
+    ++m_numbering;
     append(0);
+}
+
+int WrapIndex::knownLines() const
+{
+    return hasTail() ? m_tail.first + int(m_tail.starts.size()) : m_count;
+}
+
+bool WrapIndex::isKnown(qsizetype position) const
+{
+    return m_complete || position <= frontier() || (hasTail() && position >= m_tail.starts.front());
+}
+
+bool WrapIndex::isGap(int line) const
+{
+    return hasTail() && line >= m_count && line < m_tail.first;
+}
+
+bool WrapIndex::isLast(int line) const
+{
+    return line + 1 >= knownLines() && (m_complete || hasTail());
 }
 
 std::size_t WrapIndex::locate(int line, int *inBlock) const
@@ -175,6 +197,10 @@ std::size_t WrapIndex::locate(int line, int *inBlock) const
 
 qsizetype WrapIndex::start(int line) const
 {
+    if (hasTail() && line >= m_tail.first) {
+        const auto i = std::size_t(line - m_tail.first);
+        return i < m_tail.starts.size() ? m_tail.starts[i] : m_text->size();
+    }
     int i = 0;
     const std::size_t b = locate(line, &i);
     if (b == m_blocks.size())
@@ -297,23 +323,122 @@ bool WrapIndex::wrapOne()
         return false;
     const qsizetype at = frontier();
     const TextWrap::Line line = lineFrom(at);
-    if (line.last)
+    if (line.last) {
         m_complete = true;
-    else
-        append(at + line.next);
-    return !m_complete;
+        dropTail();
+        return false;
+    }
+    const qsizetype next = at + line.next;
+    if (hasTail() && next >= m_tail.starts.front()) {
+        // Into the end's lines: those it has passed go; where a start lines up with one of
+        // theirs, the rest are theirs.
+        std::vector<qsizetype> &starts = m_tail.starts;
+        const auto from = std::lower_bound(starts.begin(), starts.end(), next);
+        if (from != starts.end() && *from == next) {
+            for (auto it = from; it != starts.end(); ++it)
+                append(*it);
+            m_tail = {};
+            ++m_numbering;
+            m_complete = true;
+            return false;
+        }
+        m_tail.first += int(from - starts.begin());
+        starts.erase(starts.begin(), from);
+        ++m_numbering;
+        if (starts.empty())
+            dropTail();
+    }
+    append(next);
+    keepTailBelow();
+    return true;
+}
+
+void WrapIndex::dropTail()
+{
+    if (!hasTail())
+        return;
+    m_tail = {};
+    ++m_numbering;
+}
+
+void WrapIndex::keepTailBelow()
+{
+    if (hasTail() && m_tail.first < m_count) {
+        // More lines above the end's than estimated.
+        m_tail.first = m_count - 1 + qMax(1, int((m_tail.starts.front() - frontier()) / perLine()));
+        ++m_numbering;
+    }
+}
+
+qsizetype WrapIndex::anchorBefore(qsizetype position)
+{
+    // After the last line break before `position`, if one is near: lines start there
+    // whatever comes before. Else at a break opportunity (where spaces end), else at a
+    // cluster's start: lines found from there most likely soon line up with those from the
+    // top.
+    const qsizetype look = qMin(position - frontier() - 1, m_rules.maxLine);
+    if (look <= 0)
+        return position;
+    const qsizetype from = position - look;
+    const QString before = m_text->mid(from, look + 8);
+    for (qsizetype i = look - 1; i >= 0; --i) {
+        if (TextLines::isBreak(before[i]))
+            return from + i + TextLines::breakAt(before, i);
+    }
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t'; };
+    for (qsizetype i = look - 1; i > 0; --i) {
+        const QChar c = before[i];
+        if (isSpace(before[i - 1]) && !isSpace(c) && !c.isLowSurrogate() && !c.isMark())
+            return from + i;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, before);
+    finder.setPosition(look);
+    const qsizetype b = finder.isAtBoundary() ? look : finder.toPreviousBoundary();
+    return b > 0 ? from + b : position;
+}
+
+void WrapIndex::findTail(qsizetype position)
+{
+    const qsizetype anchor = anchorBefore(qMax(frontier() + 1, position - m_rules.nearEnd));
+    Tail tail;
+    tail.starts.push_back(anchor);
+    for (qsizetype at = anchor;;) {
+        const TextWrap::Line line = lineFrom(at);
+        if (line.last)
+            break;
+        at += line.next;
+        tail.starts.push_back(at);
+    }
+    tail.first = m_count - 1 + qMax(1, int((anchor - frontier()) / perLine()));
+    m_tail = std::move(tail);
+    ++m_numbering;
 }
 
 void WrapIndex::wrapTo(qsizetype position)
 {
-    while (!m_complete && frontier() <= position)
+    if (!m_complete && !hasTail() && position - frontier() > m_rules.farAhead
+        && m_text->size() - position <= m_rules.nearEnd)
+        findTail(position);
+    while (!m_complete && frontier() <= position
+           && !(hasTail() && position >= m_tail.starts.front()))
         wrapOne();
 }
 
 void WrapIndex::wrapLines(int count)
 {
-    while (!m_complete && m_count < count)
+    // The end's lines are complete, and nothing follows them.
+    while (!m_complete && m_count < count && !(hasTail() && count - 2 >= m_tail.first))
         wrapOne();
+}
+
+void WrapIndex::wrapAll()
+{
+    while (wrapOne()) { }
+}
+
+void WrapIndex::joinTail()
+{
+    while (hasTail() && wrapOne()) { }
 }
 
 bool WrapIndex::wrapFor(qint64 nanoseconds)
@@ -328,27 +453,32 @@ bool WrapIndex::wrapFor(qint64 nanoseconds)
     return m_complete;
 }
 
+double WrapIndex::perLine() const
+{
+    const qsizetype done = frontier();
+    return done > 0 && m_count > 1 ? double(done) / (m_count - 1) : qMax(1.0, m_rules.width / 8);
+}
+
 int WrapIndex::estimatedLines() const
 {
     if (m_complete || !m_text)
         return m_count;
-    const qsizetype done = frontier();
-    const qsizetype rest = m_text->size() - done;
-    const double perLine
-        = done > 0 && m_count > 1 ? double(done) / (m_count - 1) : qMax(1.0, m_rules.width / 8);
-    return int(qMin(double(INT_MAX / 2), m_count + rest / perLine));
+    if (hasTail())
+        return knownLines();
+    const qsizetype rest = m_text->size() - frontier();
+    return int(qMin(double(INT_MAX / 2), m_count + rest / perLine()));
 }
 
 qsizetype WrapIndex::next(int line)
 {
     wrapLines(line + 2);
-    return line + 1 < m_count ? start(line + 1) : m_text->size();
+    return line + 1 < knownLines() ? start(line + 1) : m_text->size();
 }
 
 qsizetype WrapIndex::end(int line)
 {
     const qsizetype after = next(line);
-    if (line + 1 >= m_count)
+    if (isLast(line))
         return after;
     return after - TextLines::breakBefore(*m_text, after);
 }
@@ -356,6 +486,10 @@ qsizetype WrapIndex::end(int line)
 int WrapIndex::lineAt(qsizetype position)
 {
     wrapTo(position);
+    if (hasTail() && position >= m_tail.starts.front()) {
+        const auto in = std::upper_bound(m_tail.starts.begin(), m_tail.starts.end(), position);
+        return m_tail.first + int(in - m_tail.starts.begin()) - 1;
+    }
     return qMax(0, upperBound(position) - 1);
 }
 
@@ -363,6 +497,59 @@ void WrapIndex::edited(const PieceTable::Change &change)
 {
     if (!m_text || (change.removed == 0 && change.inserted == 0))
         return;
+    if (hasTail()) {
+        const qsizetype anchor = m_tail.starts.front();
+        const qsizetype delta = change.inserted - change.removed;
+        if (change.position >= anchor && change.inserted <= m_rules.nearEnd) {
+            editTail(change);
+            return;
+        }
+        if (change.position + change.removed <= anchor && change.position < anchor) {
+            for (qsizetype &s : m_tail.starts)
+                s += delta;
+        } else {
+            dropTail(); // across its anchor, or too much for it
+        }
+    }
+    editTop(change);
+    keepTailBelow();
+}
+
+void WrapIndex::editTail(const PieceTable::Change &change)
+{
+    // As editTop does, in the end's own list, which runs to the end of the text.
+    std::vector<qsizetype> &starts = m_tail.starts;
+    const qsizetype p = change.position;
+    const auto held
+        = std::size_t(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin() - 1);
+    const std::size_t from = held > 0 ? held - 1 : 0;
+    const auto gone = std::upper_bound(starts.begin(), starts.end(), p + change.removed);
+    const auto kept = starts.erase(starts.begin() + qsizetype(from) + 1, gone);
+    for (auto it = kept; it != starts.end(); ++it)
+        *it += change.inserted - change.removed;
+    qsizetype at = starts[from];
+    std::size_t index = from + 1;
+    for (;;) {
+        const TextWrap::Line line = lineFrom(at);
+        if (line.last) {
+            starts.resize(index);
+            return;
+        }
+        const qsizetype next = at + line.next;
+        auto past = starts.begin() + qsizetype(index);
+        while (past != starts.end() && *past < next)
+            ++past;
+        starts.erase(starts.begin() + qsizetype(index), past);
+        if (index < starts.size() && starts[index] == next && next >= p + change.inserted)
+            return; // lined up with the lines before the edit
+        starts.insert(starts.begin() + qsizetype(index), next);
+        ++index;
+        at = next;
+    }
+}
+
+void WrapIndex::editTop(const PieceTable::Change &change)
+{
     const qsizetype p = change.position;
     const qsizetype delta = change.inserted - change.removed;
     const bool wasComplete = m_complete;

@@ -43,6 +43,11 @@ struct Rules
     /// widths say: so that a run of characters that take no room is still laid out in
     /// bounded pieces.
     qsizetype maxLine = 4096;
+    /// A line asked for this far (in code units) past the lines found, and this near the
+    /// text's end, is found from near the end: see WrapIndex. Closer, wrapping on to it
+    /// takes a tenth of a second at most here, and its lines are exact at once.
+    qsizetype farAhead = 1 << 24;
+    qsizetype nearEnd = 1 << 16;
 };
 
 struct Line
@@ -65,19 +70,37 @@ Line wrapLine(QStringView piece, bool atTextEnd, const CharWidths &widths, const
 /// it is needed (`wrapTo`, `wrapLines`) or in slices of time, and after an edit found again
 /// only until the lines line up with those before it. The starts are kept in blocks, so that
 /// an edit anywhere costs a block, not the whole list.
+///
+/// A line asked for far ahead and near the text's end (Ctrl+End, the scroll bar dragged to
+/// its end) is not worth wrapping the whole text for: the lines of the end are then found
+/// from an anchor a little before it (after a line break where there is one, else at a break
+/// opportunity) and numbered from an estimate of the lines above. When the wrap from the top
+/// reaches them and a start lines up, the rest are taken as they are (a line depends only on
+/// the text from its start on) and their numbers become exact; `numbering()` tells that the
+/// numbers of lines handed out before have changed. Between the two, lines are "in the gap":
+/// found only by wrapping on from the top.
 class WrapIndex
 {
 public:
     void reset(const PieceTable *text, const CharWidths &widths, const TextWrap::Rules &rules);
 
-    /// Starts known: every line but the last known one is complete unless `isComplete`.
-    int knownLines() const { return m_count; }
+    /// Lines that can be asked for: those from the top (every one complete but the last
+    /// unless `isComplete`), then the gap and the end's lines where those are found.
+    int knownLines() const;
     bool isComplete() const { return m_complete; }
-    /// Where wrapping goes on: the start of the last known line.
+    /// Where wrapping from the top goes on: the start of the last line found from it.
     qsizetype frontier() const
     {
         return m_blocks.empty() ? 0 : m_blocks.back().base + m_blocks.back().starts.back();
     }
+    /// Whether the line of `position` is known without wrapping any further.
+    bool isKnown(qsizetype position) const;
+    /// Whether `line` lies between the lines from the top and those of the end.
+    bool isGap(int line) const;
+    /// The first of the end's lines, -1 while they are not found on their own.
+    int firstEndLine() const { return hasTail() ? m_tail.first : -1; }
+    /// Counts the times that lines already handed out got other numbers.
+    int numbering() const { return m_numbering; }
     /// A line count for the scroll bar: exact once complete, estimated before.
     int estimatedLines() const;
 
@@ -90,7 +113,12 @@ public:
     int lineAt(qsizetype position);
 
     void wrapTo(qsizetype position);
+    /// Makes lines up to `count - 2` complete and the start of `count - 1` known: from the
+    /// top, unless they are the end's lines (found already).
     void wrapLines(int count);
+    void wrapAll();
+    /// Wraps from the top until it has reached the end's lines (their numbers exact).
+    void joinTail();
     /// Wraps for about `nanoseconds`; true when the whole text is wrapped.
     bool wrapFor(qint64 nanoseconds);
 
@@ -105,7 +133,25 @@ private:
     };
     static constexpr int kBlock = 2048;
 
+    /// The lines of the text's end, found from `starts.front()` on; the first is numbered
+    /// `first`.
+    struct Tail
+    {
+        int first = 0;
+        std::vector<qsizetype> starts;
+    };
+
     bool wrapOne();
+    double perLine() const;
+    bool hasTail() const { return !m_tail.starts.empty(); }
+    void dropTail();
+    void findTail(qsizetype position);
+    qsizetype anchorBefore(qsizetype position);
+    void editTail(const PieceTable::Change &change);
+    void editTop(const PieceTable::Change &change);
+    /// Keeps the end's numbers clear of the lines found from the top.
+    void keepTailBelow();
+    bool isLast(int line) const;
     TextWrap::Line lineFrom(qsizetype at);
     std::size_t locate(int line, int *inBlock) const;
     int upperBound(qsizetype position) const;
@@ -123,5 +169,7 @@ private:
     mutable bool m_beforeStale = false;
     int m_count = 0;
     bool m_complete = false;
+    Tail m_tail;
+    int m_numbering = 0;
     QString m_buffer;
 };
