@@ -16,6 +16,8 @@ private slots:
     void readsAcrossPieces();
     void newLineTakesTheNearestEarlierStyle_data();
     void newLineTakesTheNearestEarlierStyle();
+    void paragraphStartAndDirection_data();
+    void paragraphStartAndDirection();
 };
 
 void tst_PieceTable::uneditedIsTheOriginalItself()
@@ -184,6 +186,53 @@ void tst_PieceTable::newLineTakesTheNearestEarlierStyle()
     if (position > 0) {
         table.replace(position - 1, 1, text.mid(position - 1, 1));
         QCOMPARE(TextLines::newLineAt(table, position), newLine);
+    }
+}
+
+void tst_PieceTable::paragraphStartAndDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("floor");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("rightToLeft"); // the paragraph from `start`, up to 20 code units
+    QTest::addColumn<int>("strong");
+
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    QTest::newRow("one line, Latin") << u"abc def"_qs << 5 << 0 << 0 << false << 0;
+    QTest::newRow("Hebrew first, Latin after")
+        << hebrew + u" and more"_qs << 7 << 0 << 0 << true << 0;
+    QTest::newRow("after CR LF") << u"abc\r\n  "_qs + hebrew << 7 << 0 << 5 << true << 7;
+    QTest::newRow("after U+2029") << hebrew + u"\u2029x"_qs << 6 << 0 << 5 << false << 5;
+    QTest::newRow("digits and marks are not strong")
+        << u"12 ,.\u0301 "_qs + hebrew << 2 << 0 << 0 << true << 7;
+    QTest::newRow("no strong character before the break")
+        << u"12 34\nabc"_qs << 3 << 0 << 0 << false << -1;
+    QTest::newRow("none within the limit")
+        << u"                         abc"_qs << 3 << 0 << 0 << false << -1;
+    QTest::newRow("a break before the floor is not seen")
+        << u"a\nbcdef"_qs + hebrew << 5 << 3 << 3 << false << 3;
+    QTest::newRow("Arabic letter, after a surrogate pair")
+        << u"\U0001F600\u0645\u0631"_qs << 1 << 0 << 0 << true << 2;
+}
+
+void tst_PieceTable::paragraphStartAndDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, floor);
+    QFETCH(int, start);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, strong);
+    PieceTable table(text);
+    // In pieces too: every other code unit typed again.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(TextLines::paragraphStart(table, position, floor), start);
+        qsizetype found = -2;
+        QCOMPARE(TextLines::readsRightToLeft(table, start, start + 20, &found), rightToLeft);
+        QCOMPARE(found, strong);
+        for (qsizetype i = 0; i < table.size(); i += 2)
+            table.replace(i, 1, text.mid(i, 1));
     }
 }
 

@@ -86,6 +86,8 @@ private slots:
     void contextMenuOffersWhatCanBeDone_data();
     void contextMenuOffersWhatCanBeDone();
     void controlCharactersAreDrawnVisibly();
+    void linesOfAParagraphShareItsDirection_data();
+    void linesOfAParagraphShareItsDirection();
     void onlyVisibleLinesAreWrappedAtOpening();
     void endOfAHugeLineShowsAtTheBarsEnd_data();
     void endOfAHugeLineShowsAtTheBarsEnd();
@@ -496,6 +498,39 @@ void tst_TextBox::controlCharactersAreDrawnVisibly()
     QCOMPARE(box->text(), QString(40, QChar(0)));
 }
 
+void tst_TextBox::linesOfAParagraphShareItsDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft"); // of the paragraph that the last line is in
+
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd "_qs;
+    const QString arabic = u"\u0645\u0631\u062d\u0628\u0627 "_qs;
+    QTest::newRow("Hebrew first, a Latin line after") << hebrew + u"word "_qs.repeated(60) << true;
+    QTest::newRow("Latin first, an Arabic line after")
+        << u"word "_qs.repeated(3) + arabic.repeated(60) << false;
+    QTest::newRow("a second paragraph of its own")
+        << u"word\r\n"_qs + arabic.repeated(2) + u"word "_qs.repeated(60) << true;
+}
+
+void tst_TextBox::linesOfAParagraphShareItsDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    TextBox *box = show(text);
+    // Right goes forward in a left-to-right paragraph, back in a right-to-left one, on
+    // every line of it, whatever the line holds: here the last, in the last word.
+    const qsizetype inside = text.size() - 3;
+    QVERIFY(box->visualLineAround(inside).first > 40);
+    box->setCursorPosition(inside);
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(box->cursorPosition(), rightToLeft ? inside - 1 : inside + 1);
+    // Typed there: the paragraph keeps its direction.
+    QTest::keyClicks(box, "x");
+    box->setCursorPosition(inside);
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(box->cursorPosition(), rightToLeft ? inside - 1 : inside + 1);
+}
+
 void tst_TextBox::onlyVisibleLinesAreWrappedAtOpening()
 {
     QString line;
@@ -528,8 +563,8 @@ void tst_TextBox::endOfAHugeLineShowsAtTheBarsEnd_data()
     QTest::addColumn<int>("megs"); // millions of code units in one line
     QTest::addColumn<bool>("drag"); // the scroll bar dragged to its end, else Ctrl+End
 
-    // 11: wrapped on to the end at once; 20: its end found from near it.
-    for (const int megs : {11, 20}) {
+    // 1: wrapped on to the end at once; 20: its end found from near it.
+    for (const int megs : {1, 20}) {
         QTest::addRow("%d M, Ctrl+End", megs) << megs << false;
         QTest::addRow("%d M, bar dragged", megs) << megs << true;
     }

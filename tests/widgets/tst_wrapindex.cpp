@@ -161,8 +161,9 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
         PieceTable table(text);
         WrapIndex index;
         const qreal width = 30 + random.bounded(60);
-        // Far ahead: more than 600 code units past the lines found, within 100 of the end.
-        const TextWrap::Rules rules {width, 16, 600, 100};
+        // Far ahead: more than 600 code units past the lines found, within 100 of the end,
+        // found from near the end at once.
+        const TextWrap::Rules rules {width, 16, 600, 100, 0};
         index.reset(&table, tenEach(), rules);
         for (int step = 0; step < 40; ++step) {
             if (random.bounded(3) == 0)
@@ -226,7 +227,7 @@ void tst_WrapIndex::endFoundFromNearItJoinsTheTop()
     while (text.size() < 30000)
         text += unit;
     PieceTable table(text);
-    const TextWrap::Rules rules {qreal(width), 4096, 5000, 1000};
+    const TextWrap::Rules rules {qreal(width), 4096, 5000, 1000, 0};
     WrapIndex index;
     index.reset(&table, tenEach(), rules);
     index.wrapLines(10);

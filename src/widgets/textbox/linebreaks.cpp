@@ -71,4 +71,45 @@ QString newLineAt(const PieceTable &text, qsizetype position)
     return style;
 }
 
+qsizetype paragraphStart(const PieceTable &text, qsizetype position, qsizetype floor)
+{
+    for (qsizetype end = position; end > floor;) {
+        const QStringView run = text.runBefore(end);
+        const qsizetype first = qMax(qsizetype(0), run.size() - (end - floor));
+        for (qsizetype i = run.size(); i > first; --i) {
+            if (isBreak(run[i - 1]))
+                return end - run.size() + i;
+        }
+        end -= run.size();
+    }
+    return floor;
+}
+
+bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong)
+{
+    *strong = -1;
+    limit = qMin(limit, text.size());
+    for (qsizetype at = from; at < limit;) {
+        const QStringView whole = text.runFrom(at);
+        const QStringView run = whole.first(qMin(whole.size(), limit - at));
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            if (isBreak(run[i]))
+                return false;
+            const qsizetype here = i;
+            char32_t c = run[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < run.size() && run[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), run[++i].unicode());
+            else if (QChar::isSurrogate(c))
+                continue; // half of a pair cut by a piece's end, or a lone half
+            const QChar::Direction direction = QChar::direction(c);
+            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
+                *strong = at + here;
+                return direction != QChar::DirL;
+            }
+        }
+        at += run.size();
+    }
+    return false;
+}
+
 } // namespace TextLines

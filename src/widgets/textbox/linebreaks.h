@@ -28,4 +28,13 @@ qsizetype breakBefore(const PieceTable &text, qsizetype end);
 /// user asked for, so there CR LF is inserted instead.
 QString newLineAt(const PieceTable &text, qsizetype position);
 
+/// Where the paragraph (the line between breaks) that holds `position` starts: after the
+/// last line break before it, looked for back to `floor` at most (`floor` if none is).
+qsizetype paragraphStart(const PieceTable &text, qsizetype position, qsizetype floor);
+
+/// Whether the paragraph from `from` reads right to left: its first strong character, found
+/// before the next line break and before `limit`, is right-to-left. `strong` gets where that
+/// character stands, or -1 where there is none (which reads left to right).
+bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong);
+
 } // namespace TextLines

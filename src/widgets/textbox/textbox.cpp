@@ -22,6 +22,9 @@ namespace {
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
 constexpr qint64 kIdleSliceNs = 4'000'000;
+/// How far a paragraph's start and its first strong character are looked for: a longer
+/// paragraph reads in the direction of its first strong character in this reach.
+constexpr qsizetype kParagraphReach = 1 << 20;
 
 bool isControl(char16_t c)
 {
@@ -84,6 +87,7 @@ void TextBox::setText(const QString &text)
     m_anchor = m_position = 0;
     m_preedit.clear();
     m_topStart = 0;
+    m_paragraph = {};
     {
         const QSignalBlocker quiet(verticalScrollBar());
         verticalScrollBar()->setValue(0);
@@ -213,7 +217,7 @@ const TextBox::Laid &TextBox::laidOut(int line)
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_widths.tabStop());
-    const bool rtl = shown.isRightToLeft();
+    const bool rtl = paragraphIsRightToLeft(laid.start);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
     laid.layout->setTextOption(option);
@@ -474,6 +478,16 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
         // Short of memory for the lines' index: it starts over, lines found as needed.
         m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
     }
+    if (change.position <= m_paragraph.to) {
+        // Positions before the edit stay in the paragraph; its direction stays if the edit
+        // came after its first strong character.
+        if (m_paragraph.strong >= 0 && change.position > m_paragraph.strong) {
+            m_paragraph.to = change.position - 1;
+        } else {
+            m_paragraph = {};
+            forgetLayouts();
+        }
+    }
     if (change.position < m_topStart)
         m_topStart = qMax(change.position, m_topStart + change.inserted - change.removed);
     // Lines before the one above the edit keep their place and their layout.
@@ -584,6 +598,30 @@ qsizetype TextBox::lineMove(qsizetype position, int lines)
     const Laid &there = laidOut(target);
     const qsizetype found = there.start + there.layout->lineAt(0).xToCursor(x);
     return Caret::snap(m_text, qMin(found, there.end));
+}
+
+bool TextBox::paragraphIsRightToLeft(qsizetype lineStart)
+{
+    Paragraph &p = m_paragraph;
+    if (p.to >= 0 && lineStart >= p.start && lineStart <= p.to)
+        return p.rightToLeft;
+    // Further on in the same paragraph (scrolling down a long line) only the text since the
+    // last line asked for is looked at.
+    if (p.to >= 0 && lineStart > p.to && lineStart - p.to <= kParagraphReach) {
+        const qsizetype start = TextLines::paragraphStart(m_text, lineStart, p.to);
+        if (start == p.to) {
+            p.to = lineStart;
+            return p.rightToLeft;
+        }
+        p.start = start;
+    } else {
+        p.start = TextLines::paragraphStart(m_text, lineStart,
+                                            qMax(qsizetype(0), lineStart - kParagraphReach));
+    }
+    p.to = lineStart;
+    p.rightToLeft
+        = TextLines::readsRightToLeft(m_text, p.start, p.start + kParagraphReach, &p.strong);
+    return p.rightToLeft;
 }
 
 bool TextBox::isRightToLeft(qsizetype position)

@@ -143,6 +143,9 @@ private:
     qsizetype lineStartOf(qsizetype position);
     qsizetype lineEndOf(qsizetype position);
     bool isRightToLeft(qsizetype position);
+    /// The direction of the paragraph that holds the line starting at `lineStart`, as
+    /// its first strong character gives it, so that all of its lines share it.
+    bool paragraphIsRightToLeft(qsizetype lineStart);
     void restartBlink();
     void notifySelection();
     void startDrag();
@@ -158,6 +161,15 @@ private:
     int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
     QHash<int, Laid> m_laid;
     int m_laidNumbering = -1;
+    /// The last paragraph asked for: positions `start` to `to` are in it.
+    struct Paragraph
+    {
+        qsizetype start = 0;
+        qsizetype to = -1;
+        qsizetype strong = -1; ///< its first strong character, -1 for none
+        bool rightToLeft = false;
+    };
+    Paragraph m_paragraph;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;

@@ -417,8 +417,15 @@ void WrapIndex::findTail(qsizetype position)
 void WrapIndex::wrapTo(qsizetype position)
 {
     if (!m_complete && !hasTail() && position - frontier() > m_rules.farAhead
-        && m_text->size() - position <= m_rules.nearEnd)
-        findTail(position);
+        && m_text->size() - position <= m_rules.nearEnd) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_complete && frontier() <= position && clock.nsecsElapsed() < m_rules.aheadNs) {
+            for (int i = 0; i < 64 && wrapOne(); ++i) { }
+        }
+        if (!m_complete && frontier() <= position)
+            findTail(position);
+    }
     while (!m_complete && frontier() <= position
            && !(hasTail() && position >= m_tail.starts.front()))
         wrapOne();

@@ -43,11 +43,13 @@ struct Rules
     /// widths say: so that a run of characters that take no room is still laid out in
     /// bounded pieces.
     qsizetype maxLine = 4096;
-    /// A line asked for this far (in code units) past the lines found, and this near the
-    /// text's end, is found from near the end: see WrapIndex. Closer, wrapping on to it
-    /// takes a tenth of a second at most here, and its lines are exact at once.
-    qsizetype farAhead = 1 << 24;
+    /// A line asked for more than `farAhead` code units past the lines found and within
+    /// `nearEnd` of the text's end is wrapped on to for `aheadNs` at most, then found from
+    /// near the end (see WrapIndex). Closer, or found in that time, its lines are exact at
+    /// once.
+    qsizetype farAhead = 1 << 20;
     qsizetype nearEnd = 1 << 16;
+    qint64 aheadNs = 50'000'000;
 };
 
 struct Line
