@@ -5,6 +5,7 @@
 #include "x11/x11windows.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace {
 
@@ -22,16 +23,23 @@ public:
 
     void setWindowRules(QWidget *window, const WindowRules &rules) override
     {
-        if (rules.skipTaskbar || rules.immovable || rules.fixedSize)
-            X11Windows::setRules(window, {rules.skipTaskbar, rules.immovable, rules.fixedSize});
+        X11Windows::setRules(window, {rules.skipTaskbar, rules.immovable, rules.fixedSize});
     }
 
     std::optional<QMargins> frameMargins(const QWidget *window) const override
     {
+        if (QGuiApplication::platformName() != u"xcb"_qs)
+            return Platform::frameMargins(window);
         // What the window manager says is the frame it draws; Qt's own idea of it comes
-        // from the window tree and can be stale while the window manager reparents.
-        if (const auto extents = X11Windows::frameExtents(window))
+        // from the window tree and can be stale while the window manager reparents. No
+        // frame at all is what some (mutter) say of a dialog before they have framed it;
+        // where a window manager really draws none, the program's other windows say so too.
+        const auto extents = X11Windows::frameExtents(window);
+        if (extents && !extents->isNull())
             return extents;
+        // Before the window is mapped Qt knows no frame and says none.
+        if (extents || !window->testAttribute(Qt::WA_Mapped))
+            return std::nullopt;
         return Platform::frameMargins(window);
     }
 

@@ -73,6 +73,9 @@ WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "kwin_x11": ["kwin_x11", "--replace"],
+    "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
 }
 
 

@@ -1,19 +1,39 @@
-"""Where the windows sit and what the window manager may do with them, under a window manager
-that knows a window's frame before mapping it (openbox), one that frames it only after
-(mutter) and one that lets a fixed-size window fill the screen when asked (xfwm4): every centred window centred with its frame; the confirmation immovable; the
-confirmation and the viewer out of the task bar; the fixed-size main window keeping its size
-when asked to fill the screen; the viewer's opening size, Enlarge and Default."""
+"""Where the windows sit and what the window manager may do with them, under six window
+managers (WINDOW_MANAGERS below says how each differs): every centred window centred with its
+frame; every window above another application's active window; the confirmation immovable;
+the confirmation and the viewer out of the task bar; the fixed-size main window keeping its
+size when asked to fill the screen; the viewer's opening size, its Window menu, Enlarge and
+Default.
+
+Run with window manager names after the two usual arguments to try only those."""
 
 import subprocess
 import sys
 import time
 
+import atspi
 import harness
 from harness import check
 
-binary, artifacts = sys.argv[1], sys.argv[2]
+arguments = [a for a in sys.argv[1:] if a != "--inside-bus"]
+binary, artifacts = arguments[:2]
 SCREEN = (1280, 1024)
 HELP = "Stashbay Help"
+
+# What each window manager does that matters here. openbox and icewm know a window's frame
+# before mapping it, mutter, kwin_x11 and fluxbox frame it only after; xfwm4, kwin_x11, icewm
+# and fluxbox let a fixed-size window fill the screen when asked; icewm reports a window's
+# first place while mapping it, not the one it settles on. kwin_x11 and icewm offer Move
+# whatever the Motif hints say (kwin_x11 reads them only from windows that know no EWMH), so
+# that only the put-back keeps the confirmation in place there.
+WINDOW_MANAGERS = {
+    "openbox": {"honours_no_move": True},
+    "mutter": {"honours_no_move": True},
+    "xfwm4": {"honours_no_move": True},
+    "kwin_x11": {"honours_no_move": False},
+    "icewm": {"honours_no_move": False},
+    "fluxbox": {"honours_no_move": True},
+}
 
 
 def frame_extents(s, wid):
@@ -57,24 +77,90 @@ def new_window(s, name, known=()):
                               what="a new window %r" % name)[0]
 
 
+def top_level(d, wid):
+    """The child of the root that holds the window: its frame, or the window itself."""
+    window = d.create_resource_object("window", wid)
+    while True:
+        tree = window.query_tree()
+        if tree.parent.id == tree.root.id:
+            return window.id
+        window = tree.parent
+
+
+def stacked_above(s, upper, lower):
+    """Whether the server stacks window `upper` (with its frame) above `lower`: what is
+    really on the screen, whatever the window manager's lists say."""
+    from Xlib import display
+    d = display.Display(s.display)
+    try:
+        order = [w.id for w in d.screen().root.query_tree().children]  # bottom to top
+        return order.index(top_level(d, upper)) > order.index(top_level(d, lower))
+    finally:
+        d.close()
+
+
 def session(wm):
-    with harness.Session(binary, artifacts, wm=wm) as s:
-        s.start()
+    with harness.Session(binary, artifacts, wm=wm, env=bus) as s:
+        try:
+            run(s, wm)
+        finally:
+            atspi.stop()
+
+
+def run(s, wm):
+    if True:
+        app = atspi.start(s)
         main = s.find_window("Stashbay")
         harness.wait_until(lambda: frame_extents(s, main), what="the main window's frame")
+        # A title of its own: fluxbox shows an xmessage of its own when it has no wallpaper.
+        other = subprocess.Popen(["xmessage", "-title", "Another application", "-geometry",
+                                  "1000x800+140+110", "another application"], env=s.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        s._owners.append(other)
+        other_wid = s.find_window("Another application")
+
+        def above_other(wid, what):
+            """Activates the other application's window, checks that `wid` stays above it
+            and activates `wid` again."""
+            s.xdotool("windowactivate", "--sync", other_wid)
+            harness.wait_until(lambda: s.active_window() == other_wid, timeout=5,
+                               what="the other application active")
+            harness.wait_until(lambda: stacked_above(s, wid, other_wid), timeout=3,
+                               what="%s: %s above the other application" % (wm, what))
+            check(True, "%s: %s stays above an activated window of another application"
+                  % (wm, what))
+            s.xdotool("windowactivate", "--sync", wid)
 
         def from_main(*keys):
             s.xdotool("windowactivate", "--sync", main)
             s.key(*keys)
 
+        above_other(main, "the main window")
+
+        # Qt knows where the main window really is: its File menu opens on the menu bar's
+        # lower edge, the top of the client area (icewm reports a place 19 px too low).
+        def menus():
+            found = s._run(["xdotool", "search", "--onlyvisible", "--class", "stashbay"],
+                           check=False).stdout.split()
+            return [int(w) for w in found
+                    if "DROPDOWN_MENU" in state(s, int(w), "_NET_WM_WINDOW_TYPE")]
+        from_main("alt+f")
+        menu = harness.wait_until(menus, timeout=5, what="the File menu")[0]
+        check(s.geometry(menu)["y"] == harness.CLIENT_ORIGIN[1],
+              "%s: the File menu opens on the menu bar's lower edge (at %s, the menu bar "
+              "ending at %d)" % (wm, s.geometry(menu)["y"], harness.CLIENT_ORIGIN[1]))
+        s.key("Escape", "Escape")
+
         # The help window and the about box.
         from_main("alt+h", "h")
         help_window = s.find_window(HELP)
         centred_with_frame(s, help_window, "the help window")
+        above_other(help_window, "the help window")
         s.screenshot("%s-help" % wm)
         from_main("alt+h", "a")
         about = s.find_window("About Stashbay")
         centred_with_frame(s, about, "the about box")
+        above_other(about, "the about box")
         s.key("Escape")
         s.gone("About Stashbay")
 
@@ -84,6 +170,7 @@ def session(wm):
         s.click(*s.slot_point(1, "name"))
         naming = s.find_window("Select Entry Caption")
         centred_with_frame(s, naming, "the naming dialog")
+        above_other(naming, "the naming dialog")
         s.screenshot("%s-naming" % wm)
         s.key("Escape")
         check(s.windows("Select Entry Caption") == [naming], "%s: Escape leaves the naming "
@@ -95,11 +182,13 @@ def session(wm):
         s.click(*s.slot_point(1, "store"))
         confirm = new_window(s, "Stashbay", known=[main])
         centred_with_frame(s, confirm, "the confirmation")
-        check("_NET_WM_ACTION_MOVE" not in state(s, confirm, "_NET_WM_ALLOWED_ACTIONS"),
-              "%s: the window manager offers no Move for the confirmation" % wm)
-        if wm == "openbox":
-            check("_NET_WM_STATE_SKIP_TASKBAR" in state(s, confirm),
-                  "%s: the confirmation is out of the task bar" % wm)
+        if WINDOW_MANAGERS[wm]["honours_no_move"]:
+            check("_NET_WM_ACTION_MOVE" not in state(s, confirm, "_NET_WM_ALLOWED_ACTIONS"),
+                  "%s: the window manager offers no Move for the confirmation" % wm)
+        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, confirm),
+                           timeout=3, what="%s: the confirmation out of the task bar" % wm)
+        check(True, "%s: the confirmation is out of the task bar" % wm)
+        above_other(confirm, "the confirmation")
         before = outer(s, confirm)
         x, y = before[0] + before[2] // 2, before[1] + 5
         s.xdotool("mousemove", "--sync", x, y)
@@ -124,17 +213,20 @@ def session(wm):
         harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the confirmation "
                            "to close")
 
-        # The viewer: centred, out of the task bar, at its designed client size.
+        # The viewer: centred, out of the task bar, at its designed client size, and its
+        # Window menu offering Enlarge and not Default.
         s.click(*s.slot_point(1, "text"))
         viewer = new_window(s, "Stashbay", known=[main])
         centred_with_frame(s, viewer, "the viewer")
-        if wm == "openbox":
-            check("_NET_WM_STATE_SKIP_TASKBAR" in state(s, viewer),
-                  "%s: the viewer is out of the task bar" % wm)
+        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, viewer),
+                           timeout=3, what="%s: the viewer out of the task bar" % wm)
+        check(True, "%s: the viewer is out of the task bar" % wm)
         g = s.geometry(viewer)
         check(g["width"] == 4335 // 15, "%s: the viewer opens 4335 twips wide (%s)" % (wm, g))
         s.screenshot("%s-viewer" % wm)
         opening = s.geometry(viewer)
+        atspi.check_fresh_viewer_menu(s, app, wm)
+        above_other(viewer, "the viewer")
 
         s.key("alt+w", "e")  # Enlarge: the whole window 8000 x 5600 twips
         harness.wait_until(lambda: outer(s, viewer)[2:] == (534, 374), timeout=5,
@@ -160,5 +252,13 @@ def session(wm):
             check(True, "%s: %s leaves the main window at its place and size" % (wm, request))
 
 
-for wm in ("openbox", "mutter", "xfwm4"):
-    session(wm)
+wanted = arguments[2:] or list(WINDOW_MANAGERS)
+if len(wanted) > 1:
+    # One process, accessibility bus and screen reader's view per window manager: a
+    # screen reader's library stays with the first bus it has found.
+    for wm in wanted:
+        if subprocess.run([sys.executable, sys.argv[0], binary, artifacts, wm]).returncode:
+            sys.exit(1)
+else:
+    bus = atspi.inside_bus()
+    session(wanted[0])

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -99,7 +100,8 @@ void withoutFunctions(xcb_connection_t *c, xcb_window_t window, uint32_t functio
                         hints.data());
 }
 
-/// Tells each watched window when the window manager changes its frame.
+/// Tells each watched window when the window manager changes its frame, and keeps the task-bar
+/// rule and Qt's idea of the window's place once it is mapped.
 class FrameWatcher final : public QAbstractNativeEventFilter
 {
 public:
@@ -121,12 +123,13 @@ public:
         forgetOnDestruction(window, widget, watched);
     }
 
-    /// Some window managers (mutter) take no task-bar rule from the state a window maps
-    /// with; they all take one sent once the window is mapped.
-    void skipTaskbarWhenMapped(xcb_window_t window, QWidget *widget)
+    /// Once the window is mapped: the task-bar rule sent again, since some window managers
+    /// (mutter) take none from the state a window maps with; and Qt told the window's true
+    /// place where the window manager has not (see tellTruePlace()).
+    void whenMapped(xcb_window_t window, QWidget *widget, bool skipTaskbar)
     {
         Watched &watched = m_windows[window];
-        watched.skipTaskbar = true;
+        watched.skipTaskbar = skipTaskbar;
         forgetOnDestruction(window, widget, watched);
     }
 
@@ -147,8 +150,45 @@ public:
             const auto found = m_windows.constFind(notify->window);
             if (found != m_windows.cend() && found->skipTaskbar)
                 addState(notify->window, "_NET_WM_STATE_SKIP_TASKBAR");
+            if (found != m_windows.cend() && found->widget)
+                tellTruePlace(notify->window, found->widget);
         }
         return false;
+    }
+
+    /// Tells Qt where `window` really is when its idea differs. Some window managers
+    /// (icewm) place the frame twice while mapping a window and report only the first place
+    /// to it, so that Qt, which trusts the report, believes the window lower than it is, and
+    /// puts its menus and tooltips too low.
+    static void tellTruePlace(xcb_window_t window, const QWidget *widget)
+    {
+        xcb_connection_t *c = connection();
+        const QWindow *handle = widget->windowHandle();
+        if (!c || !handle)
+            return;
+        const auto place = xcb_translate_coordinates(c, window, root(c), 0, 0);
+        const auto size = xcb_get_geometry(c, window);
+        const Reply<xcb_translate_coordinates_reply_t> real(
+            xcb_translate_coordinates_reply(c, place, nullptr));
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, size, nullptr));
+        if (!real || !geometry)
+            return;
+        // Qt's idea in the server's pixels (one screen: its scale alone).
+        const QPointF believed = QPointF(handle->geometry().topLeft()) * handle->devicePixelRatio();
+        if (qAbs(believed.x() - real->dst_x) < 1 && qAbs(believed.y() - real->dst_y) < 1)
+            return;
+        // The report that the window manager owes (ICCCM 4.1.5).
+        xcb_configure_notify_event_t report {};
+        report.response_type = XCB_CONFIGURE_NOTIFY;
+        report.event = window;
+        report.window = window;
+        report.x = real->dst_x;
+        report.y = real->dst_y;
+        report.width = geometry->width;
+        report.height = geometry->height;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&report));
+        xcb_flush(c);
     }
 
 private:
@@ -198,8 +238,8 @@ void setRules(QWidget *window, const Rules &rules)
         const xcb_atom_t state = atom(c, "_NET_WM_STATE");
         const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
         xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
-        FrameWatcher::instance().skipTaskbarWhenMapped(id, window);
     }
+    FrameWatcher::instance().whenMapped(id, window, rules.skipTaskbar);
     uint32_t taken = 0;
     if (rules.immovable)
         taken |= kMwmFuncMove;

@@ -21,7 +21,8 @@ struct Rules
 
 /// Sets the rules on the native window, which this creates if need be. Call before the
 /// window is first shown: Qt keeps the _NET_WM_STATE atoms it finds on an unmapped window
-/// and writes the Motif hints only when the window's flags change.
+/// and writes the Motif hints only when the window's flags change. Once the window is
+/// mapped, Qt is told its true place if the window manager has not said it.
 void setRules(QWidget *window, const Rules &rules);
 
 /// The frame the window manager draws around `window` (_NET_FRAME_EXTENTS), once it has
