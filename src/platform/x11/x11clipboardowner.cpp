@@ -530,6 +530,9 @@ private:
         if (!time)
             return false;
         xcb_set_selection_owner(m_c, XCB_NONE, m_atoms[ClipboardAtom], *time);
+        // A round trip, so that every other program sees the clipboard empty when the caller
+        // goes on; another may have taken it since, which is no failure of ours.
+        selectionOwner(m_atoms[ClipboardAtom]);
         lose();
         return true;
     }
