@@ -410,6 +410,13 @@ private:
             giveBackMemory();
             if (!m_backlog.empty())
                 continue;
+            // A round trip above (taking or emptying the clipboard, asking for its owner) may
+            // have read events into the connection's queue, which poll() does not see: a
+            // request that came meanwhile would wait for the next one.
+            if (xcb_generic_event_t *queued = xcb_poll_for_queued_event(m_c)) {
+                m_backlog.emplace_back(queued);
+                continue;
+            }
             std::array<pollfd, 2> fds {
                 {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_wake, POLLIN, 0}}};
             ::poll(fds.data(), fds.size(), encoding ? 0 : timeout());
