@@ -15,6 +15,7 @@ Asserted afterwards, from every system call of the program and of anything it st
   standard error; at Exit, with no clipboard manager running, it also goes down a pipe to
   the program's own holder of its clipboard text (the program started anew), which is traced
   as well, serves it, and ends when another program takes the clipboard;
+- the holder's memory holds that text, and nothing of another slot or of a slot's name;
 - the private HOME the program ran with holds nothing new (but the window manager's log).
 
 What Qt itself would write, and how each is kept off the disk:
@@ -38,6 +39,8 @@ from harness import check, fail
 
 MARKER = "stashbay-marker-7f3a9c"
 NAME_MARKER = "stashbay-name-51d2e8"
+OTHER_MARKER = "stashbay-other-c40b17"
+MARKERS = (MARKER, NAME_MARKER, OTHER_MARKER)
 
 TRACED = ",".join([
     "%file", "%network", "write", "writev", "pwrite64", "pwritev", "pwritev2",
@@ -115,12 +118,12 @@ def analyse(trace_files, runtime_dir):
         for raw in lines:
             m = LINE.match(raw)
             if not m:
-                if MARKER in raw or NAME_MARKER in raw:
+                if any(marker in raw for marker in MARKERS):
                     problems.append("marker in an untraceable line: " + raw[:200])
                 continue
             call, args, ret = m.group("call"), m.group("args"), m.group("ret")
             failed = ret.startswith("-")
-            if MARKER in raw or NAME_MARKER in raw:
+            if any(marker in raw for marker in MARKERS):
                 marker_lines += 1
                 if fd_kind(args) not in x_sockets | holder_pipes:
                     problems.append("marker outside the X connection: " + raw[:200])
@@ -139,6 +142,25 @@ def analyse(trace_files, runtime_dir):
             elif call == "bind" and re.search(r'sun_path="', args):
                 problems.append("binds a socket file: " + raw[:200])
     return problems, marker_lines, bool(holder_pipes)
+
+
+def memory_holds(pid, texts):
+    """Which of `texts` (as UTF-8 or UTF-16) lie anywhere in the readable memory of `pid`."""
+    forms = {text: (text.encode(), text.encode("utf-16-le")) for text in texts}
+    found = set()
+    with open("/proc/%d/maps" % pid) as maps, open("/proc/%d/mem" % pid, "rb", 0) as mem:
+        for line in maps:
+            fields = line.split()
+            if not fields[1].startswith("r") or (len(fields) > 5 and fields[5] == "[vvar]"):
+                continue
+            start, end = (int(x, 16) for x in fields[0].split("-"))
+            try:
+                mem.seek(start)
+                data = mem.read(end - start)
+            except (OSError, ValueError, OverflowError):
+                continue
+            found |= {t for t, (a, b) in forms.items() if a in data or b in data}
+    return found
 
 
 def new_window(s, name, before, timeout=10):
@@ -239,6 +261,19 @@ def main():
         s.key("Return")
         s.gone("About Stashbay")
 
+        # Another slot's text, copied back, then slot 1's: the program owns the clipboard at
+        # Exit with slot 1's text.
+        s.clip_set(OTHER_MARKER.encode())
+        click(s, s.slot_point(2, "store"))
+        settle()
+        s.clip_set(b"something else")
+        click(s, s.slot_point(2, "copy"))
+        harness.wait_until(lambda: s.clip_get() == OTHER_MARKER.encode(),
+                           what="slot 2 copied back")
+        click(s, s.slot_point(1, "copy"))
+        harness.wait_until(lambda: MARKER.encode() in (s.clip_get() or b""),
+                           what="slot 1 copied again")
+
         s.xdotool("windowactivate", "--sync", main)
         s.key("alt+f", "e")
         # The copied text stays on the clipboard after the program; the holder that then
@@ -246,7 +281,11 @@ def main():
         harness.wait_until(lambda: not s.main_pids(), timeout=30, what="the program to end")
         check(MARKER.encode() in (s.clip_get(timeout=10) or b""),
               "after Exit the clipboard still holds the copied text")
-        check(len(s.holder_pids()) == 1, "one holder serves it")
+        holders = s.holder_pids()
+        check(len(holders) == 1, "one holder serves it")
+        held = memory_holds(holders[0], MARKERS)
+        check(held == {MARKER}, "the holder's memory holds the copied text, not another slot's "
+              "text nor a slot's name (%s)" % sorted(held))
         s.clip_set(b"another program's text")
         harness.wait_until(lambda: not s.holder_pids(), what="the holder to end")
         status = s.wait_exit(30)
@@ -256,7 +295,7 @@ def main():
         # dbus-run-session's own daemon writes its notices to the same stderr; they never
         # carry the program's texts, so the marker check covers them too.
         for stream, data in (("standard output", out), ("standard error", err)):
-            check(MARKER.encode() not in data and NAME_MARKER.encode() not in data,
+            check(not any(marker.encode() in data for marker in MARKERS),
                   "no marker on %s" % stream)
 
         files = sorted(glob.glob(os.path.join(trace_dir, "call.*")))

@@ -1,10 +1,11 @@
 """The process protects itself, for real: a crash (SIGSEGV) with `ulimit -c unlimited` writes
-no core file; without a session bus D-Bus launches none of its own (nothing written under
+no core file, neither the program's nor that of its holder of the clipboard text; without a session bus D-Bus launches none of its own (nothing written under
 ~/.dbus, nothing left running, no dbus-launch in the trace); without a usable display one
 line on standard error and exit status 1, no abort."""
 
 import os
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -37,12 +38,15 @@ def cores(folder):
     return [f for f in os.listdir(folder) if f.startswith("core")]
 
 
-def crash_in(folder, command, env, ready):
-    """Runs `command` in `folder` with core dumps allowed, waits for `ready`, sends SIGSEGV;
-    the exit status."""
+def crash_in(folder, command, env, ready, given=None):
+    """Runs `command` in `folder` with core dumps allowed and `given` on its standard input,
+    waits for `ready`, sends SIGSEGV; the exit status."""
     proc = subprocess.Popen(["bash", "-c", 'ulimit -c unlimited && exec "$@"', "bash"] + command,
-                            cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
+                            cwd=folder, env=env, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    proc.stdin.write(given or b"")
+    proc.stdin.close()
     ready(proc)
     os.kill(proc.pid, signal.SIGSEGV)
     return proc.wait(timeout=30)
@@ -70,6 +74,16 @@ with harness.Session(binary, artifacts, wm=True) as s:
             check(not cores(folder), "a crash leaves no core file (a plain program's does)")
         else:
             print("skip: this system writes no core files here (control status %d)" % control)
+
+        # The holder, as the program starts it at its end: the text's length, then the text.
+        held = "a copied text \u00e9".encode()
+        status = crash_in(folder, [binary, "--hold-clipboard"], s.env,
+                          lambda p: harness.wait_until(lambda: s.clip_get() == held,
+                                                       what="the holder to serve its text"),
+                          given=struct.pack("=Q", len(held)) + held)
+        check(status == -signal.SIGSEGV, "the holder ends by the SIGSEGV (%d)" % status)
+        if writes_cores:
+            check(not cores(folder), "the holder's crash leaves no core file either")
 
     # ---------------------------------------------------------------- no session bus
     # Started directly, not in a session of its own: no bus address, no bus in the runtime
