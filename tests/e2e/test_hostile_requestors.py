@@ -11,6 +11,13 @@ With a 100 MB slot copied to the clipboard, under `prlimit --as` 4 GiB:
 - a requestor whose window dies in the middle of a transfer in pieces ends that transfer:
   its client may start another at once, where it was at its cap before;
 - the transfers of stalled requestors end after their deadline, and free their places;
+- one-off attacks, as a table: MULTIPLE lists with unknown or nested targets, bad properties,
+  or that are no list at all; requests that name the program's own window or the root
+  window as the requestor; a client that closes mid-transfer; a forged SelectionClear; and,
+  once another program has taken the clipboard, a transfer begun before (it ends with the
+  text it began with) and a forged request (refused). After each, the program runs and
+  answers pings, xclip reads the text exactly, and the next copy takes the clipboard anew
+  (nothing broke the slot's copy);
 - once another program takes the clipboard, the program's encoded copies are freed.
 """
 
@@ -23,6 +30,7 @@ from harness import check
 
 LIMIT = 4 << 30
 MB = 1024 * 1024
+NO_SUCH_ATOM = 0x1FFFFFF0  # no atom has an id this high
 
 
 def hundred_megabytes():
@@ -146,6 +154,97 @@ def main():
         check(s.clip_get(timeout=60) == text, "the clipboard is still exact")
         check(s.proc.poll() is None and ping() is not None, "the program runs on and answers")
         s.screenshot("hostile-requestors", wid)
+
+        # ------------------------------------------------------------ one-off attacks
+        probe = xclients.Client(s.display)
+        owner_window = probe.d.get_selection_owner(probe.atom("CLIPBOARD")).id
+
+        def taken_at():
+            return probe.read(probe.windows[0], "TIMESTAMP")
+
+        def bad_pairs(c, w):
+            c.set_words(w, "STASHBAY_PAIRS", [
+                c.atom("UTF8_STRING"), NO_SUCH_ATOM,  # into no property that exists
+                NO_SUCH_ATOM + 1, c.atom("STASHBAY_P1"),  # no target that exists
+                c.atom("MULTIPLE"), c.atom("STASHBAY_P2"),  # nested
+                c.atom("TARGETS"), c.atom("STASHBAY_P3"),
+                c.atom("UTF8_STRING"), c.atom("STASHBAY_PAIRS")])  # into the list itself
+            answer = c.ask(w, "MULTIPLE", "STASHBAY_PAIRS")
+            kind, _, targets = c.take(w, "STASHBAY_P3", delete=False)
+            return answer == "STASHBAY_PAIRS" and kind == "ATOM" and len(targets) >= 5
+
+        def no_list(c, w):
+            answers = []
+            for kind, fmt, words in (("ATOM_PAIR", 8, b"not a list of atoms"),
+                                     ("ATOM_PAIR", 32, [c.atom("UTF8_STRING")] * 3),
+                                     ("ATOM_PAIR", 32, [c.atom("UTF8_STRING"), 0]),
+                                     ("INTEGER", 32, [NO_SUCH_ATOM] * 4)):
+                c.set_words(w, "STASHBAY_PAIRS", words, kind, fmt)
+                answers.append(c.ask(w, "MULTIPLE", "STASHBAY_PAIRS"))
+            answers.append(c.ask(w, "MULTIPLE", "STASHBAY_NONE_SUCH"))
+            return answers == [None, None, None, "STASHBAY_PAIRS", None]
+
+        def requestor(window_id):
+            def attack(c, w):
+                other = c.d.create_resource_object("window", window_id)
+                for target in ("UTF8_STRING", "STRING", "MULTIPLE", "TARGETS"):
+                    other.convert_selection(c.atom("CLIPBOARD"), c.atom(target),
+                                            c.atom("STASHBAY_HERE"), 0)
+                c.d.flush()
+                return True
+            return attack
+
+        def closes_mid_transfer(c, w):
+            started = c.ask(w, "UTF8_STRING") == xclients.PROPERTY and c.take(w)[0] == "INCR"
+            piece = c.next_piece(w)
+            c.close()
+            return started and bool(piece)
+
+        def forged_clear(c, w):
+            c.forged_clear(owner_window)
+            time.sleep(0.3)
+            return b"MULTIPLE" in s.clip_targets()
+
+        def after_another_takes(c, w):
+            began = c.ask(w, "UTF8_STRING") == xclients.PROPERTY and c.take(w)[0] == "INCR"
+            s.clip_set(b"another program's")
+            parts = []
+            while began:
+                piece = c.next_piece(w)
+                if not piece:
+                    break
+                parts.append(bytes(piece))
+            forged = c.forged_request(owner_window, w, "UTF8_STRING")
+            return began and b"".join(parts) == text and forged is None
+
+        attacks = [
+            # name, attack (True when the program answered as it should)
+            ("a MULTIPLE of unknown, nested and misdirected pairs", bad_pairs),
+            ("MULTIPLE lists that are none: 8-bit, odd, None, no such property", no_list),
+            ("requests that name the program's own window", requestor(owner_window)),
+            ("requests that name the root window", requestor(probe.root.id)),
+            ("a client that closes mid-transfer", closes_mid_transfer),
+            ("a forged SelectionClear: the program still owns the clipboard", forged_clear),
+            ("another program takes the clipboard: a transfer begun before ends exactly, a "
+             "forged request is refused", after_another_takes),
+        ]
+        point = s.slot_point(1, "copy")
+        for name, attack in attacks:
+            c = xclients.Client(s.display)
+            answered = attack(c, c.windows[0])
+            c.close()
+            time.sleep(3.5)  # transfers it left end at their deadline
+            before = taken_at()
+            s.xdotool("mousemove", point[0] + 1, point[1])
+            s.click(*point)
+            anew = harness.wait_until(lambda: (taken_at() or before) != before, timeout=20,
+                                      what="the copy after: " + name)
+            pings.append(ping())
+            check(answered and anew and s.proc.poll() is None and pings[-1] is not None
+                  and s.clip_get(timeout=60) == text,
+                  "%s: answered as it should, alive, pings answered, the text exact, the next "
+                  "copy takes the clipboard anew" % name)
+        check(not s.windows("Error!"), "no message came up")
 
         # ------------------------------------------------------------ the clipboard taken
         before = resident_kib(pid)

@@ -119,6 +119,33 @@ class Client:
         window.change_property(self.atom(prop), self.atom("ATOM_PAIR"), 32, words)
         self.d.flush()
 
+    def set_words(self, window, prop, words, kind="ATOM_PAIR", format=32):
+        """Writes any list of numbers (or, at format 8, bytes) as a property."""
+        window.change_property(self.atom(prop), self.atom(kind), format, words)
+        self.d.flush()
+
+    # ------------------------------------------------------------------ forging
+    def forge(self, owner, e):
+        """Sends a made-up event straight to the window `owner` (an id), as any client may."""
+        target = self.d.create_resource_object("window", owner)
+        target.send_event(e, event_mask=0)
+        self.d.flush()
+
+    def forged_request(self, owner, window, target, prop=PROPERTY):
+        """A SelectionRequest for the clipboard sent to `owner` as if from the server; the
+        answer's property name, None when refused, or "silent"."""
+        self.forge(owner, event.SelectionRequest(
+            time=X.CurrentTime, owner=owner, requestor=window, selection=self.atom("CLIPBOARD"),
+            target=self.atom(target), property=self.atom(prop)))
+        e = self.next_event(lambda e: e.type == X.SelectionNotify
+                            and e.requestor.id == window.id)
+        return "silent" if e is None else self.name(e.property)
+
+    def forged_clear(self, owner):
+        """A SelectionClear for the clipboard sent to `owner` while it still owns it."""
+        self.forge(owner, event.SelectionClear(time=X.CurrentTime, window=owner,
+                                               atom=self.atom("CLIPBOARD")))
+
     # ------------------------------------------------------------------ window manager
     def ping(self, wid, stamp, timeout=5.0):
         """Sends the window manager's _NET_WM_PING to window `wid`; seconds to the answer,

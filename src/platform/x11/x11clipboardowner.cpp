@@ -616,8 +616,12 @@ private:
     {
         // Requestors from before ICCCM name no property: the target is the property then.
         const xcb_atom_t property = request.property ? request.property : request.target;
+        // A request that names our own window comes from a program that means harm: a
+        // transfer there would end by clearing that window's events, which give the server's
+        // time to every later copy.
         const bool ours = request.selection == m_atoms[ClipboardAtom] && m_owned
-            && (request.time == XCB_CURRENT_TIME || request.time >= m_time);
+            && (request.time == XCB_CURRENT_TIME || request.time >= m_time)
+            && request.requestor != m_window;
         bool served = false;
         if (ours) {
             if (conversion(request.target) == Conversion::Multiple)
