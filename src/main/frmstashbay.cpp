@@ -284,6 +284,8 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     QPalette blue = marker->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     marker->setPalette(blue);
+    // Opaque: the slot frame's line stops behind the marker, as behind a frame's caption.
+    marker->setAutoFillBackground(true);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
     marker->setCursor(Art::handCursor());

@@ -49,6 +49,7 @@ private slots:
     void pageFramesAtTheirPlaces();
     void framesAndFieldsInTheButtonFace();
     void pageFrameCaptionOnTheFramesEdge();
+    void slotFrameLineStopsBehindTheMarker();
     void menusAsDesigned_data();
     void menusAsDesigned();
     void pageSwitchesChangeNoSlot();
@@ -382,6 +383,21 @@ void tst_FrmStashbay::pageFrameCaptionOnTheFramesEdge()
     // The caption ends above the first slot's frame, where its marker stands.
     QVERIFY(caption.bottom() < child<QWidget>(u"Frame1"_qs)->y());
     QVERIFY(frame.top() < child<QWidget>(u"Cmd1"_qs)->y() - 2);
+}
+
+void tst_FrmStashbay::slotFrameLineStopsBehindTheMarker()
+{
+    // The marker stands on the slot frame's top edge as a caption does: the frame's line
+    // stops behind it instead of running through the "^".
+    const QImage window = m_window->grab().toImage();
+    const QColor face = m_window->palette().color(QPalette::Button);
+    auto *slotFrame = child<QWidget>(u"Frame1"_qs);
+    auto *marker = child<QWidget>(u"LblName1"_qs);
+    const auto top
+        = [&](int x) { return window.pixelColor(slotFrame->mapTo(m_window.get(), QPoint(x, 0))); };
+    QVERIFY(top(marker->x() - 2) != face);
+    QCOMPARE(top(marker->x()), face);
+    QVERIFY(top(marker->geometry().right() + 2) != face);
 }
 
 QTEST_MAIN(tst_FrmStashbay)
