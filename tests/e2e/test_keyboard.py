@@ -82,6 +82,12 @@ def run(s):
     tab_to("text", "Entry 1")
     s.key("Return")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer")
+    # A screen reader hears the viewer open in its text box, by the box's name.
+    harness.wait_until(lambda: (lambda f: f is not None and f.getRoleName() == "text"
+                                and f.name == "Entry text")(focused(app)),
+                       what="the focus in the viewer's text box (%r)" % focused(app))
+    check(atspi.has(focused(app), "MULTI_LINE") and atspi.has(focused(app), "EDITABLE"),
+          "the viewer opens with the focus in its text box, an editable text of many lines")
     atspi.check_fresh_viewer_menu(s, app, "openbox")
     s.key("ctrl+End")
     s.type(", and more")
