@@ -3,9 +3,7 @@
 #include "windowtest.h"
 
 #include "help/frmabout.h"
-#include "main/frmstashbay.h"
 #include "platform/twips.h"
-#include "slots/slots.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -20,7 +18,7 @@ class tst_FrmAbout : public WindowTest
     Q_OBJECT
 public:
     tst_FrmAbout()
-        : WindowTest(Open::MainWindow)
+        : WindowTest(Open::Nothing)
     {
     }
 
@@ -32,8 +30,6 @@ private slots:
     void controlsAsDesigned();
     void closesEachWay_data();
     void closesEachWay();
-
-private:
 };
 
 void tst_FrmAbout::cleanup()
@@ -44,7 +40,7 @@ void tst_FrmAbout::cleanup()
 
 void tst_FrmAbout::windowAsDesigned()
 {
-    frmAbout about(*m_platform, m_window.get());
+    frmAbout about(*m_platform);
     QCOMPARE(about.windowTitle(), u"About Stashbay"_qs);
     QCOMPARE(about.windowType(), Qt::Dialog); // not in the task bar
     const Qt::WindowFlags flags = about.windowFlags();
@@ -89,7 +85,7 @@ void tst_FrmAbout::controlsAsDesigned()
 {
     QFETCH(QRect, design);
     QFETCH(QString, text);
-    frmAbout about(*m_platform, m_window.get());
+    frmAbout about(*m_platform);
     auto *control = about.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), u"FramAboutInfo"_qs);
@@ -122,10 +118,10 @@ void tst_FrmAbout::closesEachWay_data()
 void tst_FrmAbout::closesEachWay()
 {
     QFETCH(QString, way);
-    m_slots->setText(3, u"kept"_qs);
+    frmAbout about(*m_platform);
     bool answered = false;
     onNextModal([&](QWidget *modal) {
-        QCOMPARE(modal->objectName(), u"frmAbout"_qs);
+        QCOMPARE(modal, static_cast<QWidget *>(&about));
         QCOMPARE(modal->findChild<QLabel *>(u"lblTitle"_qs)->text(), u"Stashbay"_qs);
         auto *ok = modal->findChild<QPushButton *>(u"cmdOK"_qs);
         if (way == u"OK"_qs)
@@ -138,11 +134,10 @@ void tst_FrmAbout::closesEachWay()
             modal->close();
         answered = true;
     });
-    m_window->showAbout();
+    about.exec();
     QVERIFY(answered);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(m_window->findChildren<frmAbout *>().isEmpty());
-    QCOMPARE(m_slots->text(3), u"kept"_qs);
+    QVERIFY(!about.isVisible());
 }
 
 QTEST_MAIN(tst_FrmAbout)

@@ -2,6 +2,7 @@
 #include "modal.h"
 #include "windowtest.h"
 
+#include "help/frmabout.h"
 #include "main/frmstashbay.h"
 #include "main/slotlayout.h"
 #include "naming/frmnameentry.h"
@@ -60,6 +61,7 @@ private slots:
     void namingAnEmptySlotIsRefusedWithoutDialog();
     void markerOpensNamingForItsSlot();
     void clickOnEntryFieldOpensViewerModalForThatSlot();
+    void aboutOpensModalAndLeavesNothingBehind();
 };
 
 void tst_FrmStashbay::cleanup()
@@ -346,6 +348,23 @@ void tst_FrmStashbay::clickOnEntryFieldOpensViewerModalForThatSlot()
     visibleButtons.sort();
     QCOMPARE(visibleButtons, QStringList({u"CmdAdd2"_qs, u"CmdUpdate2"_qs}));
     QCOMPARE(m_slots->text(2), u"line one\r\nline two"_qs);
+}
+
+void tst_FrmStashbay::aboutOpensModalAndLeavesNothingBehind()
+{
+    m_slots->setText(3, u"kept"_qs);
+    bool answered = false;
+    onNextModal([&](QWidget *modal) {
+        QVERIFY(qobject_cast<frmAbout *>(modal));
+        QCOMPARE(modal->parentWidget(), m_window.get());
+        QTest::mouseClick(modal->findChild<QPushButton *>(u"cmdOK"_qs), Qt::LeftButton);
+        answered = true;
+    });
+    m_window->findChild<QAction *>(u"AboutMnu"_qs)->trigger();
+    QVERIFY(answered);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(m_window->findChildren<frmAbout *>().isEmpty()); // destroyed on closing
+    QCOMPARE(m_slots->text(3), u"kept"_qs);
 }
 
 void tst_FrmStashbay::framesAndFieldsInTheButtonFace()
