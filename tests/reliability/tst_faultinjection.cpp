@@ -37,7 +37,7 @@ struct Slot
     QString name;
     bool operator==(const Slot &) const = default;
 };
-using Snapshot = std::array<Slot, 15>;
+using Snapshot = std::array<Slot, Slots::kCount>;
 
 /// How a scripted clipboard call fails: "error" (the clipboard failed), "out of memory" (a
 /// std::bad_alloc escapes it), or a limit the backend reports ("too large", "cancelled").
@@ -99,7 +99,7 @@ private:
 Snapshot tst_FaultInjection::snapshot() const
 {
     Snapshot entries;
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 1; n <= Slots::kCount; ++n)
         entries.at(n - 1) = {m_slots->text(n), m_slots->name(n)};
     return entries;
 }

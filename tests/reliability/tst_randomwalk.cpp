@@ -456,7 +456,7 @@ private:
 
     void check(QWidget *modal)
     {
-        for (int n = 1; n <= 15; ++n) {
+        for (int n = 1; n <= Slots::kCount; ++n) {
             compareText(u"slot %1's text"_qs.arg(n), m_slots->text(n), m_model.text.at(n - 1));
             if (m_slots->name(n) != m_model.name.at(n - 1))
                 diverge(u"slot %1's name is %2, expected %3"_qs.arg(n).arg(

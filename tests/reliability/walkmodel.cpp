@@ -573,7 +573,7 @@ QList<Action> generate(std::uint64_t seed, int steps)
         case Kind::Copy:
         case Kind::View:
         case Kind::Name:
-            action.a = chance(1, 15);
+            action.a = chance(1, Slots::kCount);
             break;
         case Kind::SwitchPage:
             action.a = chance(0, 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slots/slots.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -89,8 +91,8 @@ enum class HelpPage { Home, Using, Viewing, Protect };
 /// message boxes the action must show.
 struct Model
 {
-    std::array<QString, 15> text;
-    std::array<QString, 15> name;
+    std::array<QString, Slots::kCount> text;
+    std::array<QString, Slots::kCount> name;
     QString clipboard = u""_qs;
     std::array<int, 4> failing {}; ///< calls still to fail, as the scripted clipboard counts
 
