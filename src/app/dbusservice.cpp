@@ -3,8 +3,8 @@
 #include "main/frmstashbay.h"
 #include "remote.h"
 #include "slots/slots.h"
+#include "widgets/afterfirstpaint.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
@@ -17,9 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <utility>
 
@@ -392,49 +390,6 @@ void DBusService::Show()
         modal->activateWindow();
     }
 }
-
-namespace {
-
-/// Runs an action once, just after the window's first paint has reached the screen (or
-/// after a while, should it never paint), and then goes.
-class AfterFirstPaint final : public QObject
-{
-public:
-    AfterFirstPaint(QWidget &window, std::function<void()> action)
-        : QObject(&window)
-        , m_action(std::move(action))
-    {
-        window.installEventFilter(this);
-        QTimer::singleShot(std::chrono::seconds(2), this, &AfterFirstPaint::run);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The painted window goes to the X server only when the event loop is about to wait
-        // (Qt's xcb connection flushes then, and was connected first): the action comes
-        // after that, not in a timer that would keep the loop from waiting.
-        if (watched == parent() && event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                    this, &AfterFirstPaint::run, Qt::SingleShotConnection);
-        }
-        return false;
-    }
-
-private:
-    void run()
-    {
-        if (m_action)
-            std::exchange(m_action, nullptr)();
-        deleteLater();
-    }
-
-    std::function<void()> m_action;
-    bool m_painted = false;
-};
-
-} // namespace
 
 void offerToSession(FrmStashbay &window, Slots &model)
 {

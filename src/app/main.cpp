@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
     // The slots live for the whole run, in memory only; the windows show them.
     Slots model;
     const auto platform = Platform::create();
-    FrmStashbay window(model, *platform);
+    FrmStashbay window(model, *platform, nullptr, FrmStashbay::Pages::AfterFirstPaint);
     window.show();
     offerToSession(window, model);
     const int status = app.exec();

@@ -13,6 +13,7 @@
 #include "slotlayout.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
+#include "widgets/afterfirstpaint.h"
 #include "widgets/clicklabel.h"
 #include "widgets/entryfield.h"
 #include "widgets/windowdesign.h"
@@ -27,6 +28,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <qdrawutil.h>
+
+#include <utility>
 
 namespace {
 
@@ -154,7 +157,7 @@ QFont defaultFormFont()
 
 } // namespace
 
-FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
+FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Pages pages)
     : QMainWindow(parent)
     , m_slots(model)
     , m_platform(platform)
@@ -172,7 +175,7 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent)
                  .fixedSize = true});
 
     buildMenus();
-    buildPages();
+    buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
     // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
@@ -207,7 +210,7 @@ void FrmStashbay::buildMenus()
     connect(about, &QAction::triggered, this, &FrmStashbay::showAbout);
 }
 
-void FrmStashbay::buildPages()
+void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
     client->setFont(defaultFormFont());
@@ -235,17 +238,41 @@ void FrmStashbay::buildPages()
         face.setBrush(QPalette::Window, face.button());
         pageWidget->setPalette(face);
         pageWidget->setAutoFillBackground(true);
-        auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
-        frame->setStyle(m_frameStyle);
-        // The page frames are numbered on from the slots' own frames.
-        frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
-        new PagePlacer(pageWidget, frame, m_tabs);
-        for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
-            buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
+        m_pages.at(page - 1) = pageWidget;
     }
     m_tabs->setCurrentIndex(0);
+    buildPage(1);
+    // The pages the window does not open on cost a third of its start. Made after its first
+    // paint, they are there before the user can switch to one; a switch that came first
+    // makes them at once.
+    if (pages == Pages::AtOnce) {
+        buildLaterPages();
+    } else {
+        new AfterFirstPaint(*this, [this] { buildLaterPages(); });
+        connect(m_tabs, &QTabWidget::currentChanged, this, &FrmStashbay::buildLaterPages);
+    }
     // The window opens on slot 1's store button; the tab strip comes after the page's slots.
     findChild<QWidget *>(u"Cmd1"_qs)->setFocus();
+}
+
+void FrmStashbay::buildLaterPages()
+{
+    if (std::exchange(m_laterPagesBuilt, true))
+        return;
+    for (int page = 2; page <= SlotLayout::kPageCount; ++page)
+        buildPage(page);
+}
+
+void FrmStashbay::buildPage(int page)
+{
+    QWidget *pageWidget = m_pages.at(page - 1);
+    auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
+    frame->setStyle(m_frameStyle);
+    // The page frames are numbered on from the slots' own frames.
+    frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
+    new PagePlacer(pageWidget, frame, m_tabs);
+    for (int row = 1; row <= SlotLayout::kSlotsPerPage; ++row)
+        buildSlot((page - 1) * SlotLayout::kSlotsPerPage + row, frame);
 }
 
 void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
@@ -315,6 +342,8 @@ EntryField *FrmStashbay::field(int slot) const
 void FrmStashbay::showSlot(int slot)
 {
     EntryField *text = field(slot);
+    if (!text)
+        return; // its page, when it is made, shows it as it is then
     text->setPreview(m_slots.text(slot));
     text->setName(m_slots.name(slot));
 }

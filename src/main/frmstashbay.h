@@ -1,5 +1,6 @@
 #pragma once
 
+#include "slotlayout.h"
 #include "slots/slots.h"
 
 #include <QMainWindow>
@@ -19,7 +20,12 @@ class FrmStashbay final : public QMainWindow
 {
     Q_OBJECT
 public:
-    FrmStashbay(Slots &model, Platform &platform, QWidget *parent = nullptr);
+    /// When the pages that the window does not open on are made: at once, or once the
+    /// window's first paint has gone to the screen (before the user can switch to them).
+    enum class Pages { AtOnce, AfterFirstPaint };
+
+    FrmStashbay(Slots &model, Platform &platform, QWidget *parent = nullptr,
+                Pages pages = Pages::AtOnce);
     ~FrmStashbay() override;
 
     /// What became of a store: the slot took the clipboard's text, kept its own (the
@@ -38,7 +44,9 @@ public:
 
 private:
     void buildMenus();
-    void buildPages();
+    void buildPages(Pages pages);
+    void buildPage(int page);
+    void buildLaterPages();
     void buildSlot(int slot, QWidget *pageFrame);
     EntryField *field(int slot) const;
     void showSlot(int slot);
@@ -47,6 +55,8 @@ private:
     Platform &m_platform;
     QTabWidget *m_tabs = nullptr;
     QStyle *m_frameStyle = nullptr; ///< the page and slot frames' look
-    std::array<EntryField *, Slots::kCount> m_fields {};
+    std::array<QWidget *, SlotLayout::kPageCount> m_pages {};
+    bool m_laterPagesBuilt = false;
+    std::array<EntryField *, Slots::kCount> m_fields {}; ///< null until its page is built
     QPointer<Frmhelp> m_help;
 };

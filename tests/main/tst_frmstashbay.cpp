@@ -62,7 +62,41 @@ private slots:
     void markerOpensNamingForItsSlot();
     void clickOnEntryFieldOpensViewerModalForThatSlot();
     void aboutOpensModalAndLeavesNothingBehind();
+    void pagesMadeLaterAsPagesMadeAtOnce_data();
+    void pagesMadeLaterAsPagesMadeAtOnce();
 };
+
+namespace {
+
+/// Each page of a window as Tab reaches it: every control in Tab order with its place in the
+/// window, and each entry field's preview and name.
+QStringList tabWalk(FrmStashbay &window)
+{
+    QStringList walk;
+    auto *tabs = window.findChild<QTabWidget *>(u"SSTab1"_qs);
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QWidget *control = &window;
+        while ((control = control->nextInFocusChain()) != &window) {
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            const QRect place(control->mapTo(&window, QPoint()), control->size());
+            QString line = u"%1 %2,%3 %4x%5"_qs.arg(control->objectName())
+                               .arg(place.x())
+                               .arg(place.y())
+                               .arg(place.width())
+                               .arg(place.height());
+            if (auto *field = qobject_cast<EntryField *>(control))
+                line += u" [%1] [%2]"_qs.arg(field->text(), field->name());
+            walk << line;
+        }
+    }
+    tabs->setCurrentIndex(0);
+    return walk;
+}
+
+} // namespace
 
 void tst_FrmStashbay::cleanup()
 {
@@ -365,6 +399,39 @@ void tst_FrmStashbay::aboutOpensModalAndLeavesNothingBehind()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(m_window->findChildren<frmAbout *>().isEmpty()); // destroyed on closing
     QCOMPARE(m_slots->text(3), u"kept"_qs);
+}
+
+void tst_FrmStashbay::pagesMadeLaterAsPagesMadeAtOnce_data()
+{
+    QTest::addColumn<bool>("switchFirst");
+    QTest::newRow("after the first paint") << false;
+    QTest::newRow("on a switch of page before it") << true;
+}
+
+// The program makes the pages it does not open on after its first paint: the window ends as
+// one made at once, with the slots as they are by then.
+void tst_FrmStashbay::pagesMadeLaterAsPagesMadeAtOnce()
+{
+    QFETCH(bool, switchFirst);
+    m_slots->setText(7, u"seven"_qs);
+    m_slots->setName(7, u"named"_qs);
+    FrmStashbay later(*m_slots, *m_platform, nullptr, FrmStashbay::Pages::AfterFirstPaint);
+    QVERIFY(later.findChild<QWidget *>(u"Cmd5"_qs));
+    QVERIFY(!later.findChild<QWidget *>(u"Cmd6"_qs));
+    m_slots->setText(12, u"twelve"_qs); // before its page is made
+    if (switchFirst) {
+        later.findChild<QTabWidget *>(u"SSTab1"_qs)->setCurrentIndex(2);
+        QVERIFY(later.findChild<QWidget *>(u"Cmd15"_qs));
+        later.findChild<QTabWidget *>(u"SSTab1"_qs)->setCurrentIndex(0);
+    }
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QTRY_VERIFY(later.findChild<QWidget *>(u"Cmd15"_qs));
+    QCOMPARE(later.focusWidget()->objectName(), u"Cmd1"_qs);
+    QCOMPARE(m_window->focusWidget()->objectName(), u"Cmd1"_qs);
+    QCOMPARE(tabWalk(later), tabWalk(*m_window));
+    QVERIFY(tabWalk(later).join(u'\n').contains(u"Text12 "_qs));
+    later.close();
 }
 
 void tst_FrmStashbay::framesAndFieldsInTheButtonFace()
