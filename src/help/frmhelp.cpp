@@ -302,7 +302,7 @@ void Frmhelp::buildPages(const HelpPictures &pictures)
             for (const LinkDesign &target : kLinks) {
                 if (name == str(target.name)) {
                     const Trigger trigger = target.trigger;
-                    connect(link, &ClickLabel::clicked, this,
+                    connect(&link->clicks(), &ClickHandler::clicked, this,
                             [this, trigger] { switchPage(trigger); });
                     link->setAccessibleDescription(str(target.opens));
                 }

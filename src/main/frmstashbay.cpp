@@ -298,7 +298,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     text->setGeometry(Twips::rect(SlotLayout::entryField()));
     text->setCursor(Art::handCursor());
     text->setAccessibleName(tr("Entry %1").arg(slot));
-    connect(text, &EntryField::clicked, this, [this, slot] { viewSlot(slot); });
+    connect(&text->clicks(), &ClickHandler::clicked, this, [this, slot] { viewSlot(slot); });
     m_fields.at(slot - 1) = text;
     showSlot(slot);
 
@@ -316,7 +316,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
     marker->setCursor(Art::handCursor());
-    connect(marker, &ClickLabel::clicked, this, [this, slot] { nameSlot(slot); });
+    connect(&marker->clicks(), &ClickHandler::clicked, this, [this, slot] { nameSlot(slot); });
 
     auto *copy = new QPushButton(frame);
     copy->setObjectName(u"CmdCopy"_qs + number);

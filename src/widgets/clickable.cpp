@@ -82,7 +82,7 @@ namespace {
 /// window, whose event loop would otherwise hold the reader's call until it closes.
 template<typename Clickable> void pressLater(Clickable *widget)
 {
-    QTimer::singleShot(0, widget, [widget] { widget->click(); });
+    QTimer::singleShot(0, widget, [widget] { widget->clicks().click(); });
 }
 
 class ClickLabelAccessible final : public QAccessibleWidget

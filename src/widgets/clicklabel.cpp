@@ -12,13 +12,7 @@ ClickLabel::ClickLabel(const QString &text, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
-    connect(m_click, &ClickHandler::clicked, this, &ClickLabel::clicked);
     installClickAccessibility();
-}
-
-void ClickLabel::click()
-{
-    m_click->click();
 }
 
 // As QLabel draws a plain text: in the contents less the margin and indent, aligned, wrapped

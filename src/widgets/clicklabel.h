@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-/// A label that reports a click (see ClickHandler). Tab reaches it, and it shows its focus.
+/// A label that reports its clicks through clicks(). Tab reaches it, and it shows its focus.
 /// Its text is plain text, and the label draws it itself: QLabel lays out the text of a
 /// label that takes the focus as a rich text document, which would cost the main window's
 /// start more than all its other labels.
@@ -14,11 +14,7 @@ class ClickLabel : public QLabel
 public:
     explicit ClickLabel(const QString &text, QWidget *parent = nullptr);
 
-    /// Reports a click unless a modal window keeps this one from taking input.
-    void click();
-
-signals:
-    void clicked();
+    ClickHandler &clicks() { return *m_click; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -71,26 +71,7 @@ EntryField::EntryField(QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent); // the paint fills the whole field
     // Opened by a click; Tab moves on, and no other key applies to a field nobody edits.
-    connect(m_click, &ClickHandler::clicked, this, &EntryField::clicked);
     installClickAccessibility();
-}
-
-void EntryField::click()
-{
-    m_click->click();
-}
-
-// With no frame, the selected preview is what shows the keyboard focus.
-void EntryField::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void EntryField::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void EntryField::setPreview(const QString &text)

@@ -18,7 +18,7 @@ QString nameToolTip(const QString &name);
 /// one line rather than a line edit, which would cut the text at 32767 characters, lay out
 /// the whole line on every paint and cost a text control per slot at start-up. Tab reaches
 /// it, the preview shows selected while it has the focus, and Space or Return opens it like
-/// a click (see ClickHandler).
+/// a click (clicks() reports them).
 class EntryField final : public QWidget
 {
     Q_OBJECT
@@ -33,17 +33,11 @@ public:
     QString name() const { return toolTip(); }
     void setName(const QString &name);
 
-    /// Reports a click unless a modal window keeps this one from taking input.
-    void click();
-
-signals:
-    void clicked();
+    ClickHandler &clicks() { return *m_click; }
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void drawPreview();

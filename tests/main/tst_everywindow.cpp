@@ -50,7 +50,7 @@ std::unique_ptr<QWidget> openWindow(const QString &name, Slots &model, Platform 
     auto help = std::make_unique<Frmhelp>(platform, takeHelpPictures());
     help->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
     if (name == u"Frmhelp, Using Stashbay"_qs)
-        help->findChild<ClickLabel *>(u"Lbl1Using"_qs)->click();
+        help->findChild<ClickLabel *>(u"Lbl1Using"_qs)->clicks().click();
     return help;
 }
 
@@ -73,12 +73,12 @@ std::unique_ptr<QSignalSpy> pressSpy(QWidget *control)
         return std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
     }
     if (auto *label = qobject_cast<ClickLabel *>(control)) {
-        QObject::disconnect(label, &ClickLabel::clicked, nullptr, nullptr);
-        return std::make_unique<QSignalSpy>(label, &ClickLabel::clicked);
+        QObject::disconnect(&label->clicks(), &ClickHandler::clicked, nullptr, nullptr);
+        return std::make_unique<QSignalSpy>(&label->clicks(), &ClickHandler::clicked);
     }
     if (auto *field = qobject_cast<EntryField *>(control)) {
-        QObject::disconnect(field, &EntryField::clicked, nullptr, nullptr);
-        return std::make_unique<QSignalSpy>(field, &EntryField::clicked);
+        QObject::disconnect(&field->clicks(), &ClickHandler::clicked, nullptr, nullptr);
+        return std::make_unique<QSignalSpy>(&field->clicks(), &ClickHandler::clicked);
     }
     return nullptr;
 }

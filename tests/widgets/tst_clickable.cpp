@@ -42,7 +42,7 @@ void tst_Clickable::entryFieldOpensFromKeys()
     EntryField field;
     field.setPreview(u"abc"_qs);
     QCOMPARE(field.focusPolicy(), Qt::TabFocus);
-    QSignalSpy spy(&field, &EntryField::clicked);
+    QSignalSpy spy(&field.clicks(), &ClickHandler::clicked);
     QTest::keyClick(&field, Qt::Key(key));
     QCOMPARE(spy.count(), clicks);
     QCOMPARE(field.text(), u"abc"_qs); // never edited from the keyboard
@@ -63,11 +63,11 @@ void tst_Clickable::screenReaderPresses()
     if (label) {
         auto *marker = new ClickLabel(u"^"_qs);
         widget.reset(marker);
-        spy = std::make_unique<QSignalSpy>(marker, &ClickLabel::clicked);
+        spy = std::make_unique<QSignalSpy>(&marker->clicks(), &ClickHandler::clicked);
     } else {
         auto *field = new EntryField;
         widget.reset(field);
-        spy = std::make_unique<QSignalSpy>(field, &EntryField::clicked);
+        spy = std::make_unique<QSignalSpy>(&field->clicks(), &ClickHandler::clicked);
     }
     widget->show();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget.get());
@@ -118,8 +118,8 @@ void tst_Clickable::noClickWhileAModalWindowIsOpen()
     auto *marker = new ClickLabel(u"^"_qs, &window);
     auto *field = new EntryField(&window);
     window.show();
-    QSignalSpy markerSpy(marker, &ClickLabel::clicked);
-    QSignalSpy fieldSpy(field, &EntryField::clicked);
+    QSignalSpy markerSpy(&marker->clicks(), &ClickHandler::clicked);
+    QSignalSpy fieldSpy(&field->clicks(), &ClickHandler::clicked);
 
     QDialog modal;
     QTimer::singleShot(0, &modal, [&] {
@@ -127,7 +127,7 @@ void tst_Clickable::noClickWhileAModalWindowIsOpen()
         QAccessible::queryAccessibleInterface(target)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
         if (!label)
-            field->click();
+            field->clicks().click();
         QTimer::singleShot(50, &modal, &QDialog::reject);
     });
     modal.exec();
@@ -135,9 +135,9 @@ void tst_Clickable::noClickWhileAModalWindowIsOpen()
 
     // Once the modal window has closed, the same press works.
     if (label)
-        marker->click();
+        marker->clicks().click();
     else
-        field->click();
+        field->clicks().click();
     QCOMPARE(markerSpy.count() + fieldSpy.count(), 1);
 }
 
