@@ -98,6 +98,11 @@ def run(s):
     piece = t.getText(0, -1)
     check(0 < len(piece) <= 1 << 20 and huge.decode().startswith(piece),
           "the whole text asked for comes as its first piece of %d characters" % len(piece))
+    # A large range from the middle: its first bounded piece, from where it was asked.
+    piece = t.getText(1000000, 3000000)
+    check(len(piece) == 1 << 20 and huge.decode()[1000000:1000000 + len(piece)] == piece,
+          "two million characters asked for from the middle come as %d from there" % len(piece))
+    check(t.characterCount == len(huge), "the box still answers at once after it")
     t.setCaretOffset(2500000)
     word = t.getTextAtOffset(2500000, pyatspi.TEXT_BOUNDARY_LINE_START)
     check(word[0] and huge.decode()[word[1]:word[2]] == word[0],

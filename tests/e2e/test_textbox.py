@@ -1,7 +1,8 @@
 """The viewer's text box keeps every code unit, for real (Xvfb, xclip as the other
 application, xdotool as the user): a slot with mixed line breaks copied with Ctrl+A, Ctrl+C;
-another program's "p CR LF q CR r" pasted with Ctrl+V and written back with Add New; NUL,
-U+2028 and a no-break space both ways; a word dragged with the mouse within the box. Screenshots of the box with controls, scripts in both
+the same cut with Ctrl+X; another program's "p CR LF q CR r" pasted with Ctrl+V and written
+back with Add New; NUL, U+2028 and a no-break space both ways; a word dragged with the mouse
+within the box. Screenshots of the box with controls, scripts in both
 directions, and a long single line."""
 
 import sys
@@ -41,46 +42,59 @@ with harness.Session(binary, artifacts, wm=True) as s:
         return harness.wait_until(lambda: (lambda got: got if got != b"before" else None)(
             s.clip_get()), what="the copy on the clipboard")
 
-    # Mixed line breaks, selected and copied by keys: the same bytes come out.
+    def cut_leaves_empty():
+        """Whether the box is empty after a cut: Ctrl+A, Ctrl+C then gives nothing new."""
+        owner = s.clip_set(b"marker")
+        owner.kill()
+        s.key("ctrl+a", "ctrl+c")
+        time.sleep(0.3)
+        return s.clip_get() in (b"marker", None, b"")
+
+    # The selection copied and cut by keys gives exactly the slot's bytes: slots 1 and 3.
     mixed = b"A\nB\r\nC"
-    store(1, mixed)
-    viewer = open_viewer(1)
-    got = copied_by(["ctrl+a", "ctrl+c"])
-    check(got == mixed, "Ctrl+A, Ctrl+C gives exactly %r (%r)" % (mixed, got))
-    s.screenshot("textbox-mixed", viewer)
-    close(viewer)
+    odd = "a\0b\u2028c\u00a0d \r".encode()  # NUL, U+2028, NBSP, a trailing space and CR
+    for slot, name, data in ((1, "mixed line breaks", mixed), (3, "NUL, U+2028, NBSP", odd)):
+        store(slot, data)
+        viewer = open_viewer(slot)
+        got = copied_by(["ctrl+a", "ctrl+c"])
+        check(got == data, "%s: Ctrl+A, Ctrl+C gives exactly %r (%r)" % (name, data, got))
+        if slot == 1:
+            s.screenshot("textbox-mixed", viewer)
+        got = copied_by(["ctrl+a", "ctrl+x"])
+        check(got == data, "%s: Ctrl+A, Ctrl+X gives exactly %r (%r)" % (name, data, got))
+        check(cut_leaves_empty(), "%s: the cut leaves the box empty" % name)
+        close(viewer)
 
-    # Another program's text pasted into an empty slot and written back with Add New.
-    pasted = b"p\r\nq\rr"
-    s.clip_set(pasted)
-    viewer = open_viewer(2)
-    s.key("ctrl+v")
-    s.key("alt+a")
-    message = harness.wait_until(
-        lambda: [w for w in s.windows("Stashbay") if w not in (main, viewer)], what="the message")
-    s.xdotool("windowactivate", "--sync", message[0])
-    s.key("Return")
-    harness.wait_until(lambda: message[0] not in s.windows("Stashbay"), what="the message to go")
-    s.xdotool("windowactivate", "--sync", viewer)
-    close(viewer)
-    s.click(*s.slot_point(2, "copy"))
-    got = harness.wait_until(lambda: s.clip_get(), what="slot 2 on the clipboard")
-    check(got == pasted, "Ctrl+V then Add New stores exactly %r (%r)" % (pasted, got))
-
-    # NUL, U+2028 and a no-break space: stored, shown, copied back unchanged.
-    odd = "a\0b\u2028c\u00a0d".encode()
-    store(3, odd)
-    viewer = open_viewer(3)
-    got = copied_by(["ctrl+a", "ctrl+c"])
-    check(got == odd, "NUL, U+2028 and NBSP come back exactly (%r)" % got)
-    close(viewer)
+    # Another program's text pasted into an empty slot and written back with Add New, read
+    # back by the slot's copy button: slots 2 and 4.
+    for slot, name, data in ((2, "p CR LF q CR r", b"p\r\nq\rr"),
+                             (4, "NUL, U+2028, NBSP", "a\0b\u2028c\u00a0d".encode())):
+        s.clip_set(data)
+        viewer = open_viewer(slot)
+        s.key("ctrl+v")
+        s.key("alt+a")
+        message = harness.wait_until(
+            lambda: [w for w in s.windows("Stashbay") if w not in (main, viewer)],
+            what="the message")
+        s.xdotool("windowactivate", "--sync", message[0])
+        s.key("Return")
+        harness.wait_until(lambda: message[0] not in s.windows("Stashbay"),
+                           what="the message to go")
+        s.xdotool("windowactivate", "--sync", viewer)
+        close(viewer)
+        owner = s.clip_set(b"before")
+        owner.kill()
+        s.click(*s.slot_point(slot, "copy"))
+        got = harness.wait_until(lambda: (lambda got: got if got != b"before" else None)(
+            s.clip_get()), what="slot %d on the clipboard" % slot)
+        check(got == data, "%s: Ctrl+V then Add New stores exactly %r (%r)" % (name, data, got))
 
     # What the box shows: control pictures, both directions, combining marks, a long line.
     shown = ("Tab\there, NUL\0 ESC\x1b[0m DEL\x7f\r\n"
              "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd and \u0645\u0631\u062d\u0628\u0627"
              "\r\n\u65e5\u672c\u8a9e e\u0301 \U0001F600\r\n" + "word " * 400)
-    store(4, shown.encode())
-    viewer = open_viewer(4)
+    store(5, shown.encode())
+    viewer = open_viewer(5)
     s.screenshot("textbox-shapes", viewer)
     s.key("ctrl+End")
     s.screenshot("textbox-shapes-end", viewer)
@@ -88,8 +102,9 @@ with harness.Session(binary, artifacts, wm=True) as s:
 
     # A long single line (10 MB): opens, and Ctrl+End shows its end.
     line = ("0123456789abcdef " * (10 * 1024 * 1024 // 17)).encode()
-    store(5, line)
-    viewer = open_viewer(5)
+    s.click(*s.tab_point(2))
+    store(7, line)
+    viewer = open_viewer(7)
     s.screenshot("textbox-long-line", viewer)
     s.key("ctrl+End")
     s.type("END")
@@ -100,7 +115,6 @@ with harness.Session(binary, artifacts, wm=True) as s:
     close(viewer)
 
     # A word dragged within the box: double-click it, drag it past the end of the line.
-    s.click(*s.tab_point(2))
     store(6, b"alpha beta gamma")
     viewer = open_viewer(6)
     g = s.geometry(viewer)
