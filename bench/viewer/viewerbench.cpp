@@ -292,20 +292,26 @@ int main(int argc, char *argv[])
     std::printf("%-28s %9s %6s %8s %6s %8s %6s %8s %6s %8s %6s | %9s %8s %8s %8s %8s\n", "text",
                 "open ms", "x1K", "key ms", "x1K", "move ms", "x1K", "shift ms", "x1K", "mem MB",
                 "%UTF16", "bare open", "key", "move", "shift", "mem MB");
-    Figures reference;
-    for (const Case &c : cases) {
-        QString text = textOf(c.characters, c.shape);
-        model.setText(1, text);
-        const int keys = c.characters > 64 * 1024 ? 5 : 9;
-        const int runs = c.characters >= 100 * mi ? 1 : repeats;
+    const int keys = 21; // each a fraction of a millisecond: many, for a steady median
+    const auto viewerFigures = [&](int runs) {
         std::vector<Figures> viewerRuns;
         for (int r = 0; r < runs; ++r) {
             std::unique_ptr<FrmText> viewer;
             viewerRuns.push_back(measure([&] { return openViewer(viewer); }, keys));
         }
-        const Figures v = medianOf(viewerRuns);
-        if (c.characters == 1024)
-            reference = v;
+        return medianOf(viewerRuns);
+    };
+    const QString small = textOf(1024, Shape::Lines);
+    for (const Case &c : cases) {
+        // The 1 KB reference again right before each text, so that a machine busy with other
+        // work at one time or another changes both alike; more runs of it, which cost little.
+        model.setText(1, small);
+        const Figures reference = viewerFigures(3 * repeats);
+        QString text = textOf(c.characters, c.shape);
+        model.setText(1, text);
+        const Figures v = c.characters == 1024
+            ? reference
+            : viewerFigures(c.characters >= 100 * mi ? 1 : repeats);
         Figures b;
         if (c.bare) {
             std::unique_ptr<QPlainTextEdit> bare;
@@ -372,7 +378,8 @@ int main(int argc, char *argv[])
         model.setText(1, QString());
         text.clear();
     }
-    std::printf("(medians of %d runs, one for the 100 Mi texts; %d keys each; platform %s)\n",
-                repeats, 5, qPrintable(QGuiApplication::platformName()));
+    std::printf("(medians of %d runs, one for the 100 Mi texts, against %d runs on 1 KB right "
+                "before each; 21 keys each; platform %s)\n",
+                repeats, 3 * repeats, qPrintable(QGuiApplication::platformName()));
     return 0;
 }

@@ -81,6 +81,8 @@ private slots:
     void enterTakesTheNearestBreakStyle_data();
     void enterTakesTheNearestBreakStyle();
     void undoAndRedoKeys();
+    void linesBelowAnEditKeepTheirPlace_data();
+    void linesBelowAnEditKeepTheirPlace();
     void mouseSelectsCharactersWordsAndLines();
     void dropFromAnotherProgramInsertsExactly();
     void contextMenuOffersWhatCanBeDone_data();
@@ -391,6 +393,42 @@ void tst_TextBox::enterTakesTheNearestBreakStyle()
     box->setCursorPosition(at);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text(), expected);
+}
+
+void tst_TextBox::linesBelowAnEditKeepTheirPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // at the start of the second line
+
+    const QString words = u"alpha beta gamma delta epsilon zeta eta theta iota kappa "_qs;
+    QTest::newRow("lines, a letter") << u"one\ntwo\nthree\nfour\nfive\nsix"_qs << u"x"_qs;
+    QTest::newRow("lines, a line break") << u"one\ntwo\nthree\nfour\nfive\nsix"_qs << u"\n"_qs;
+    QTest::newRow("wrapped words, a letter") << words.repeated(4) << u"x"_qs;
+    QTest::newRow("wrapped words, a word") << words.repeated(4) << u"longer "_qs;
+}
+
+void tst_TextBox::linesBelowAnEditKeepTheirPlace()
+{
+    // What a point below an edit stands on is the same text before and after it, moved by
+    // what was typed, and the same as a fresh box of the new text says.
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    TextBox *box = show(text);
+    const QPoint below(60, 4 * box->fontMetrics().height() + 3);
+    const qsizetype at = box->positionAt(below);
+    box->setCursorPosition(box->visualLineAround(0).second + 1);
+    box->insert(typed);
+    text.insert(box->cursorPosition() - typed.size(), typed);
+    QCOMPARE(box->text(), text);
+    TextBox fresh;
+    fresh.resize(box->size());
+    fresh.setText(text);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(box->positionAt(below), fresh.positionAt(below));
+    if (!typed.contains(u'\n') && typed.size() == 1)
+        QCOMPARE(box->positionAt(below), at + 1);
+    QCOMPARE(box->characterRect(at + 1), fresh.characterRect(at + 1));
 }
 
 void tst_TextBox::undoAndRedoKeys()

@@ -185,7 +185,17 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
             if (table.at(from + length).isLowSurrogate())
                 continue;
             tailsSeen += index.firstEndLine() >= 0;
-            index.edited(table.replace(from, length, insert));
+            const WrapIndex before = index;
+            const PieceTable::Change change = table.replace(from, length, insert);
+            const int unchanged = index.edited(change);
+            // From the line it says on, the lines are those from before, moved by the edit.
+            if (index.knownLines() == before.knownLines()) {
+                const qsizetype delta = change.inserted - change.removed;
+                for (int line = unchanged; line < index.knownLines(); ++line) {
+                    if (!before.isGap(line))
+                        QCOMPARE(index.start(line), before.start(line) + delta);
+                }
+            }
 
             PieceTable fresh(table.text());
             WrapIndex expected;

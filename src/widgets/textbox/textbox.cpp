@@ -472,12 +472,17 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     if (caret != after && change.inserted > 0)
         caret = Caret::nextCluster(m_text, caret);
     m_anchor = m_position = caret;
+    const int linesBefore = m_wrap.knownLines();
+    int unchanged = 0;
     try {
-        m_wrap.edited(change);
+        unchanged = m_wrap.edited(change);
     } catch (const std::bad_alloc &) {
         // Short of memory for the lines' index: it starts over, lines found as needed.
         m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
     }
+    // Where as many lines as before come out, those from `unchanged` on are the same, moved.
+    if (m_wrap.knownLines() != linesBefore)
+        unchanged = INT_MAX;
     if (change.position <= m_paragraph.to) {
         // Positions before the edit stay in the paragraph; its direction stays if the edit
         // came after its first strong character.
@@ -490,10 +495,21 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     }
     if (change.position < m_topStart)
         m_topStart = qMax(change.position, m_topStart + change.inserted - change.removed);
-    // Lines before the one above the edit keep their place and their layout.
+    // Lines before the one above the edit keep their place and their layout, and so do the
+    // unchanged lines after it, at their new positions.
     const int changedFrom = qMax(0, m_wrap.lineAt(change.position) - 1);
-    for (auto it = m_laid.begin(); it != m_laid.end();)
-        it = it.key() >= changedFrom ? m_laid.erase(it) : std::next(it);
+    const qsizetype delta = change.inserted - change.removed;
+    for (auto it = m_laid.begin(); it != m_laid.end();) {
+        if (it.key() < changedFrom) {
+            ++it;
+        } else if (it.key() >= unchanged) {
+            it->start += delta;
+            it->end += delta;
+            ++it;
+        } else {
+            it = m_laid.erase(it);
+        }
+    }
     m_preferredX = -1;
     updateScrollBar();
     const int top = topLine();
@@ -501,6 +517,9 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     restartBlink();
     if (topLine() != top)
         viewport()->update();
+    else if (unchanged < m_wrap.knownLines())
+        updateLines(m_wrap.start(changedFrom),
+                    qMax(m_wrap.start(changedFrom), m_wrap.start(unchanged) - 1));
     else
         updateLines(m_wrap.start(changedFrom), m_text.size());
     {

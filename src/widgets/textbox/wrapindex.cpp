@@ -500,17 +500,15 @@ int WrapIndex::lineAt(qsizetype position)
     return qMax(0, upperBound(position) - 1);
 }
 
-void WrapIndex::edited(const PieceTable::Change &change)
+int WrapIndex::edited(const PieceTable::Change &change)
 {
     if (!m_text || (change.removed == 0 && change.inserted == 0))
-        return;
+        return knownLines();
     if (hasTail()) {
         const qsizetype anchor = m_tail.starts.front();
         const qsizetype delta = change.inserted - change.removed;
-        if (change.position >= anchor && change.inserted <= m_rules.nearEnd) {
-            editTail(change);
-            return;
-        }
+        if (change.position >= anchor && change.inserted <= m_rules.nearEnd)
+            return editTail(change);
         if (change.position + change.removed <= anchor && change.position < anchor) {
             for (qsizetype &s : m_tail.starts)
                 s += delta;
@@ -518,11 +516,14 @@ void WrapIndex::edited(const PieceTable::Change &change)
             dropTail(); // across its anchor, or too much for it
         }
     }
-    editTop(change);
+    const int linesBefore = m_count;
+    const int unchanged = editTop(change);
     keepTailBelow();
+    // Fewer or more lines from the top: those after them have other numbers.
+    return m_count == linesBefore ? unchanged : knownLines();
 }
 
-void WrapIndex::editTail(const PieceTable::Change &change)
+int WrapIndex::editTail(const PieceTable::Change &change)
 {
     // As editTop does, in the end's own list, which runs to the end of the text.
     std::vector<qsizetype> &starts = m_tail.starts;
@@ -540,7 +541,7 @@ void WrapIndex::editTail(const PieceTable::Change &change)
         const TextWrap::Line line = lineFrom(at);
         if (line.last) {
             starts.resize(index);
-            return;
+            return knownLines();
         }
         const qsizetype next = at + line.next;
         auto past = starts.begin() + qsizetype(index);
@@ -548,14 +549,14 @@ void WrapIndex::editTail(const PieceTable::Change &change)
             ++past;
         starts.erase(starts.begin() + qsizetype(index), past);
         if (index < starts.size() && starts[index] == next && next >= p + change.inserted)
-            return; // lined up with the lines before the edit
+            return m_tail.first + int(index); // lined up with the lines before the edit
         starts.insert(starts.begin() + qsizetype(index), next);
         ++index;
         at = next;
     }
 }
 
-void WrapIndex::editTop(const PieceTable::Change &change)
+int WrapIndex::editTop(const PieceTable::Change &change)
 {
     const qsizetype p = change.position;
     const qsizetype delta = change.inserted - change.removed;
@@ -575,7 +576,7 @@ void WrapIndex::editTop(const PieceTable::Change &change)
         if (line.last) {
             remove(index, m_count);
             m_complete = true;
-            return;
+            return m_count;
         }
         const qsizetype next = at + line.next;
         while (index < m_count && start(index) < next)
@@ -584,11 +585,11 @@ void WrapIndex::editTop(const PieceTable::Change &change)
             // At what was the frontier: the rest is wrapped later, from here.
             remove(index, m_count);
             append(next);
-            return;
+            return m_count;
         }
         if (index < m_count && start(index) == next && next >= p + change.inserted) {
             m_complete = wasComplete;
-            return; // lined up with the lines before the edit
+            return index; // lined up with the lines before the edit
         }
         insert(index, next);
         ++index;

@@ -125,7 +125,9 @@ public:
     bool wrapFor(qint64 nanoseconds);
 
     /// After `change` to the text: lines found again from just before it until they line up.
-    void edited(const PieceTable::Change &change);
+    /// Returns the first line from which on the lines are those from before the edit, moved
+    /// by its length (knownLines() where none are).
+    int edited(const PieceTable::Change &change);
 
 private:
     struct Block
@@ -149,8 +151,8 @@ private:
     void dropTail();
     void findTail(qsizetype position);
     qsizetype anchorBefore(qsizetype position);
-    void editTail(const PieceTable::Change &change);
-    void editTop(const PieceTable::Change &change);
+    int editTail(const PieceTable::Change &change);
+    int editTop(const PieceTable::Change &change);
     /// Keeps the end's numbers clear of the lines found from the top.
     void keepTailBelow();
     bool isLast(int line) const;
