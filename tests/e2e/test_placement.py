@@ -1,9 +1,9 @@
 """Where the windows sit and what the window manager may do with them, under six window
 managers (WINDOW_MANAGERS below says how each differs): every centred window centred with its
-frame; every window above another application's active window; the confirmation immovable;
-the confirmation and the viewer out of the task bar; the fixed-size main window keeping its
-size when asked to fill the screen; the viewer's opening size, its Window menu, Enlarge and
-Default.
+frame to the pixel; every window above another application's active window; the confirmation
+immovable; the confirmation and the viewer out of the task bar; the fixed-size main window
+keeping its size when asked to fill the screen; Qt's idea of the main window's place; the
+viewer's opening size, its Window menu, Enlarge and Default.
 
 Run with window manager names after the two usual arguments to try only those."""
 
@@ -53,19 +53,17 @@ def outer(s, wid):
 
 
 def centred_with_frame(s, wid, what):
-    """Checks, once the window has settled, that its frame is centred on the screen within a
+    """Checks, once the window has settled, that its frame is centred on the screen to the
     pixel: a window manager that frames late moves it after it has mapped."""
     def off_centre():
         x, y, w, h = outer(s, wid)
-        return abs(x - (SCREEN[0] - w) // 2), abs(y - (SCREEN[1] - h) // 2)
+        return x - (SCREEN[0] - w) // 2, y - (SCREEN[1] - h) // 2
 
-    def settled():
-        return max(off_centre()) <= 1
     deadline = time.monotonic() + 5
-    while not settled() and time.monotonic() < deadline:
+    while off_centre() != (0, 0) and time.monotonic() < deadline:
         time.sleep(0.05)
-    check(settled(), "%s: %s centred with its frame, off by %s px (window %s)"
-          % (s.wm, what, off_centre(), outer(s, wid)))
+    check(off_centre() == (0, 0), "%s: %s centred with its frame, off by %s px (frame %s, "
+          "window %s)" % (s.wm, what, off_centre(), frame_extents(s, wid), outer(s, wid)))
 
 
 def state(s, wid, prop="_NET_WM_STATE"):
@@ -108,148 +106,147 @@ def session(wm):
 
 
 def run(s, wm):
-    if True:
-        app = atspi.start(s)
-        main = s.find_window("Stashbay")
-        harness.wait_until(lambda: frame_extents(s, main), what="the main window's frame")
-        # A title of its own: fluxbox shows an xmessage of its own when it has no wallpaper.
-        other = subprocess.Popen(["xmessage", "-title", "Another application", "-geometry",
-                                  "1000x800+140+110", "another application"], env=s.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        s._owners.append(other)
-        other_wid = s.find_window("Another application")
+    app = atspi.start(s)
+    main = s.find_window("Stashbay")
+    harness.wait_until(lambda: frame_extents(s, main), what="the main window's frame")
+    # A title of its own: fluxbox shows an xmessage of its own when it has no wallpaper.
+    other = subprocess.Popen(["xmessage", "-title", "Another application", "-geometry",
+                              "1000x800+140+110", "another application"], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s._owners.append(other)
+    other_wid = s.find_window("Another application")
 
-        def above_other(wid, what):
-            """Activates the other application's window, checks that `wid` stays above it
-            and activates `wid` again."""
-            s.xdotool("windowactivate", "--sync", other_wid)
-            harness.wait_until(lambda: s.active_window() == other_wid, timeout=5,
-                               what="the other application active")
-            harness.wait_until(lambda: stacked_above(s, wid, other_wid), timeout=3,
-                               what="%s: %s above the other application" % (wm, what))
-            check(True, "%s: %s stays above an activated window of another application"
-                  % (wm, what))
-            s.xdotool("windowactivate", "--sync", wid)
+    def above_other(wid, what):
+        """Activates the other application's window, checks that `wid` stays above it
+        and activates `wid` again."""
+        s.xdotool("windowactivate", "--sync", other_wid)
+        harness.wait_until(lambda: s.active_window() == other_wid, timeout=5,
+                           what="the other application active")
+        harness.wait_until(lambda: stacked_above(s, wid, other_wid), timeout=3,
+                           what="%s: %s above the other application" % (wm, what))
+        check(True, "%s: %s stays above an activated window of another application"
+              % (wm, what))
+        s.xdotool("windowactivate", "--sync", wid)
 
-        def from_main(*keys):
-            s.xdotool("windowactivate", "--sync", main)
-            s.key(*keys)
+    def from_main(*keys):
+        s.xdotool("windowactivate", "--sync", main)
+        s.key(*keys)
 
-        above_other(main, "the main window")
+    above_other(main, "the main window")
 
-        # Qt knows where the main window really is: its File menu opens on the menu bar's
-        # lower edge, the top of the client area (icewm reports a place 19 px too low).
-        def menus():
-            found = s._run(["xdotool", "search", "--onlyvisible", "--class", "stashbay"],
-                           check=False).stdout.split()
-            return [int(w) for w in found
-                    if "DROPDOWN_MENU" in state(s, int(w), "_NET_WM_WINDOW_TYPE")]
-        from_main("alt+f")
-        menu = harness.wait_until(menus, timeout=5, what="the File menu")[0]
-        check(s.geometry(menu)["y"] == harness.CLIENT_ORIGIN[1],
-              "%s: the File menu opens on the menu bar's lower edge (at %s, the menu bar "
-              "ending at %d)" % (wm, s.geometry(menu)["y"], harness.CLIENT_ORIGIN[1]))
-        s.key("Escape", "Escape")
+    # Qt knows where the main window really is: its File menu opens on the menu bar's
+    # lower edge, the top of the client area (icewm reports a place 19 px too low).
+    def menus():
+        found = s._run(["xdotool", "search", "--onlyvisible", "--class", "stashbay"],
+                       check=False).stdout.split()
+        return [int(w) for w in found
+                if "DROPDOWN_MENU" in state(s, int(w), "_NET_WM_WINDOW_TYPE")]
+    from_main("alt+f")
+    menu = harness.wait_until(menus, timeout=5, what="the File menu")[0]
+    check(s.geometry(menu)["y"] == harness.CLIENT_ORIGIN[1],
+          "%s: the File menu opens on the menu bar's lower edge (at %s, the menu bar "
+          "ending at %d)" % (wm, s.geometry(menu)["y"], harness.CLIENT_ORIGIN[1]))
+    s.key("Escape", "Escape")
 
-        # The help window and the about box.
-        from_main("alt+h", "h")
-        help_window = s.find_window(HELP)
-        centred_with_frame(s, help_window, "the help window")
-        above_other(help_window, "the help window")
-        s.screenshot("%s-help" % wm)
-        from_main("alt+h", "a")
-        about = s.find_window("About Stashbay")
-        centred_with_frame(s, about, "the about box")
-        above_other(about, "the about box")
-        s.key("Escape")
-        s.gone("About Stashbay")
+    # The help window and the about box.
+    from_main("alt+h", "h")
+    help_window = s.find_window(HELP)
+    centred_with_frame(s, help_window, "the help window")
+    above_other(help_window, "the help window")
+    s.screenshot("%s-help" % wm)
+    from_main("alt+h", "a")
+    about = s.find_window("About Stashbay")
+    centred_with_frame(s, about, "the about box")
+    above_other(about, "the about box")
+    s.key("Escape")
+    s.gone("About Stashbay")
 
-        # The naming dialog, for a slot that holds text.
-        s.clip_set(b"placed text")
-        s.click(*s.slot_point(1, "store"))
-        s.click(*s.slot_point(1, "name"))
-        naming = s.find_window("Select Entry Caption")
-        centred_with_frame(s, naming, "the naming dialog")
-        above_other(naming, "the naming dialog")
-        s.screenshot("%s-naming" % wm)
-        s.key("Escape")
-        check(s.windows("Select Entry Caption") == [naming], "%s: Escape leaves the naming "
-              "dialog open" % wm)
-        s.key("Tab", "Return")  # the OK button
-        s.gone("Select Entry Caption")
+    # The naming dialog, for a slot that holds text.
+    s.clip_set(b"placed text")
+    s.click(*s.slot_point(1, "store"))
+    s.click(*s.slot_point(1, "name"))
+    naming = s.find_window("Select Entry Caption")
+    centred_with_frame(s, naming, "the naming dialog")
+    above_other(naming, "the naming dialog")
+    s.screenshot("%s-naming" % wm)
+    s.key("Escape")
+    check(s.windows("Select Entry Caption") == [naming], "%s: Escape leaves the naming "
+          "dialog open" % wm)
+    s.key("Tab", "Return")  # the OK button
+    s.gone("Select Entry Caption")
 
-        # The confirmation: centred, out of the task bar, and immovable.
-        s.click(*s.slot_point(1, "store"))
-        confirm = new_window(s, "Stashbay", known=[main])
-        centred_with_frame(s, confirm, "the confirmation")
-        if WINDOW_MANAGERS[wm]["honours_no_move"]:
-            check("_NET_WM_ACTION_MOVE" not in state(s, confirm, "_NET_WM_ALLOWED_ACTIONS"),
-                  "%s: the window manager offers no Move for the confirmation" % wm)
-        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, confirm),
-                           timeout=3, what="%s: the confirmation out of the task bar" % wm)
-        check(True, "%s: the confirmation is out of the task bar" % wm)
-        above_other(confirm, "the confirmation")
-        before = outer(s, confirm)
-        x, y = before[0] + before[2] // 2, before[1] + 5
-        s.xdotool("mousemove", "--sync", x, y)
-        s.xdotool("mousedown", 1)
-        s.xdotool("mousemove", x + 120, y + 90)
-        time.sleep(0.2)
-        s.xdotool("mousemove", x + 150, y + 100)
-        s.xdotool("mouseup", 1)
+    # The confirmation: centred, out of the task bar, and immovable.
+    s.click(*s.slot_point(1, "store"))
+    confirm = new_window(s, "Stashbay", known=[main])
+    centred_with_frame(s, confirm, "the confirmation")
+    if WINDOW_MANAGERS[wm]["honours_no_move"]:
+        check("_NET_WM_ACTION_MOVE" not in state(s, confirm, "_NET_WM_ALLOWED_ACTIONS"),
+              "%s: the window manager offers no Move for the confirmation" % wm)
+    harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, confirm),
+                       timeout=3, what="%s: the confirmation out of the task bar" % wm)
+    check(True, "%s: the confirmation is out of the task bar" % wm)
+    above_other(confirm, "the confirmation")
+    before = outer(s, confirm)
+    x, y = before[0] + before[2] // 2, before[1] + 5
+    s.xdotool("mousemove", "--sync", x, y)
+    s.xdotool("mousedown", 1)
+    s.xdotool("mousemove", x + 120, y + 90)
+    time.sleep(0.2)
+    s.xdotool("mousemove", x + 150, y + 100)
+    s.xdotool("mouseup", 1)
+    time.sleep(0.5)
+    harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
+                       what="the confirmation back at %s (%s)" % (before, outer(s, confirm)))
+    check(True, "%s: a drag by the caption leaves the confirmation where it was" % wm)
+    # Another program may move it all the same (the window manager's no-move is for the
+    # user): it goes back.
+    s.xdotool("windowmove", confirm, 20, 30)
+    harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
+                       what="the confirmation put back at %s (%s)"
+                       % (before, outer(s, confirm)))
+    check(True, "%s: moved by another program, the confirmation goes back" % wm)
+    s.screenshot("%s-confirmation" % wm)
+    s.key("Return")  # Abort, which has the focus
+    harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the confirmation "
+                       "to close")
+
+    # The viewer: centred, out of the task bar, at its designed client size, and its
+    # Window menu offering Enlarge and not Default.
+    s.click(*s.slot_point(1, "text"))
+    viewer = new_window(s, "Stashbay", known=[main])
+    centred_with_frame(s, viewer, "the viewer")
+    harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, viewer),
+                       timeout=3, what="%s: the viewer out of the task bar" % wm)
+    check(True, "%s: the viewer is out of the task bar" % wm)
+    g = s.geometry(viewer)
+    check(g["width"] == 4335 // 15, "%s: the viewer opens 4335 twips wide (%s)" % (wm, g))
+    s.screenshot("%s-viewer" % wm)
+    opening = s.geometry(viewer)
+    atspi.check_fresh_viewer_menu(s, app, wm)
+    above_other(viewer, "the viewer")
+
+    s.key("alt+w", "e")  # Enlarge: the whole window 8000 x 5600 twips
+    harness.wait_until(lambda: outer(s, viewer)[2:] == (534, 374), timeout=5,
+                       what="the enlarged viewer (%s)" % (outer(s, viewer),))
+    check(True, "%s: Enlarge makes the window with its frame 8000 x 5600 twips" % wm)
+    s.key("alt+w", "d")  # Default: the opening size again
+    harness.wait_until(lambda: (s.geometry(viewer)["width"], s.geometry(viewer)["height"])
+                       == (opening["width"], opening["height"]), timeout=5,
+                       what="the viewer at its opening size (%s)" % s.geometry(viewer))
+    check(True, "%s: Default gives the viewer its opening client area again" % wm)
+    s.key("alt+f", "c")
+    harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the viewer to close")
+
+    # A request to fill the screen leaves the fixed-size main window as it was.
+    before = s.geometry(main)
+    for request in ("add,fullscreen", "add,maximized_vert,maximized_horz"):
+        subprocess.run(["wmctrl", "-i", "-r", str(main), "-b", request], env=s.env,
+                       check=True)
         time.sleep(0.5)
-        harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
-                           what="the confirmation back at %s (%s)" % (before, outer(s, confirm)))
-        check(True, "%s: a drag by the caption leaves the confirmation where it was" % wm)
-        # Another program may move it all the same (the window manager's no-move is for the
-        # user): it goes back.
-        s.xdotool("windowmove", confirm, 20, 30)
-        harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
-                           what="the confirmation put back at %s (%s)"
-                           % (before, outer(s, confirm)))
-        check(True, "%s: moved by another program, the confirmation goes back" % wm)
-        s.screenshot("%s-confirmation" % wm)
-        s.key("Return")  # Abort, which has the focus
-        harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the confirmation "
-                           "to close")
-
-        # The viewer: centred, out of the task bar, at its designed client size, and its
-        # Window menu offering Enlarge and not Default.
-        s.click(*s.slot_point(1, "text"))
-        viewer = new_window(s, "Stashbay", known=[main])
-        centred_with_frame(s, viewer, "the viewer")
-        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, viewer),
-                           timeout=3, what="%s: the viewer out of the task bar" % wm)
-        check(True, "%s: the viewer is out of the task bar" % wm)
-        g = s.geometry(viewer)
-        check(g["width"] == 4335 // 15, "%s: the viewer opens 4335 twips wide (%s)" % (wm, g))
-        s.screenshot("%s-viewer" % wm)
-        opening = s.geometry(viewer)
-        atspi.check_fresh_viewer_menu(s, app, wm)
-        above_other(viewer, "the viewer")
-
-        s.key("alt+w", "e")  # Enlarge: the whole window 8000 x 5600 twips
-        harness.wait_until(lambda: outer(s, viewer)[2:] == (534, 374), timeout=5,
-                           what="the enlarged viewer (%s)" % (outer(s, viewer),))
-        check(True, "%s: Enlarge makes the window with its frame 8000 x 5600 twips" % wm)
-        s.key("alt+w", "d")  # Default: the opening size again
-        harness.wait_until(lambda: (s.geometry(viewer)["width"], s.geometry(viewer)["height"])
-                           == (opening["width"], opening["height"]), timeout=5,
-                           what="the viewer at its opening size (%s)" % s.geometry(viewer))
-        check(True, "%s: Default gives the viewer its opening client area again" % wm)
-        s.key("alt+f", "c")
-        harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the viewer to close")
-
-        # A request to fill the screen leaves the fixed-size main window as it was.
-        before = s.geometry(main)
-        for request in ("add,fullscreen", "add,maximized_vert,maximized_horz"):
-            subprocess.run(["wmctrl", "-i", "-r", str(main), "-b", request], env=s.env,
-                           check=True)
-            time.sleep(0.5)
-            harness.wait_until(lambda: s.geometry(main) == before, timeout=5,
-                               what="the main window back at %s (%s)"
-                               % (before, s.geometry(main)))
-            check(True, "%s: %s leaves the main window at its place and size" % (wm, request))
+        harness.wait_until(lambda: s.geometry(main) == before, timeout=5,
+                           what="the main window back at %s (%s)"
+                           % (before, s.geometry(main)))
+        check(True, "%s: %s leaves the main window at its place and size" % (wm, request))
 
 
 wanted = arguments[2:] or list(WINDOW_MANAGERS)
