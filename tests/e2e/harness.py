@@ -66,9 +66,9 @@ CLIENT_ORIGIN = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientPosition"])
 CLIENT_SIZE = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientSize"])
 
 
-# Window managers a session can run, by name: openbox knows a window's frame before it maps
-# it; mutter frames it only after mapping, so a program sees the frame arrive late; xfwm4
-# gives a fixed-size window the whole screen when asked to.
+# Window managers a session can run, by name (test_placement.py says how they differ for
+# Stashbay); each but openbox runs in a D-Bus session of its own. kwin_x11 draws its
+# frames with the Breeze decoration (kwin-style-breeze), and draws none without it.
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
