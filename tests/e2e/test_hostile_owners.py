@@ -11,7 +11,8 @@ Yes of the overwrite confirmation, the opening of the viewer's Edit menu and its
 time: a message, no slot changed, and the program answering again within about a second of
 the click (Qt alone would freeze the program 15 s per read here). Then owners that offer
 only a picture, only text/uri-list, or text in a legacy encoding only (STRING, TEXT): no
-crash, no wait, and the specified silence or the text.
+crash, no wait, and the specified silence or the text. Last, the X server going in the middle
+of a transfer that a command asked for ends the program at once, and the command fails.
 """
 
 import os
@@ -184,9 +185,39 @@ def limits(binary, artifacts):
         check(s.wait_exit(10) == 0, "File, Exit ends the program normally")
 
 
+def server_dies(binary, artifacts):
+    """The X server goes while a slow owner's text arrives for `stashbay store 1`, the
+    progress dialog up: the program ends at once with Qt's status for a broken connection,
+    its transfer thread with it, and says nothing of the text; the command that waits for it
+    fails."""
+    with harness.Session(binary, artifacts, wm=True, bus=True) as s:
+        s.start()
+        main_wid = s.find_window("Stashbay")
+        harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                           what="the program to answer on the bus")
+        owner = xowners.HostileOwner(s.display, "slow")
+        pending = s.command_async("store", 1)
+        harness.wait_until(lambda: [w for w in s.windows("Stashbay") if w != main_wid],
+                           what="the progress dialog")
+        xvfb = s._procs[0]
+        xvfb.kill()
+        xvfb.wait()
+        started = time.monotonic()
+        status = s.wait_exit(10)
+        out, err = s.output()
+        check(status == 1 and time.monotonic() - started < 5 and b"xxxx" not in out + err,
+              "the X server gone mid-transfer: the program ends, status 1 (%d, %r)"
+              % (status, err[-200:]))
+        out, err = pending.communicate(timeout=30)
+        check(pending.returncode == 1 and out == b"" and b"did not answer" in err,
+              "and the command waiting for it: status 1 (%d, %r)" % (pending.returncode, err))
+        owner.stop()
+
+
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
     limits(binary, artifacts)
+    server_dies(binary, artifacts)
     with harness.Session(binary, artifacts, wm=True) as s:
         s.start()
         main_wid = s.find_window("Stashbay")
