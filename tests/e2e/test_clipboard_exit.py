@@ -86,6 +86,8 @@ def without_manager(binary, artifacts):
         back = s.clip_get(timeout=60)
         check(back == big, "no manager, %.1f MB: read back exactly (%d bytes)"
               % (len(big) / 1e6, len(back or b"")))
+        check(s.clip_get("STRING", timeout=60) == big.decode().encode("latin-1", "replace"),
+              "and as STRING, in Latin-1")
         display = s.display
         holder = s.holder_pids()
         check(len(holder) == 1, "its holder runs")

@@ -6,8 +6,8 @@ With a 100 MB slot copied to the clipboard, under `prlimit --as` 4 GiB:
 - one MULTIPLE request lists forty pairs (refused whole), one lists sixteen (the cap: its
   client's first four pairs start, the others are marked refused);
 - meanwhile the program stays alive, its main window answers the window manager's pings,
-  another program (xclip) reads the text exactly, and the resident memory stays within the
-  text's UTF-16 size plus two UTF-8 copies above the idle window's;
+  another program (xclip) reads the text exactly, as UTF-8 and as STRING, and the resident
+  memory stays within the text's UTF-16 size plus two UTF-8 copies above the idle window's;
 - a requestor whose window dies in the middle of a transfer in pieces ends that transfer:
   its client may start another at once, where it was at its cap before;
 - the transfers of stalled requestors end after their deadline, and free their places;
@@ -117,6 +117,8 @@ def main():
         took = time.monotonic() - started
         pings.append(ping())
         check(back == text, "meanwhile xclip reads the 100 MB exactly (%.2f s)" % took)
+        check(s.clip_get("STRING", timeout=60) == text.decode().encode("latin-1", "replace"),
+              "and as STRING, in Latin-1 made a piece at a time")
         rss = resident_kib(pid)
         bound = idle + (utf16 + 2 * len(text)) // 1024
         check(rss <= bound, "resident %.0f MiB, within %.0f MiB: idle %.0f + UTF-16 %.0f + "

@@ -20,6 +20,8 @@ private slots:
     void clientIsTheWindowsIdRange();
     void pieceFitsTheServer_data();
     void pieceFitsTheServer();
+    void piecesEndBetweenCharacters_data();
+    void piecesEndBetweenCharacters();
     void latin1ReplacesWhatItLacks_data();
     void latin1ReplacesWhatItLacks();
 };
@@ -158,6 +160,37 @@ void tst_SelectionRules::pieceFitsTheServer()
     QFETCH(qlonglong, maxRequest);
     QFETCH(qlonglong, piece);
     QCOMPARE(qlonglong(pieceSize(maxRequest)), piece);
+}
+
+void tst_SelectionRules::piecesEndBetweenCharacters_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("taken");
+
+    const QByteArray emoji = QString(u"ab\U0001F600c"_qs).toUtf8(); // a b, 4 bytes, c
+    QTest::newRow("ASCII") << QByteArray("abcdef") << 4 << 4;
+    QTest::newRow("all of it") << QByteArray("ab\xc3\xa9") << 4 << 4;
+    QTest::newRow("before a character") << emoji << 2 << 2;
+    QTest::newRow("after its first byte") << emoji << 3 << 2;
+    QTest::newRow("after its second byte") << emoji << 4 << 2;
+    QTest::newRow("after its third byte") << emoji << 5 << 2;
+    QTest::newRow("after it") << emoji << 6 << 6;
+    QTest::newRow("inside a two-byte character") << QByteArray("a\xc3\xa9"
+                                                               "b")
+                                                 << 2 << 1;
+    QTest::newRow("no UTF-8: as it is") << QByteArray("\x80\x80\x80\x80\x80\x80") << 5 << 5;
+    QTest::newRow("stray bytes, then a character") << QByteArray("\x80\x80"
+                                                                 "x")
+                                                   << 2 << 2;
+}
+
+void tst_SelectionRules::piecesEndBetweenCharacters()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(int, length);
+    QFETCH(int, taken);
+    QCOMPARE(qlonglong(wholeCharacters(utf8, length)), qlonglong(taken));
 }
 
 void tst_SelectionRules::latin1ReplacesWhatItLacks_data()

@@ -41,6 +41,17 @@ qsizetype pieceSize(qsizetype maxRequestBytes)
     return std::max<qsizetype>(4, std::min(kPiece, maxRequestBytes - 24));
 }
 
+qsizetype wholeCharacters(QByteArrayView utf8, qsizetype length)
+{
+    const auto continuation = [&](qsizetype at) { return (uchar(utf8[at]) & 0xc0) == 0x80; };
+    // A character is at most four bytes: its lead, then up to three continuation bytes.
+    qsizetype end = length;
+    while (end > 0 && end < utf8.size() && length - end < 3 && continuation(end))
+        --end;
+    const bool cut = end < utf8.size() && end > 0 && continuation(end);
+    return end > 0 && !cut ? end : length;
+}
+
 QByteArray latin1FromUtf8(QByteArrayView utf8)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());

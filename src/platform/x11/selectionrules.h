@@ -84,6 +84,11 @@ inline uint32_t clientOf(uint32_t window, uint32_t resourceIdMask)
 /// one piece goes in one property, a longer one in pieces.
 qsizetype pieceSize(qsizetype maxRequestBytes);
 
+/// How many of the first `length` bytes of `utf8` make a piece that ends between two
+/// characters: `length`, or less by the bytes of a character that it would cut. Never none:
+/// should no character start within the last four bytes (no UTF-8), `length` as it is.
+qsizetype wholeCharacters(QByteArrayView utf8, qsizetype length);
+
 /// ISO Latin-1 for a UTF-8 text: each character outside Latin-1, and each malformed
 /// sequence, becomes one '?'.
 QByteArray latin1FromUtf8(QByteArrayView utf8);

@@ -68,10 +68,10 @@ QStringEncoder utf8Encoder()
     return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
 }
 
-/// The text as it is served, UTF-8 or Latin-1, in segments that each end between two
-/// characters. Made from the program's text one segment of a piece's size at a time, so that
-/// the first piece goes out at once, the encoding of the rest overlaps the requestor's
-/// reading, and each piece is sent from where it lies. Or given whole.
+/// The text as it is served, in UTF-8, in segments that each end between two characters.
+/// Made from the program's text one segment of a piece's size at a time, so that the first
+/// piece goes out at once, the encoding of the rest overlaps the requestor's reading, and each
+/// piece is sent from where it lies. Or given whole. Latin-1 is made from it a piece at a time.
 struct Encoded
 {
     QList<QByteArray> segments;
@@ -82,6 +82,9 @@ struct Encoded
     bool complete() const { return consumed >= source.size(); }
     /// The size of the whole, or less: a UTF-16 code unit is at least one UTF-8 byte.
     qsizetype lowerBound() const { return size + source.size() - consumed; }
+    /// The same for its Latin-1, a byte a character: a character is at most four bytes of
+    /// UTF-8, or two code units.
+    qsizetype latin1LowerBound() const { return size / 4 + (source.size() - consumed) / 2; }
 
     void add(QByteArray segment)
     {
@@ -116,12 +119,6 @@ struct Encoded
             consumed = 0;
         }
     }
-
-    void finish(qsizetype bytes)
-    {
-        while (!complete())
-            encodeMore(bytes);
-    }
 };
 
 /// One text sent in pieces to one requestor's property.
@@ -136,6 +133,7 @@ struct Transfer
     qsizetype segment = 0;
     qsizetype offset = 0; // within the segment
     bool waiting = false; // for its next piece to be encoded
+    bool latin1 = false; // each piece made Latin-1 as it goes out
 };
 
 enum class Command { None, Own, Clear, Save, Stop };
@@ -346,11 +344,11 @@ private:
             while (!m_backlog.empty()) {
                 Reply<xcb_generic_event_t> event = std::move(m_backlog.front());
                 m_backlog.pop_front();
-                handle(event.get());
+                handleSafely(event.get());
             }
             while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
                 Reply<xcb_generic_event_t> event(raw);
-                handle(event.get());
+                handleSafely(event.get());
             }
             if (xcb_connection_has_error(m_c)) {
                 // The X server went: nothing more to serve; wait to be stopped.
@@ -490,7 +488,6 @@ private:
         } else {
             m_utf8->add(std::move(utf8));
         }
-        m_latin1.reset();
         std::lock_guard lock(m_mutex);
         m_owned = true;
         publish();
@@ -549,7 +546,6 @@ private:
     {
         m_trimPending = m_trimPending || m_utf8;
         m_utf8.reset();
-        m_latin1.reset();
         std::lock_guard lock(m_mutex);
         m_owned = false;
         publish();
@@ -566,6 +562,16 @@ private:
         // The manager asks for our targets and takes them, then answers.
         xcb_convert_selection(m_c, m_window, m_atoms[ClipboardManagerAtom],
                               m_atoms[SaveTargetsAtom], XCB_NONE, m_time);
+    }
+
+    /// An event that finds no memory (a piece made Latin-1, a MULTIPLE list) goes unanswered,
+    /// as from a busy program: its requestor gives up on its own.
+    void handleSafely(const xcb_generic_event_t *event)
+    {
+        try {
+            handle(event);
+        } catch (const std::bad_alloc &) {
+        }
     }
 
     void handle(const xcb_generic_event_t *event)
@@ -665,18 +671,8 @@ private:
             // TEXT is answered in UTF-8, and says so by its type.
             return send(requestor, property, target == m_offered[6] ? m_utf8Type : target, m_utf8);
         case Conversion::Latin1:
-            if (!m_latin1) {
-                // Made once, from the whole UTF-8, segment by segment.
-                m_utf8->finish(m_piece);
-                {
-                    std::lock_guard lock(m_mutex);
-                    publish();
-                }
-                m_latin1 = std::make_shared<Encoded>();
-                for (const QByteArray &segment : m_utf8->segments)
-                    m_latin1->add(latin1FromUtf8(segment));
-            }
-            return send(requestor, property, XCB_ATOM_STRING, m_latin1);
+            // From the UTF-8 a piece at a time: no second copy of the text.
+            return send(requestor, property, XCB_ATOM_STRING, m_utf8, true);
         case Conversion::Multiple: // not inside another MULTIPLE
         case Conversion::Refused:
             break;
@@ -723,11 +719,13 @@ private:
     }
 
     bool send(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
-              const std::shared_ptr<Encoded> &text)
+              const std::shared_ptr<Encoded> &text, bool latin1 = false)
     {
         if (text->complete() && text->size <= m_piece) {
-            const QByteArray whole
+            QByteArray whole
                 = text->segments.size() == 1 ? text->segments.first() : text->segments.join();
+            if (latin1)
+                whole = latin1FromUtf8(whole);
             replace(requestor, property, type, 8, uint32_t(whole.size()), whole.constData());
             return true;
         }
@@ -747,10 +745,12 @@ private:
             xcb_change_window_attributes(m_c, requestor, XCB_CW_EVENT_MASK, &events);
         }
         // The size is a lower bound, as the convention has it.
-        const uint32_t size = uint32_t(std::min<qsizetype>(text->lowerBound(), UINT32_MAX));
+        const qsizetype bound = latin1 ? text->latin1LowerBound() : text->lowerBound();
+        const uint32_t size = uint32_t(std::min<qsizetype>(bound, UINT32_MAX));
         replace(requestor, property, m_atoms[IncrAtom], 32, 1, &size);
         const Clock::time_point deadline = Clock::now() + m_patience;
         m_transfers.push_back({requestor, property, type, client, text, deadline});
+        m_transfers.back().latin1 = latin1;
         return true;
     }
 
@@ -797,11 +797,21 @@ private:
         }
         const char *data = nullptr;
         qsizetype length = 0;
+        QByteArray latin1;
         if (t.segment < segments.size()) {
-            data = segments[t.segment].constData() + t.offset;
-            length = std::min(m_piece, segments[t.segment].size() - t.offset);
+            const QByteArray &segment = segments[t.segment];
+            data = segment.constData() + t.offset;
+            length = std::min(m_piece, segment.size() - t.offset);
+            if (t.latin1) {
+                length = wholeCharacters(QByteArrayView(segment).sliced(t.offset), length);
+                latin1 = latin1FromUtf8(QByteArrayView(data, length));
+            }
         }
-        replace(t.requestor, t.property, t.type, 8, uint32_t(length), data);
+        if (t.latin1)
+            replace(t.requestor, t.property, t.type, 8, uint32_t(latin1.size()),
+                    latin1.constData());
+        else
+            replace(t.requestor, t.property, t.type, 8, uint32_t(length), data);
         xcb_flush(m_c);
         t.offset += length;
         t.deadline = Clock::now() + m_patience;
@@ -832,7 +842,7 @@ private:
         if (!m_trimPending)
             return;
         for (const Transfer &t : m_transfers) {
-            if (t.text != m_utf8 && t.text != m_latin1)
+            if (t.text != m_utf8)
                 return;
         }
         m_trimPending = false;
@@ -873,7 +883,6 @@ private:
 
     // The worker's own.
     std::shared_ptr<Encoded> m_utf8;
-    std::shared_ptr<Encoded> m_latin1;
     bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;

@@ -12,10 +12,10 @@
 /// The program's own text on the X11 clipboard. It owns CLIPBOARD on an X connection of its
 /// own and answers other programs from a worker thread, so that a requestor that stalls,
 /// floods or dies never holds up the windows. The text is kept once, as UTF-8, while the
-/// program owns the clipboard, and every transfer shares it; STRING is made once, when first
-/// asked for. The encoding runs on the worker, a segment at a time, while the first pieces
-/// are already served. Large texts go in pieces (INCR), each piece taken within `patience`, with
-/// caps on the transfers under way (SelectionRules).
+/// program owns the clipboard, and every transfer shares it; STRING is made from it a piece
+/// at a time, as each piece goes out. The encoding runs on the worker, a segment at a time,
+/// while the first pieces are already served. Large texts go in pieces (INCR), each piece
+/// taken within `patience`, with caps on the transfers under way (SelectionRules).
 class X11ClipboardOwner
 {
 public:
