@@ -339,7 +339,7 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
     }
     const QString &text = m_slots.text(slot);
     if (senders.size() >= kMaxStreams
-        || (bytes.isNull() && !senders.isEmpty() && held + text.size() * 3 > kStreamBudget)) {
+        || (bytes.isNull() && !senders.isEmpty() && held + utf8Size(text) > kStreamBudget)) {
         sendErrorReply(StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
         return {};
     }

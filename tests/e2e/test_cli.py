@@ -152,6 +152,14 @@ def main():
         check(r.returncode == 0 and r.stdout == big and paged.poll() is None,
               "a print while another one of 100 MB waits for its reader: at once, exactly "
               "(%d, %d bytes, %r)" % (r.returncode, len(r.stdout), r.stderr))
+        del r
+        # Nor of another slot of 100 MB: the two copies are within what streams may hold.
+        s.clip_set(big)
+        check(s.command("store", 8, timeout=120).returncode == 0, "store 8: 100 MB")
+        r = s.command("print", 8, timeout=60)
+        check(r.returncode == 0 and r.stdout == big and paged.poll() is None,
+              "and a print of another 100 MB slot meanwhile: at once, exactly (%d, %d bytes, %r)"
+              % (r.returncode, len(r.stdout), r.stderr))
         paged.kill()
         paged.communicate()
         del r
