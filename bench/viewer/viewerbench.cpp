@@ -293,25 +293,29 @@ int main(int argc, char *argv[])
                 "open ms", "x1K", "key ms", "x1K", "move ms", "x1K", "shift ms", "x1K", "mem MB",
                 "%UTF16", "bare open", "key", "move", "shift", "mem MB");
     const int keys = 21; // each a fraction of a millisecond: many, for a steady median
-    const auto viewerFigures = [&](int runs) {
-        std::vector<Figures> viewerRuns;
-        for (int r = 0; r < runs; ++r) {
-            std::unique_ptr<FrmText> viewer;
-            viewerRuns.push_back(measure([&] { return openViewer(viewer); }, keys));
-        }
-        return medianOf(viewerRuns);
+    const auto viewerRun = [&] {
+        std::unique_ptr<FrmText> viewer;
+        return measure([&] { return openViewer(viewer); }, keys);
     };
     const QString small = textOf(1024, Shape::Lines);
     for (const Case &c : cases) {
-        // The 1 KB reference again right before each text, so that a machine busy with other
-        // work at one time or another changes both alike; more runs of it, which cost little.
-        model.setText(1, small);
-        const Figures reference = viewerFigures(3 * repeats);
+        // Each run of the text between runs of the 1 KB reference, so that a machine busy
+        // with other work at one time or another changes both alike.
         QString text = textOf(c.characters, c.shape);
+        std::vector<Figures> references;
+        std::vector<Figures> runs;
+        for (int r = 0; r < repeats; ++r) {
+            model.setText(1, small);
+            for (int i = 0; i < 3; ++i)
+                references.push_back(viewerRun());
+            if (c.characters != 1024) {
+                model.setText(1, text);
+                runs.push_back(viewerRun());
+            }
+        }
+        const Figures reference = medianOf(references);
+        const Figures v = c.characters == 1024 ? reference : medianOf(runs);
         model.setText(1, text);
-        const Figures v = c.characters == 1024
-            ? reference
-            : viewerFigures(c.characters >= 100 * mi ? 1 : repeats);
         Figures b;
         if (c.bare) {
             std::unique_ptr<QPlainTextEdit> bare;
@@ -378,8 +382,8 @@ int main(int argc, char *argv[])
         model.setText(1, QString());
         text.clear();
     }
-    std::printf("(medians of %d runs, one for the 100 Mi texts, against %d runs on 1 KB right "
-                "before each; 21 keys each; platform %s)\n",
+    std::printf("(medians of %d runs (the bare editor one), against %d runs on 1 KB around "
+                "them; 21 keys each; platform %s)\n",
                 repeats, 3 * repeats, qPrintable(QGuiApplication::platformName()));
     return 0;
 }
