@@ -10,7 +10,8 @@
 // adds once its lines are all wrapped (heap in use, against the text's UTF-16 size; the text
 // itself is the slot's and is not counted). For the 100 Mi single line: Ctrl+End and a drag
 // of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
-// wrap of the text.
+// wrap of the text; then keys, caret moves and Shift+arrows at that end at once, before the
+// wrap from the top has reached it.
 
 #include "platform/platform.h"
 #include "slots/slots.h"
@@ -138,6 +139,23 @@ void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QS
     QCoreApplication::sendEvent(target, &release);
 }
 
+/// The median time of `count` strokes of one key, each from the key to `watch`'s widget
+/// painted again.
+double timedKeys(PaintWatch &watch, QWidget *target, int key, Qt::KeyboardModifiers modifiers,
+                 const QString &text, int count)
+{
+    std::vector<double> each;
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        watch.arm();
+        clock.start();
+        sendKey(target, key, modifiers, text);
+        watch.wait();
+        each.push_back(msSince(clock));
+    }
+    return median(each);
+}
+
 struct Figures
 {
     double openMs = 0;
@@ -174,15 +192,7 @@ Figures measure(const std::function<Editor()> &open, int keys)
     editor.toMiddle();
     QCoreApplication::processEvents();
     const auto timed = [&](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
-        std::vector<double> each;
-        for (int i = 0; i < keys; ++i) {
-            watch.arm();
-            clock.restart();
-            sendKey(editor.keys, key, modifiers, text);
-            watch.wait();
-            each.push_back(msSince(clock));
-        }
-        return median(each);
+        return timedKeys(watch, editor.keys, key, modifiers, text, keys);
     };
     figures.keyMs = timed(Qt::Key_X, Qt::NoModifier, u"x"_qs);
     figures.moveMs = timed(Qt::Key_Right, Qt::NoModifier, {});
@@ -348,6 +358,9 @@ int main(int argc, char *argv[])
                 wrapMs = msSince(clock);
             }
             double endMs = 0;
+            double endKeyMs = 0;
+            double endMoveMs = 0;
+            double endShiftMs = 0;
             {
                 std::unique_ptr<FrmText> viewer;
                 Editor editor = openViewer(viewer);
@@ -358,6 +371,12 @@ int main(int argc, char *argv[])
                 sendKey(editor.keys, Qt::Key_End, Qt::ControlModifier);
                 watch.wait();
                 endMs = msSince(clock);
+                // Typing and moving there at once, while the lines above are still being
+                // found in idle time: a key may wait for one slice of that.
+                endKeyMs = timedKeys(watch, editor.keys, Qt::Key_X, Qt::NoModifier, u"x"_qs, keys);
+                endMoveMs = timedKeys(watch, editor.keys, Qt::Key_Left, Qt::NoModifier, {}, keys);
+                endShiftMs
+                    = timedKeys(watch, editor.keys, Qt::Key_Left, Qt::ShiftModifier, {}, keys);
             }
             double dragMs = 0;
             {
@@ -378,6 +397,10 @@ int main(int argc, char *argv[])
             std::printf("%-28s Ctrl+End %.1f ms (x%.2f of one full wrap), scroll-bar drag to the "
                         "end %.1f ms (x%.2f); one full wrap %.1f ms\n",
                         "", endMs, endMs / wrapMs, dragMs, dragMs / wrapMs, wrapMs);
+            std::printf("%-28s at its end just after Ctrl+End: key %.2f ms (x%.2f of 1 KB), move "
+                        "%.2f ms (x%.2f), shift %.2f ms (x%.2f)\n",
+                        "", endKeyMs, endKeyMs / reference.keyMs, endMoveMs,
+                        endMoveMs / reference.moveMs, endShiftMs, endShiftMs / reference.shiftMs);
         }
         model.setText(1, QString());
         text.clear();

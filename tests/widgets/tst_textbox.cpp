@@ -78,6 +78,8 @@ private slots:
     void randomEditsMatchAModel();
     void keysMoveByClustersAndLines_data();
     void keysMoveByClustersAndLines();
+    void caretKeyBringsTheCaretBack_data();
+    void caretKeyBringsTheCaretBack();
     void enterTakesTheNearestBreakStyle_data();
     void enterTakesTheNearestBreakStyle();
     void undoAndRedoKeys();
@@ -375,6 +377,40 @@ void tst_TextBox::keysMoveByClustersAndLines()
     QCOMPARE(box->text(), text);
 }
 
+void tst_TextBox::caretKeyBringsTheCaretBack_data()
+{
+    QTest::addColumn<bool>("atEnd"); // the caret at the text's end, the view at its top
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("ctrl home at the start")
+        << false << int(Qt::Key_Home) << int(Qt::ControlModifier);
+    QTest::newRow("home at the start") << false << int(Qt::Key_Home) << int(Qt::NoModifier);
+    QTest::newRow("left at the start") << false << int(Qt::Key_Left) << int(Qt::NoModifier);
+    QTest::newRow("ctrl end at the end") << true << int(Qt::Key_End) << int(Qt::ControlModifier);
+    QTest::newRow("right at the end") << true << int(Qt::Key_Right) << int(Qt::NoModifier);
+}
+
+void tst_TextBox::caretKeyBringsTheCaretBack()
+{
+    // The view scrolled away from the caret (the scroll bar dragged): a key that leaves the
+    // caret where it is still brings it into view, as a move does.
+    QFETCH(bool, atEnd);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const QString text = u"line\n"_qs.repeated(200);
+    TextBox *box = show(text, QSize(300, 100));
+    box->wrapAll();
+    QScrollBar *bar = box->verticalScrollBar();
+    box->setCursorPosition(atEnd ? text.size() : 0);
+    bar->setValue(atEnd ? 0 : bar->maximum());
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(box->cursorPosition(), atEnd ? text.size() : 0);
+    const QRect caret = box->caretRect();
+    QVERIFY(!caret.isEmpty());
+    QVERIFY(caret.top() >= 0 && caret.bottom() < box->viewport()->height());
+}
+
 void tst_TextBox::enterTakesTheNearestBreakStyle_data()
 {
     QTest::addColumn<QString>("text");
@@ -663,6 +699,16 @@ void tst_TextBox::inputMethodComposesAndSeesAWindow()
     QInputMethodEvent preedit(u"ka"_qs, {});
     QApplication::sendEvent(box, &preedit);
     QCOMPARE(box->text(), text); // a preedit is not text yet
+    // The composition drawn as the input method asks (underlined), the text unchanged.
+    const QImage plain = box->viewport()->grab().toImage();
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QInputMethodEvent underlined(
+        u"ka"_qs,
+        {{QInputMethodEvent::TextFormat, 0, 2, QVariant::fromValue<QTextFormat>(underline)}});
+    QApplication::sendEvent(box, &underlined);
+    QCOMPARE(box->text(), text);
+    QVERIFY(box->viewport()->grab().toImage() != plain);
     QInputMethodEvent commit;
     commit.setCommitString(u"\u304b"_qs);
     QApplication::sendEvent(box, &commit);

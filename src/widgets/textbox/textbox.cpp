@@ -86,6 +86,7 @@ void TextBox::setText(const QString &text)
     m_text.reset(text);
     m_anchor = m_position = 0;
     m_preedit.clear();
+    m_preeditFormats.clear();
     m_topStart = 0;
     m_paragraph = {};
     {
@@ -221,8 +222,14 @@ const TextBox::Laid &TextBox::laidOut(int line)
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
     laid.layout->setTextOption(option);
-    if (!m_preedit.isEmpty() && caretLine() == line)
-        laid.layout->setPreeditArea(int(m_position - laid.start), m_preedit);
+    if (!m_preedit.isEmpty() && caretLine() == line) {
+        const int at = int(m_position - laid.start);
+        laid.layout->setPreeditArea(at, m_preedit);
+        QList<QTextLayout::FormatRange> formats = m_preeditFormats;
+        for (QTextLayout::FormatRange &range : formats)
+            range.start += at;
+        laid.layout->setFormats(formats);
+    }
     laid.layout->setCacheEnabled(true);
     laid.layout->beginLayout();
     QTextLine textLine = laid.layout->createLine();
@@ -402,8 +409,12 @@ void TextBox::select(qsizetype anchor, qsizetype position, bool scroll)
 {
     anchor = Caret::snap(m_text, anchor);
     position = Caret::snap(m_text, position);
-    if (anchor == m_anchor && position == m_position)
+    if (anchor == m_anchor && position == m_position) {
+        // A key that leaves the caret where it is still brings it back into view.
+        if (scroll)
+            ensureVisible(position);
         return;
+    }
     // What changes on screen: the lines from the first to the last of the old and new ends.
     const qsizetype from = qMin(qMin(anchor, position), qMin(m_anchor, m_position));
     const qsizetype to = qMax(qMax(anchor, position), qMax(m_anchor, m_position));
@@ -1086,9 +1097,15 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
     }
     m_preedit = event->preeditString();
     m_preeditCursor = int(m_preedit.size());
+    m_preeditFormats.clear();
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
+        if (attribute.type == QInputMethodEvent::Cursor) {
             m_preeditCursor = attribute.start;
+        } else if (attribute.type == QInputMethodEvent::TextFormat && attribute.length > 0) {
+            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+            if (format.isValid())
+                m_preeditFormats.append({attribute.start, attribute.length, format});
+        }
     }
     forgetLayouts();
     viewport()->update();

@@ -6,12 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QHash>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
-
-class QTextLayout;
 
 /// A multi-line text box that holds its text exactly (UTF-16 code units, never converted)
 /// and costs the same at any size or shape: the text is kept as pieces over the string it
@@ -175,6 +174,9 @@ private:
     qreal m_preferredX = -1;
     QString m_preedit;
     int m_preeditCursor = 0;
+    /// How the input method wants its composition drawn (underlined, mostly), in the
+    /// preedit's own positions.
+    QList<QTextLayout::FormatRange> m_preeditFormats;
     QTimer m_idleWrap;
     QBasicTimer m_blink;
     bool m_caretOn = true;
