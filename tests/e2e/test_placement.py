@@ -1,9 +1,9 @@
 """Where the windows sit and what the window manager may do with them, under six window
 managers (WINDOW_MANAGERS below says how each differs): every centred window centred with its
 frame to the pixel; every window above another application's active window; the confirmation
-immovable; the confirmation and the viewer out of the task bar; the fixed-size main window
-keeping its size when asked to fill the screen; Qt's idea of the main window's place; the
-viewer's opening size, its Window menu, Enlarge and Default.
+immovable; the confirmation and the viewer out of the task bar; the fixed-size main window,
+help window and about box keeping their size when asked to fill the screen; Qt's idea of the
+main window's place; the viewer's opening size, its Window menu, Enlarge and Default.
 
 Run with window manager names after the two usual arguments to try only those."""
 
@@ -97,6 +97,19 @@ def stacked_above(s, upper, lower):
         d.close()
 
 
+def keeps_size(s, wid, what):
+    """Asks the window manager to fill the screen with a fixed-size window, and to maximise
+    it, and checks that each time the window comes back to its place and size."""
+    before = s.geometry(wid)
+    for request in ("add,fullscreen", "add,maximized_vert,maximized_horz"):
+        subprocess.run(["wmctrl", "-i", "-r", str(wid), "-b", request], env=s.env,
+                       check=True)
+        time.sleep(0.5)
+        harness.wait_until(lambda: s.geometry(wid) == before, timeout=5,
+                           what="%s back at %s (%s)" % (what, before, s.geometry(wid)))
+        check(True, "%s: %s leaves %s at its place and size" % (s.wm, request, what))
+
+
 def session(wm):
     with harness.Session(binary, artifacts, wm=wm, env=bus) as s:
         try:
@@ -153,11 +166,13 @@ def run(s, wm):
     help_window = s.find_window(HELP)
     centred_with_frame(s, help_window, "the help window")
     above_other(help_window, "the help window")
+    keeps_size(s, help_window, "the help window")
     s.screenshot("%s-help" % wm)
     from_main("alt+h", "a")
     about = s.find_window("About Stashbay")
     centred_with_frame(s, about, "the about box")
     above_other(about, "the about box")
+    keeps_size(s, about, "the about box")
     s.key("Escape")
     s.gone("About Stashbay")
 
@@ -237,16 +252,7 @@ def run(s, wm):
     s.key("alt+f", "c")
     harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the viewer to close")
 
-    # A request to fill the screen leaves the fixed-size main window as it was.
-    before = s.geometry(main)
-    for request in ("add,fullscreen", "add,maximized_vert,maximized_horz"):
-        subprocess.run(["wmctrl", "-i", "-r", str(main), "-b", request], env=s.env,
-                       check=True)
-        time.sleep(0.5)
-        harness.wait_until(lambda: s.geometry(main) == before, timeout=5,
-                           what="the main window back at %s (%s)"
-                           % (before, s.geometry(main)))
-        check(True, "%s: %s leaves the main window at its place and size" % (wm, request))
+    keeps_size(s, main, "the main window")
 
 
 wanted = arguments[2:] or list(WINDOW_MANAGERS)
