@@ -36,7 +36,20 @@
 
 namespace {
 
-/// Waits until `widget` has been painted once more.
+/// Nanoseconds on the one clock of the paint times.
+qint64 nowNs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.nsecsElapsed();
+}
+
+/// Waits until `widget` has been painted once more, and tells when that paint ended: not
+/// when the turn of the event loop that ran it returns, which goes on with other work (such
+/// as the text box's lines found in idle time) after the paint has gone out.
 class PaintWatch final : public QObject
 {
 public:
@@ -51,17 +64,27 @@ public:
         while (!m_painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    /// From `startNs` (of nowNs()) to the end of the last paint.
+    double msFrom(qint64 startNs) const { return double(m_paintEndNs - startNs) / 1e6; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            m_painted = true;
-        return false;
+        if (watched != m_widget || event->type() != QEvent::Paint || m_inPaint)
+            return false;
+        // The paint delivered from here, once, so that its end can be timed.
+        m_inPaint = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inPaint = false;
+        m_paintEndNs = nowNs();
+        m_painted = true;
+        return true;
     }
 
 private:
     QWidget *m_widget;
+    bool m_inPaint = false;
+    qint64 m_paintEndNs = 0;
     bool m_painted = false;
 };
 
@@ -145,13 +168,12 @@ double timedKeys(PaintWatch &watch, QWidget *target, int key, Qt::KeyboardModifi
                  const QString &text, int count)
 {
     std::vector<double> each;
-    QElapsedTimer clock;
     for (int i = 0; i < count; ++i) {
         watch.arm();
-        clock.start();
+        const qint64 start = nowNs();
         sendKey(target, key, modifiers, text);
         watch.wait();
-        each.push_back(msSince(clock));
+        each.push_back(watch.msFrom(start));
     }
     return median(each);
 }
@@ -180,12 +202,11 @@ Figures measure(const std::function<Editor()> &open, int keys)
     Figures figures;
     QCoreApplication::processEvents();
     const double heapBefore = heapBytes();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = nowNs();
     Editor editor = open();
     PaintWatch watch(editor.paints);
     watch.wait();
-    figures.openMs = msSince(clock);
+    figures.openMs = watch.msFrom(start);
     editor.settle();
     figures.memoryBytes = heapBytes() - heapBefore;
 
@@ -367,12 +388,12 @@ int main(int argc, char *argv[])
                 PaintWatch watch(editor.paints);
                 watch.wait();
                 watch.arm();
-                clock.restart();
+                const qint64 start = nowNs();
                 sendKey(editor.keys, Qt::Key_End, Qt::ControlModifier);
                 watch.wait();
-                endMs = msSince(clock);
+                endMs = watch.msFrom(start);
                 // Typing and moving there at once, while the lines above are still being
-                // found in idle time: a key may wait for one slice of that.
+                // found in idle time.
                 endKeyMs = timedKeys(watch, editor.keys, Qt::Key_X, Qt::NoModifier, u"x"_qs, keys);
                 endMoveMs = timedKeys(watch, editor.keys, Qt::Key_Left, Qt::NoModifier, {}, keys);
                 endShiftMs
@@ -387,11 +408,11 @@ int main(int argc, char *argv[])
                 watch.wait();
                 watch.arm();
                 QScrollBar *bar = box->verticalScrollBar();
-                clock.restart();
+                const qint64 start = nowNs();
                 bar->setSliderDown(true);
                 bar->setSliderPosition(bar->maximum());
                 watch.wait();
-                dragMs = msSince(clock);
+                dragMs = watch.msFrom(start);
                 bar->setSliderDown(false);
             }
             std::printf("%-28s Ctrl+End %.1f ms (x%.2f of one full wrap), scroll-bar drag to the "
