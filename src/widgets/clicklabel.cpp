@@ -2,6 +2,7 @@
 
 #include "clickable.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -13,6 +14,15 @@ ClickLabel::ClickLabel(const QString &text, QWidget *parent)
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::TabFocus);
     installClickAccessibility();
+}
+
+// QLabel makes the text document of a label that takes the focus when it is polished, as
+// the window is first shown; this label draws, measures and reads its text without one.
+bool ClickLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        return QFrame::event(event);
+    return QLabel::event(event);
 }
 
 // As QLabel draws a plain text: in the contents less the margin and indent, aligned, wrapped

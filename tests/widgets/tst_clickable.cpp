@@ -3,9 +3,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -20,6 +22,7 @@ private slots:
     void screenReaderPresses();
     void screenReaderReadsPreviewAndName();
     void labelIsReadByItsCaptionUnlessNamed();
+    void labelLaysOutNoTextDocument();
     void noClickWhileAModalWindowIsOpen_data();
     void noClickWhileAModalWindowIsOpen();
 };
@@ -104,6 +107,29 @@ void tst_Clickable::labelIsReadByItsCaptionUnlessNamed()
     QCOMPARE(iface->text(QAccessible::Name), u"Using Stashbay"_qs);
     link.setAccessibleName(u"Name entry 4"_qs);
     QCOMPARE(iface->text(QAccessible::Name), u"Name entry 4"_qs);
+}
+
+void tst_Clickable::labelLaysOutNoTextDocument()
+{
+    // QLabel lays out the text of a label that takes the focus as a rich text document,
+    // made when the label is first shown; this label draws its plain text itself. Shown,
+    // focused, given a face and a new text, it makes none.
+    QWidget window;
+    auto *label = new ClickLabel(u"^"_qs, &window);
+    auto *other = new ClickLabel(u"Using Stashbay"_qs, &window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    label->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(label, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), other);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QTest::mouseClick(label, Qt::LeftButton);
+    label->repaint();
+    QCOMPARE(label->sizeHint(), QFontMetrics(bold).size(0, u"^"_qs));
+    QCOMPARE(window.findChildren<QTextDocument *>().size(), 0);
 }
 
 void tst_Clickable::noClickWhileAModalWindowIsOpen_data()
