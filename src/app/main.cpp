@@ -1,5 +1,6 @@
 #include "clipboardholder.h"
 #include "commandline.h"
+#include "fontsahead.h"
 #include "hardening.h"
 #include "main/frmstashbay.h"
 #include "platform/art.h"
@@ -37,6 +38,8 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     if (!Hardening::displayUsable(argc, argv))
         return 1;
+    // The font configuration is read while Qt connects to the display and sets up.
+    std::jthread fonts = readFontConfigAhead();
     QApplication app(argc, argv);
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls
@@ -45,6 +48,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Art::appIcon());
     QApplication::setStyle(new StartStyle(QApplication::style()));
 
+    if (fonts.joinable())
+        fonts.join();
     // The slots live for the whole run, in memory only; the windows show them.
     Slots model;
     const auto platform = Platform::create();
