@@ -1,7 +1,6 @@
 """The help window and the about box as a user meets them: one help window however often it
 is chosen, its pages and Back, its life after the main window, and the about box."""
 
-import os
 import subprocess
 import sys
 import time

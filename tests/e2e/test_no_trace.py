@@ -35,7 +35,7 @@ import sys
 import time
 
 import harness
-from harness import check, fail
+from harness import check
 
 MARKER = "stashbay-marker-7f3a9c"
 NAME_MARKER = "stashbay-name-51d2e8"
@@ -208,7 +208,7 @@ def main():
 
         # Name the slot with a second marker, then show the name as the tooltip.
         click(s, s.slot_point(1, "name"))
-        naming = s.find_window("Select Entry Caption")
+        s.find_window("Select Entry Caption")
         s.key("Tab", "Tab")  # Cancel has the focus; then OK; then the text box
         s.type(NAME_MARKER)
         s.key("shift+Tab", "space")

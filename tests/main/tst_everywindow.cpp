@@ -5,6 +5,7 @@
 
 #include "fakeplatform.h"
 #include "modal.h"
+#include "windowtest.h"
 
 #include "help/frmabout.h"
 #include "help/frmhelp.h"
@@ -149,12 +150,17 @@ QList<Captioned> captionedControls(QWidget *window)
 
 } // namespace
 
-class tst_EveryWindow : public QObject
+class tst_EveryWindow : public WindowTest
 {
     Q_OBJECT
+public:
+    tst_EveryWindow()
+        : WindowTest(Open::Nothing)
+    {
+    }
+
 private slots:
     void init();
-    void cleanup();
 
     void tabOrderAndKeys_data();
     void tabOrderAndKeys();
@@ -163,23 +169,12 @@ private slots:
     void enterInTheNameBoxPressesNothing();
     void accessibleNameContainsTheCaption_data();
     void accessibleNameContainsTheCaption();
-
-private:
-    FakePlatform m_platform;
-    std::unique_ptr<Slots> m_slots;
 };
 
 void tst_EveryWindow::init()
 {
-    m_slots = std::make_unique<Slots>();
+    WindowTest::init();
     m_slots->store(3, u"some text"_qs);
-    m_platform.messages.clear();
-}
-
-void tst_EveryWindow::cleanup()
-{
-    m_slots.reset();
-    QCOMPARE(visibleTopLevelCount(), 0);
 }
 
 void tst_EveryWindow::tabOrderAndKeys_data()
@@ -224,7 +219,7 @@ void tst_EveryWindow::tabOrderAndKeys()
     QFETCH(QString, window);
     QFETCH(QStringList, order);
     QFETCH(QStringList, pressed);
-    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, m_platform);
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
@@ -265,7 +260,7 @@ void tst_EveryWindow::escape()
 {
     QFETCH(QString, window);
     QFETCH(bool, closes);
-    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, m_platform);
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -277,7 +272,7 @@ void tst_EveryWindow::enterInTheNameBoxPressesNothing()
     // Neither button is the naming dialog's default: Enter where no button has the focus
     // presses none, and the slot keeps its name.
     m_slots->setName(3, u"Kept"_qs);
-    FrmNameEntry naming(*m_slots, m_platform, 3);
+    FrmNameEntry naming(*m_slots, *m_platform, 3);
     naming.show();
     QVERIFY(QTest::qWaitForWindowActive(&naming));
     auto *box = naming.findChild<QWidget *>(u"TxtEntryName"_qs);
@@ -305,7 +300,7 @@ void tst_EveryWindow::accessibleNameContainsTheCaption()
 {
     QFETCH(QString, window);
     QFETCH(int, atLeast);
-    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, m_platform);
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QList<Captioned> controls = captionedControls(w.get());

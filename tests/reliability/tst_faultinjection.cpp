@@ -3,6 +3,7 @@
 #include "windowtest.h"
 
 #include "main/frmstashbay.h"
+#include "main/frmwarn1.h"
 #include "slots/slots.h"
 #include "widgets/textbox/textbox.h"
 
@@ -183,8 +184,7 @@ void tst_FaultInjection::mainWindowOperation()
         if (operation == u"store") {
             if (!m_slots->text(slot).isEmpty()) {
                 onNextModal([&](QWidget *confirm) {
-                    auto *yes = confirm->findChild<QAbstractButton *>(
-                        slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot));
+                    auto *yes = confirm->findChild<QAbstractButton *>(FrmWarn1::yesName(slot));
                     QVERIFY(yes);
                     yes->click();
                     // A failed Yes leaves the dialog open: Abort it.
