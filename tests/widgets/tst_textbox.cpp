@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,7 @@ private slots:
     void endOfAHugeLineShowsAtTheBarsEnd_data();
     void endOfAHugeLineShowsAtTheBarsEnd();
     void inputMethodComposesAndSeesAWindow();
+    void clickEndsTheComposition();
     void accessibleTextIsReadInBoundedPieces();
 
 private:
@@ -719,6 +721,30 @@ void tst_TextBox::inputMethodComposesAndSeesAWindow()
     const int at = box->inputMethodQuery(Qt::ImCursorPosition).toInt();
     QCOMPARE(around.mid(at - 1, 1), u"\u304b"_qs);
     QVERIFY(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+}
+
+void tst_TextBox::clickEndsTheComposition()
+{
+    // A click elsewhere while the input method composes ends the composition: nothing of it
+    // stays drawn, where it was or at the caret, and the text is as it was.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a caret that does not blink between the pictures
+    const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    const QString text = u"first line\nsecond line\nthird line"_qs;
+    TextBox *box = show(text);
+    box->setCursorPosition(5);
+    QInputMethodEvent preedit(u"kakaka"_qs, {});
+    QApplication::sendEvent(box, &preedit);
+    box->viewport()->repaint(); // the composition shown
+    const int height = box->fontMetrics().height();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * height + height / 2));
+    QCOMPARE(box->text(), text);
+    QVERIFY(box->cursorPosition() > 20);
+    const QImage afterClick = box->viewport()->grab().toImage();
+    QInputMethodEvent none; // what an input method sends to end a composition
+    QApplication::sendEvent(box, &none);
+    QCOMPARE(box->viewport()->grab().toImage(), afterClick);
+    QCOMPARE(box->text(), text);
 }
 
 void tst_TextBox::accessibleTextIsReadInBoundedPieces()

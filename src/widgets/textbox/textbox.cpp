@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -866,8 +867,25 @@ void TextBox::changeEvent(QEvent *event)
         viewport()->update();
 }
 
+void TextBox::endComposition()
+{
+    if (m_preedit.isEmpty())
+        return;
+    // The input method commits what it has composed, where the caret still is; one that does
+    // not, or none, leaves the composition dropped.
+    QGuiApplication::inputMethod()->commit();
+    if (m_preedit.isEmpty())
+        return;
+    m_preedit.clear();
+    m_preeditFormats.clear();
+    forgetLayouts();
+    viewport()->update();
+}
+
 void TextBox::mousePressEvent(QMouseEvent *event)
 {
+    // A click ends a composition, as in other text boxes.
+    endComposition();
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;

@@ -146,6 +146,8 @@ private:
     /// its first strong character gives it, so that all of its lines share it.
     bool paragraphIsRightToLeft(qsizetype lineStart);
     void restartBlink();
+    /// Ends the input method's composition, if one is under way.
+    void endComposition();
     void notifySelection();
     void startDrag();
     qsizetype dropPosition(const QPoint &point);
