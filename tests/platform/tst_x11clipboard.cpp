@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -16,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -325,6 +329,8 @@ private slots:
     void ownEmptyTextOffersNothing();
     void ownTextIsServedExactly_data();
     void ownTextIsServedExactly();
+    void copyWithoutRoomForItsEncodingFailsAtOnce();
+    void ownLargeTextOffersTextWithoutBeingMadeAgain();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -646,6 +652,97 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+/// Lowers the soft limit of this process's address space to what it uses now and `room`
+/// more, for as long as it lives.
+class AddressSpaceLeft
+{
+public:
+    explicit AddressSpaceLeft(rlim_t room)
+    {
+        QFile statm(u"/proc/self/statm"_qs);
+        const rlim_t used = statm.open(QIODevice::ReadOnly)
+            ? statm.readAll().split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE)
+            : 0;
+        rlimit tight {};
+        m_set = used && ::getrlimit(RLIMIT_AS, &m_saved) == 0;
+        tight = m_saved;
+        tight.rlim_cur = used + room;
+        m_set = m_set && ::setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    ~AddressSpaceLeft() { restore(); }
+    AddressSpaceLeft(const AddressSpaceLeft &) = delete;
+    AddressSpaceLeft &operator=(const AddressSpaceLeft &) = delete;
+
+    bool isSet() const { return m_set; }
+    void restore()
+    {
+        if (std::exchange(m_set, false))
+            ::setrlimit(RLIMIT_AS, &m_saved);
+    }
+
+private:
+    rlimit m_saved {};
+    bool m_set = false;
+};
+
+} // namespace
+
+// The text is encoded as it is served, after the copy has returned: without room for the
+// whole of its UTF-8, the copy must fail there and then, not leave the clipboard empty later
+// without a word.
+void tst_X11Clipboard::copyWithoutRoomForItsEncodingFailsAtOnce()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps an address space of its own");
+#endif
+    X11Clipboard ours;
+    ours.setText(u"before"_qs);
+    // 40 Mi characters of three UTF-8 bytes each: 120 MiB, where 64 MiB are left.
+    const QString text = QString(u"\u4e2d"_qs).repeated(40 << 20);
+    AddressSpaceLeft left(rlim_t(64) << 20);
+    QVERIFY(left.isSet());
+    std::optional<ClipboardError::Kind> failure;
+    try {
+        ours.setText(text);
+    } catch (const ClipboardError &error) {
+        failure = error.kind();
+    }
+    QThread::msleep(500); // where the copy went on, its encoding runs out of memory meanwhile
+    left.restore();
+    QVERIFY2(failure, "the copy returned as if done");
+    QCOMPARE(*failure, ClipboardError::OutOfMemory);
+    // The clipboard holds what it held, for us and for another program.
+    QCOMPARE(ours.text(), u"before"_qs);
+    X11Clipboard theirs;
+    QCOMPARE(theirs.text(), u"before"_qs);
+}
+
+// Whether the program's own text is there to paste (the viewer's Edit menu asks) is known
+// without making the text again from its UTF-8: that would cost its size in memory, and fail
+// where there is none.
+void tst_X11Clipboard::ownLargeTextOffersTextWithoutBeingMadeAgain()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps an address space of its own");
+#endif
+    X11Clipboard ours;
+    ours.setText(QString(u"\u4e2d"_qs).repeated(40 << 20)); // 80 MiB as UTF-16
+    QThread::msleep(1000); // encoded by now, and the text itself let go
+    AddressSpaceLeft left(rlim_t(32) << 20);
+    QVERIFY(left.isSet());
+    std::optional<bool> offered;
+    try {
+        offered = ours.hasText();
+    } catch (const std::exception &) {
+    }
+    left.restore();
+    QVERIFY2(offered, "asking failed");
+    QVERIFY(*offered);
+    ours.clear();
+}
 
 int main(int argc, char *argv[])
 {

@@ -37,10 +37,11 @@ QString X11Clipboard::text()
 
 bool X11Clipboard::hasText()
 {
-    // Our own empty text, put there by copying an empty slot, offers nothing to paste.
+    // Our own empty text, put there by copying an empty slot, offers nothing to paste. A
+    // large one is not made again only to be asked this.
     if (m_owner) {
-        if (std::optional<QString> mine = m_owner->text())
-            return !mine->isEmpty();
+        if (std::optional<bool> mine = m_owner->hasText())
+            return *mine;
     }
     bool offered = false;
     readFromOwner(

@@ -252,6 +252,16 @@ public:
         return text.isNull() ? u""_qs : text;
     }
 
+    std::optional<bool> hasText()
+    {
+        if (!owns())
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        return !m_ownSource.isEmpty()
+            || std::any_of(m_ownSegments.cbegin(), m_ownSegments.cend(),
+                           [](const QByteArray &segment) { return !segment.isEmpty(); });
+    }
+
     bool saveToManager() { return command(Command::Save); }
 
     bool waitUntilLost(std::optional<std::chrono::milliseconds> timeout)
@@ -916,6 +926,13 @@ X11ClipboardOwner::~X11ClipboardOwner() = default;
 
 void X11ClipboardOwner::own(const QString &text)
 {
+    // The worker encodes the text while it serves it, after this returns, where a lack of
+    // memory could only empty the clipboard without a word. So the room for its UTF-8 at
+    // worst, three bytes a code unit, is asked for here first: never written to, it costs no
+    // memory, and without it the copy fails now (std::bad_alloc), the clipboard as it was.
+    {
+        const QByteArray room(3 * text.size(), Qt::Uninitialized);
+    }
     m_worker->own(text, {});
 }
 
@@ -937,6 +954,11 @@ bool X11ClipboardOwner::owns()
 std::optional<QString> X11ClipboardOwner::text()
 {
     return m_worker->text();
+}
+
+std::optional<bool> X11ClipboardOwner::hasText()
+{
+    return m_worker->hasText();
 }
 
 bool X11ClipboardOwner::saveToManager()

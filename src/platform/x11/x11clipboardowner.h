@@ -26,7 +26,8 @@ public:
     X11ClipboardOwner &operator=(const X11ClipboardOwner &) = delete;
 
     /// Takes the clipboard with `text`, which is encoded while it is served. Throws
-    /// ClipboardError when the server refuses.
+    /// ClipboardError when the server refuses, std::bad_alloc when there is no room for the
+    /// text's UTF-8.
     void own(const QString &text);
     /// Takes the clipboard with a text already in UTF-8.
     void own(QByteArray utf8);
@@ -36,6 +37,9 @@ public:
     bool owns();
     /// The text while the program owns the clipboard; nothing otherwise.
     std::optional<QString> text();
+    /// Whether that text has any characters, asked without making it; nothing when the
+    /// program does not own the clipboard.
+    std::optional<bool> hasText();
 
     /// At the program's end, hands the text to a clipboard manager, if one runs, and waits
     /// for it to have taken it; false when none runs or it did not answer in time.
