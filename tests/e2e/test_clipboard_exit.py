@@ -42,6 +42,25 @@ def copy_slot(s, slot, data):
                        what="the program's targets")
 
 
+def reading_begins(reader):
+    """Another program asks for the clipboard's text and takes its first piece of a transfer
+    in pieces; the piece, or None when no such transfer began."""
+    w = reader.windows[0]
+    if reader.ask(w, "UTF8_STRING") != xclients.PROPERTY or reader.take(w)[0] != "INCR":
+        return None
+    return bytes(reader.next_piece(w) or b"") or None
+
+
+def read_on(reader, first):
+    """The rest of that transfer, after `first`; the whole text read."""
+    parts = [first]
+    while True:
+        piece = reader.next_piece(reader.windows[0])
+        if not piece:
+            return b"".join(parts)
+        parts.append(bytes(piece))
+
+
 def exit_program(s):
     main = s.find_window("Stashbay")
     s.xdotool("windowactivate", "--sync", main)
@@ -79,10 +98,24 @@ def without_manager(binary, artifacts):
 
     with harness.Session(binary, artifacts, wm=True) as s:
         s.start()
-        s.find_window("Stashbay")
+        main = s.find_window("Stashbay")
         big = big_text()
         copy_slot(s, 1, big)
-        exit_program(s)
+        # A program in the middle of reading the text at Exit goes on reading it; another
+        # that stalls in the middle holds up the end no longer than its transfer's deadline.
+        reader, stalled = xclients.Client(s.display), xclients.Client(s.display)
+        began = reading_begins(reader)
+        check(reading_begins(stalled) is not None, "a second reader begins, then stalls")
+        s.xdotool("windowactivate", "--sync", main)
+        started = time.monotonic()
+        s.key("alt+f", "e")
+        time.sleep(0.5)
+        check(began and read_on(reader, began) == big,
+              "no manager, %.1f MB: a program reading it at Exit gets all of it" % (len(big) / 1e6))
+        status = s.wait_exit(30)
+        took = time.monotonic() - started
+        check(status == 0 and took < 5, "and the program ends once the stalled one's transfer "
+              "is dropped (%.2f s)" % took)
         back = s.clip_get(timeout=60)
         check(back == big, "no manager, %.1f MB: read back exactly (%d bytes)"
               % (len(big) / 1e6, len(back or b"")))
@@ -91,6 +124,16 @@ def without_manager(binary, artifacts):
         display = s.display
         holder = s.holder_pids()
         check(len(holder) == 1, "its holder runs")
+        # The same for a program reading from the holder when another takes the clipboard.
+        began = reading_begins(reader)
+        s.clip_set(b"taken by another program")
+        check(began and read_on(reader, began) == big,
+              "a program reading from the holder when another takes the clipboard gets all of it")
+        harness.wait_until(lambda: not s.holder_pids(), timeout=5,
+                           what="the holder to end after that transfer")
+        check(True, "and the holder ends")
+        reader.close()
+        stalled.close()
     # The session's X server is gone now.
     harness.wait_until(lambda: not os.path.exists("/proc/%d" % holder[0])
                        or open("/proc/%d/stat" % holder[0]).read().split()[2] == "Z",

@@ -82,12 +82,14 @@ void X11Clipboard::keepAfterExit()
 {
     // Never throws: the program is ending, and the text is all that may be lost.
     try {
-        const std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt;
-        if (!mine || m_owner->saveToManager())
+        if (!m_owner)
             return;
+        const std::optional<QString> mine = m_owner->text();
         // No clipboard manager took it: a process of our own keeps serving it.
-        if (startClipboardHolder(*mine))
+        if (mine && !m_owner->saveToManager() && startClipboardHolder(*mine))
             m_owner->waitUntilLost(std::chrono::seconds(5));
+        // A program still reading the text gets all of it, unless it stalls.
+        m_owner->waitForTransfers(kTransfersAtEnd);
     } catch (...) {
     }
 }

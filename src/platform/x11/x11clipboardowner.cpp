@@ -264,6 +264,12 @@ public:
 
     bool saveToManager() { return command(Command::Save); }
 
+    bool waitForTransfers(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return m_underWay == 0 || m_gone; });
+    }
+
     bool waitUntilLost(std::optional<std::chrono::milliseconds> timeout)
     {
         std::unique_lock lock(m_mutex);
@@ -416,6 +422,13 @@ private:
             expire();
             xcb_flush(m_c);
             giveBackMemory();
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_underWay != m_transfers.size()) {
+                    m_underWay = m_transfers.size();
+                    m_changed.notify_all();
+                }
+            }
             if (!m_backlog.empty())
                 continue;
             // A round trip above (taking or emptying the clipboard, asking for its owner) may
@@ -915,6 +928,7 @@ private:
     QList<QByteArray> m_ownSegments;
     bool m_owned = false;
     bool m_gone = false;
+    std::size_t m_underWay = 0; ///< transfers in pieces not yet ended
 };
 
 X11ClipboardOwner::X11ClipboardOwner(std::chrono::milliseconds patience)
@@ -974,6 +988,11 @@ void X11ClipboardOwner::waitUntilLost()
 bool X11ClipboardOwner::waitUntilLost(std::chrono::milliseconds timeout)
 {
     return m_worker->waitUntilLost(timeout);
+}
+
+bool X11ClipboardOwner::waitForTransfers(std::chrono::milliseconds timeout)
+{
+    return m_worker->waitForTransfers(timeout);
 }
 
 namespace {
@@ -1073,6 +1092,8 @@ int holdClipboardText()
         X11ClipboardOwner owner;
         owner.own(std::move(text));
         owner.waitUntilLost();
+        // A program still reading the text when another took the clipboard gets all of it.
+        owner.waitForTransfers(kTransfersAtEnd);
     } catch (const std::exception &) { // no X server, or not enough memory
         return 1;
     }

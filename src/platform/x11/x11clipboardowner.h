@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+/// How long the program and its holder wait at their end for transfers still under way.
+inline constexpr std::chrono::seconds kTransfersAtEnd(5);
+
 /// The program's own text on the X11 clipboard. It owns CLIPBOARD on an X connection of its
 /// own and answers other programs from a worker thread, so that a requestor that stalls,
 /// floods or dies never holds up the windows. The text is kept once, as UTF-8, while the
@@ -48,6 +51,10 @@ public:
     void waitUntilLost();
     /// Waits until another program takes the clipboard, up to `timeout`; true if it did.
     bool waitUntilLost(std::chrono::milliseconds timeout);
+    /// Waits until every transfer in pieces has ended, up to `timeout`; true if they have. A
+    /// transfer ends when its requestor has the whole text, or has taken no piece for the
+    /// patience.
+    bool waitForTransfers(std::chrono::milliseconds timeout);
 
 private:
     class Worker;
