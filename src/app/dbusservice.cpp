@@ -381,14 +381,7 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 
 void DBusService::Show()
 {
-    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
-    m_window.show();
-    m_window.raise();
-    m_window.activateWindow();
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    m_window.bringToFront();
 }
 
 void offerToSession(FrmStashbay &window, Slots &model)

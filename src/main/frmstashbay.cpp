@@ -18,6 +18,7 @@
 #include "widgets/entryfield.h"
 #include "widgets/windowdesign.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -399,6 +400,14 @@ void FrmStashbay::nameSlot(int slot)
     }
     FrmNameEntry naming(m_slots, m_platform, slot, this);
     naming.exec();
+}
+
+void FrmStashbay::bringToFront()
+{
+    m_platform.bringToFront(this);
+    // A dialog open over the window takes the focus, as it would from a click on the window.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        m_platform.bringToFront(modal);
 }
 
 void FrmStashbay::showHelp()

@@ -39,6 +39,10 @@ public:
     void viewSlot(int slot);
     void nameSlot(int slot);
 
+    /// Brings the window, and the dialog open over it if any, to the front, as the user
+    /// asked from outside the program.
+    void bringToFront();
+
     void showHelp();
     void showAbout();
 

@@ -61,6 +61,14 @@ QEvent::Type Platform::frameChangedEvent()
     return type;
 }
 
+void Platform::bringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
     const QMessageBox::Icon icon

@@ -62,6 +62,11 @@ public:
     virtual void watchFrame(QWidget *window);
     static QEvent::Type frameChangedEvent();
 
+    /// Restores `window` when minimised, raises it and gives it the focus, asked by the user
+    /// from outside the program (a command bound to a key). The window manager is told that
+    /// the user asked, so that its focus-stealing prevention lets the request through.
+    virtual void bringToFront(QWidget *window);
+
     /// A modal message box with an OK button. An empty title shows the application's title.
     virtual void msgBox(const QString &prompt, MsgStyle style = MsgStyle::Ok,
                         const QString &title = {});

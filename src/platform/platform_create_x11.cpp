@@ -43,6 +43,12 @@ public:
         return Platform::frameMargins(window);
     }
 
+    void bringToFront(QWidget *window) override
+    {
+        Platform::bringToFront(window);
+        X11Windows::activate(window);
+    }
+
     void watchFrame(QWidget *window) override
     {
         X11Windows::watchFrame(window, frameChangedEvent());

@@ -6,7 +6,9 @@ use and its message for a clipboard that does not answer), the trimmed copy that
 button runs, the slot's text byte for byte, to several readers at once and while another
 one waits for its reader; with no memory left for a large text, an error and the program
 running on. No Stashbay running: status 2. The interface answers as
-dist/org.stashbay.Stashbay.xml describes it.
+dist/org.stashbay.Stashbay.xml describes it. `show` brings the window back and gives it the
+focus after the user has clicked in another program, under window managers that guard the
+focus against programs (mutter) as under those that do not.
 """
 
 import os
@@ -34,8 +36,54 @@ def methods(xml_text):
     return {}
 
 
+def show_after_a_click_elsewhere(binary, artifacts):
+    """`show` from a key binding, while the user works in another program: the window, behind
+    that program or minimised, comes to the front with the focus. mutter refuses a program's
+    own request that carries the time of the last event it saw, older than the user's click
+    elsewhere, and only marks the window as wanting attention."""
+    for wm in ("mutter", "kwin_x11", "xfwm4", "openbox"):
+        with harness.Session(binary, artifacts, wm=wm, bus=True) as s:
+            s.start()
+            main_wid = s.find_window("Stashbay")
+            harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                               what="the program to answer on the bus")
+            other = subprocess.Popen(["xmessage", "-title", "Another application",
+                                      "-geometry", "300x200+700+100", "another application"],
+                                     env=s.env, stderr=subprocess.DEVNULL)
+            s._owners.append(other)
+            other_wid = s.find_window("Another application")
+
+            def title_bar():
+                """A point on the other program's title bar, which the window manager itself
+                sees clicked (a click inside a focused window goes to that program alone)."""
+                g = s.geometry(other_wid)
+                extents = s._run(["xprop", "-id", str(other_wid), "_NET_FRAME_EXTENTS"]).stdout
+                top = int(extents.decode().split("=")[1].split(",")[2])
+                return g["x"] + g["width"] // 2, g["y"] - max(top // 2, 1)
+
+            for minimised in (False, True):
+                if minimised:
+                    s.xdotool("windowminimize", "--sync", main_wid)
+                    harness.wait_until(lambda: "HIDDEN" in s.net_wm_state(main_wid),
+                                       what="%s: the window to be minimised" % wm)
+                s.click(*title_bar())
+                harness.wait_until(lambda: s.active_window() not in (None, main_wid),
+                                   what="the other program to take the focus")
+                r = s.command("show")
+                how = "minimised" if minimised else "behind another program"
+                harness.wait_until(lambda: s.active_window() == main_wid, timeout=5,
+                                   what="%s: show to activate the window %s (%s)"
+                                   % (wm, how, s.net_wm_state(main_wid).strip()))
+                state = s.net_wm_state(main_wid)
+                check(r.returncode == 0 and "HIDDEN" not in state
+                      and "DEMANDS_ATTENTION" not in state,
+                      "%s: show after a click elsewhere, the window %s: in front, focused"
+                      % (wm, how))
+
+
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
+    show_after_a_click_elsewhere(binary, artifacts)
 
     # ------------------------------------------------------------------ nobody to talk to
     with harness.Session(binary, artifacts, bus=True) as s:

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -100,20 +101,24 @@ void withoutFunctions(xcb_connection_t *c, xcb_window_t window, uint32_t functio
                         hints.data());
 }
 
+/// The program's one native event filter of type `Filter`, installed when first asked for; it
+/// lives as long as the application.
+template<typename Filter> Filter &installedOnce()
+{
+    static Filter *filter = [] {
+        auto *created = new Filter;
+        QCoreApplication::instance()->installNativeEventFilter(created);
+        return created;
+    }();
+    return *filter;
+}
+
 /// Tells each watched window when the window manager changes its frame, and keeps the task-bar
 /// rule and Qt's idea of the window's place once it is mapped.
 class FrameWatcher final : public QAbstractNativeEventFilter
 {
 public:
-    static FrameWatcher &instance()
-    {
-        static FrameWatcher *watcher = [] {
-            auto *created = new FrameWatcher; // lives as long as the application
-            QCoreApplication::instance()->installNativeEventFilter(created);
-            return created;
-        }();
-        return *watcher;
-    }
+    static FrameWatcher &instance() { return installedOnce<FrameWatcher>(); }
 
     void watch(xcb_window_t window, QWidget *widget, QEvent::Type type, xcb_atom_t extents)
     {
@@ -224,6 +229,49 @@ private:
     xcb_atom_t m_extents = XCB_ATOM_NONE;
 };
 
+/// Asks for windows to be activated on the user's behalf at the X server's present time, which
+/// a change to a property of the window's own brings back: the time of the request, just
+/// after the user's action that made it (a key binding's command), later than any click
+/// before it.
+class Activator final : public QAbstractNativeEventFilter
+{
+public:
+    static Activator &instance() { return installedOnce<Activator>(); }
+
+    void activate(xcb_connection_t *c, xcb_window_t window)
+    {
+        m_timeAtom = atom(c, "STASHBAY_TIME");
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, m_timeAtom, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(c);
+        m_waiting.insert(window);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify->atom != m_timeAtom || !m_waiting.remove(notify->window))
+            return false;
+        if (xcb_connection_t *c = connection()) {
+            // Source 2, as a task bar asks: for the user, from outside the program.
+            constexpr uint32_t kSourcePager = 2;
+            sendToRoot(c, notify->window, atom(c, "_NET_ACTIVE_WINDOW"),
+                       {kSourcePager, notify->time, XCB_WINDOW_NONE, 0, 0});
+            xcb_flush(c);
+        }
+        return true; // the program's own property: nothing for Qt
+    }
+
+private:
+    QSet<xcb_window_t> m_waiting;
+    xcb_atom_t m_timeAtom = XCB_ATOM_NONE;
+};
+
 } // namespace
 
 namespace X11Windows {
@@ -262,6 +310,12 @@ std::optional<QMargins> frameExtents(const QWidget *window)
     // left, right, top, bottom
     const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+void activate(QWidget *window)
+{
+    if (xcb_connection_t *c = connection())
+        Activator::instance().activate(c, xcb_window_t(window->winId()));
 }
 
 void watchFrame(QWidget *window, QEvent::Type type)

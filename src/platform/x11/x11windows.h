@@ -34,4 +34,11 @@ std::optional<QMargins> frameExtents(const QWidget *window);
 /// a window manager that frames windows late still says early how large the frame will be.
 void watchFrame(QWidget *window, QEvent::Type type);
 
+/// Asks the window manager to activate `window` (_NET_ACTIVE_WINDOW) on the user's behalf,
+/// as a task bar does, at the present time. Qt's own request carries the time of the last
+/// event the program saw, which a window manager with focus-stealing prevention (mutter)
+/// finds older than the user's last click elsewhere, and then only marks the window as
+/// wanting attention.
+void activate(QWidget *window);
+
 } // namespace X11Windows
