@@ -55,6 +55,14 @@ std::optional<QMargins> Platform::frameMargins(const QWidget *window) const
 
 void Platform::watchFrame(QWidget *) { }
 
+Platform::PutBack Platform::putBack(QWidget *window, QPoint place)
+{
+    if (window->geometry().topLeft() == place)
+        return PutBack::Done;
+    window->setGeometry(QRect(place, window->size()));
+    return PutBack::Asked;
+}
+
 QEvent::Type Platform::frameChangedEvent()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());

@@ -67,6 +67,15 @@ public:
     /// the user asked, so that its focus-stealing prevention lets the request through.
     virtual void bringToFront(QWidget *window);
 
+    /// What putBack() did.
+    enum class PutBack {
+        Done, ///< the window is at its place
+        Asked, ///< a move there was asked for: look again a little later
+        Later, ///< nothing yet: the user holds a mouse button down, and may be dragging it
+    };
+    /// Puts `window`'s client area back at `place` (pixels) where anything has moved it.
+    virtual PutBack putBack(QWidget *window, QPoint place);
+
     /// A modal message box with an OK button. An empty title shows the application's title.
     virtual void msgBox(const QString &prompt, MsgStyle style = MsgStyle::Ok,
                         const QString &title = {});

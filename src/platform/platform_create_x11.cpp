@@ -54,6 +54,22 @@ public:
         X11Windows::watchFrame(window, frameChangedEvent());
     }
 
+    PutBack putBack(QWidget *window, QPoint place) override
+    {
+        const auto real = X11Windows::truePlace(window);
+        if (!real)
+            return Platform::putBack(window, place);
+        if (real->buttonHeld)
+            return PutBack::Later;
+        if (real->topLeft == place)
+            return PutBack::Done;
+        // Asked of the server, not of Qt: a window manager that ignores a program's moves
+        // while the user drags a window (kwin_x11) leaves Qt believing the window where it
+        // asked, and Qt would ask nothing more.
+        X11Windows::requestMove(window, place);
+        return PutBack::Asked;
+    }
+
 private:
     X11Clipboard m_x11;
 };

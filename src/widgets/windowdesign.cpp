@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -44,6 +45,8 @@ public:
         m_rules.skipTaskbar = design.skipTaskbar;
         m_rules.immovable = design.place == WindowDesign::Place::Fixed;
         m_rules.fixedSize = design.fixedSize;
+        m_putBack.setSingleShot(true);
+        connect(&m_putBack, &QTimer::timeout, this, [this] { putBackNow(); });
         window->installEventFilter(this);
     }
 
@@ -135,16 +138,30 @@ private:
     {
         if (!m_placed || at(m_placed) || !m_window->isVisible())
             return;
-        // Some window managers ignore a move while the user still drags the window; the
-        // second try comes after the drag.
-        const QPointer<QWidget> window = m_window;
-        const QPoint place = *m_placed;
-        for (const int delay : {0, 250}) {
-            QTimer::singleShot(delay, m_window, [window, place] {
-                if (window && window->geometry().topLeft() != place)
-                    window->setGeometry(QRect(place, window->size()));
-            });
+        m_putBackTries = 0;
+        if (!m_putBack.isActive())
+            m_putBack.start(0);
+    }
+
+    void putBackNow()
+    {
+        if (!m_placed || !m_window->isVisible())
+            return;
+        switch (m_platform.putBack(m_window, *m_placed)) {
+        case Platform::PutBack::Done:
+            return;
+        case Platform::PutBack::Later:
+            // The user still drags it, and some window managers ignore a move until the drag
+            // ends, without a word when it ends: the next try waits for the button's release.
+            break;
+        case Platform::PutBack::Asked:
+            // A window manager that is still moving the window (by the keyboard, say)
+            // ignores the request: asked again for a while, then left where it is.
+            if (++m_putBackTries >= kPutBackTries)
+                return;
+            break;
         }
+        m_putBack.start(kPutBackRetry);
     }
 
     void keepSize()
@@ -170,6 +187,10 @@ private:
     Platform::WindowRules m_rules;
     bool m_shown = false;
     std::optional<QPoint> m_placed;
+    QTimer m_putBack;
+    int m_putBackTries = 0;
+    static constexpr int kPutBackTries = 20;
+    static constexpr std::chrono::milliseconds kPutBackRetry {250};
 };
 
 } // namespace

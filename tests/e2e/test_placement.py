@@ -24,15 +24,17 @@ HELP = "Stashbay Help"
 # before mapping it, mutter, kwin_x11 and fluxbox frame it only after; xfwm4, kwin_x11, icewm
 # and fluxbox let a fixed-size window fill the screen when asked; icewm reports a window's
 # first place while mapping it, not the one it settles on. kwin_x11 and icewm offer Move
-# whatever the Motif hints say (kwin_x11 reads them only from windows that know no EWMH), so
-# that only the put-back keeps the confirmation in place there.
+# whatever the Motif hints say (kwin_x11 reads them only from windows that know no EWMH);
+# kwin_x11 moves the confirmation by its caption too, ignores the program's moves until the
+# drag ends and says nothing when it ends, so that only the put-back after the drag keeps
+# the confirmation in place there.
 WINDOW_MANAGERS = {
-    "openbox": {"honours_no_move": True},
-    "mutter": {"honours_no_move": True},
-    "xfwm4": {"honours_no_move": True},
-    "kwin_x11": {"honours_no_move": False},
-    "icewm": {"honours_no_move": False},
-    "fluxbox": {"honours_no_move": True},
+    "openbox": {"honours_no_move": True, "drags_it": False},
+    "mutter": {"honours_no_move": True, "drags_it": False},
+    "xfwm4": {"honours_no_move": True, "drags_it": False},
+    "kwin_x11": {"honours_no_move": False, "drags_it": True},
+    "icewm": {"honours_no_move": False, "drags_it": False},
+    "fluxbox": {"honours_no_move": True, "drags_it": False},
 }
 
 
@@ -202,20 +204,27 @@ def run(s, wm):
     check(True, "%s: the confirmation is out of the task bar" % wm)
     above_other(confirm, "the confirmation")
     before = outer(s, confirm)
-    x, y = before[0] + before[2] // 2, before[1] + 5
+    # By the middle of the caption bar, where every one of these window managers starts a
+    # move (kwin_x11 starts none 5 px from the frame's top).
+    x, y = before[0] + before[2] // 2, before[1] + frame_extents(s, confirm)[2] // 2
     s.xdotool("mousemove", "--sync", x, y)
     s.xdotool("mousedown", 1)
     s.xdotool("mousemove", x + 120, y + 90)
     time.sleep(0.2)
     s.xdotool("mousemove", x + 150, y + 100)
+    time.sleep(0.5)  # the user holds the window there for a moment
+    if WINDOW_MANAGERS[wm]["drags_it"]:
+        check(outer(s, confirm) != before, "%s: the window manager moves the confirmation "
+              "while the user drags it (%s)" % (wm, outer(s, confirm)))
     s.xdotool("mouseup", 1)
     time.sleep(0.5)
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                        what="the confirmation back at %s (%s)" % (before, outer(s, confirm)))
     check(True, "%s: a drag by the caption leaves the confirmation where it was" % wm)
     # Another program may move it all the same (the window manager's no-move is for the
-    # user): it goes back.
+    # user): it goes back. The wait lets the window manager carry the move out first.
     s.xdotool("windowmove", confirm, 20, 30)
+    time.sleep(0.5)
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                        what="the confirmation put back at %s (%s)"
                        % (before, outer(s, confirm)))

@@ -318,6 +318,42 @@ void activate(QWidget *window)
         Activator::instance().activate(c, xcb_window_t(window->winId()));
 }
 
+std::optional<Place> truePlace(const QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    const QWindow *handle = window->windowHandle();
+    if (!c || !handle || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto id = xcb_window_t(window->winId());
+    const auto place = xcb_translate_coordinates(c, id, root(c), 0, 0);
+    const auto pointer = xcb_query_pointer(c, root(c));
+    const Reply<xcb_translate_coordinates_reply_t> real(
+        xcb_translate_coordinates_reply(c, place, nullptr));
+    const Reply<xcb_query_pointer_reply_t> buttons(xcb_query_pointer_reply(c, pointer, nullptr));
+    if (!real || !buttons)
+        return std::nullopt;
+    constexpr uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3
+        | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    // The server's pixels in Qt's (one screen: its scale alone).
+    const qreal ratio = handle->devicePixelRatio();
+    return Place {QPointF(real->dst_x / ratio, real->dst_y / ratio).toPoint(),
+                  (buttons->mask & kAnyButton) != 0};
+}
+
+void requestMove(QWidget *window, QPoint topLeft)
+{
+    xcb_connection_t *c = connection();
+    const QWindow *handle = window->windowHandle();
+    if (!c || !handle)
+        return;
+    // The window's gravity is static (Qt's), so the place asked is the client area's.
+    const QPoint native = (QPointF(topLeft) * handle->devicePixelRatio()).toPoint();
+    const std::array<uint32_t, 2> values {uint32_t(native.x()), uint32_t(native.y())};
+    xcb_configure_window(c, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+    xcb_flush(c);
+}
+
 void watchFrame(QWidget *window, QEvent::Type type)
 {
     xcb_connection_t *c = connection();

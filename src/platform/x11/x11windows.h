@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMargins>
+#include <QPoint>
 
 #include <optional>
 
@@ -40,5 +41,19 @@ void watchFrame(QWidget *window, QEvent::Type type);
 /// finds older than the user's last click elsewhere, and then only marks the window as
 /// wanting attention.
 void activate(QWidget *window);
+
+/// Where `window`'s client area really is on the screen, in Qt's pixels, whatever Qt
+/// believes; and whether a mouse button is held down, as while the user drags a window.
+/// Nothing where the program does not run on xcb or the window is not made yet.
+struct Place
+{
+    QPoint topLeft;
+    bool buttonHeld = false;
+};
+std::optional<Place> truePlace(const QWidget *window);
+
+/// Asks the window manager to move `window`'s client area to `topLeft` (Qt's pixels), even
+/// where Qt believes it there already.
+void requestMove(QWidget *window, QPoint topLeft);
 
 } // namespace X11Windows
