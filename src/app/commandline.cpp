@@ -112,3 +112,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     return usage(u"unknown command "_qs + quoted(command));
 }
+
+CommandLine checkLeftOver(const QStringList &arguments)
+{
+    if (arguments.size() <= 1)
+        return {};
+    const QString &first = arguments.at(1);
+    return usage(first.startsWith(u'-') ? u"unknown option "_qs + quoted(first)
+                                        : u"unexpected argument "_qs + quoted(first));
+}

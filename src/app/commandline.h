@@ -35,3 +35,9 @@ enum ExitStatus {
 /// Arguments that begin with kHoldClipboardOption belong to the clipboard holder's start-up
 /// and are passed over.
 CommandLine parseCommandLine(const QStringList &arguments);
+
+/// Reads what is left of a command line that starts the window once Qt has taken its own
+/// options out (the program's name first). Nothing left starts the window; anything left is
+/// a mistyped option, or an argument after Qt's options, and a usage error: a key binding
+/// with a typo must not start a second Stashbay.
+CommandLine checkLeftOver(const QStringList &arguments);

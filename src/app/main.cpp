@@ -41,6 +41,10 @@ int main(int argc, char *argv[])
     // The font configuration is read while Qt connects to the display and sets up.
     std::jthread fonts = readFontConfigAhead();
     QApplication app(argc, argv);
+    // Qt has taken its own options (-platform, -style, -display ...) out of argv.
+    if (const CommandLine leftOver = checkLeftOver(QStringList(argv, argv + argc));
+        leftOver.action != CommandLine::Start)
+        return runCommand(leftOver, argc, argv);
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls
     // back to this name.

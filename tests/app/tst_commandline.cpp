@@ -9,6 +9,8 @@ private slots:
     void parses_data();
     void parses();
     void usageErrorsAreOneLine();
+    void leftOverAfterQt_data();
+    void leftOverAfterQt();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Action)
@@ -101,6 +103,28 @@ void tst_CommandLine::usageErrorsAreOneLine()
         QVERIFY(!command.text.contains(u'\u202e'));
         QVERIFY2(command.text.size() < 120, qPrintable(command.text));
     }
+}
+
+void tst_CommandLine::leftOverAfterQt_data()
+{
+    QTest::addColumn<QStringList>("left"); ///< what Qt left of the arguments
+    QTest::addColumn<QString>("textHas"); ///< empty: the window starts
+
+    QTest::newRow("nothing left") << QStringList() << "";
+    QTest::newRow("mistyped option") << QStringList {"--verison"} << "unknown option \"--verison\"";
+    QTest::newRow("option of no one") << QStringList {"-x", "1"} << "unknown option \"-x\"";
+    QTest::newRow("command after Qt's options")
+        << QStringList {"store", "4"} << "unexpected argument \"store\"";
+}
+
+void tst_CommandLine::leftOverAfterQt()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QString, textHas);
+
+    const CommandLine command = checkLeftOver(QStringList {"stashbay"} + left);
+    QCOMPARE(command.action, textHas.isEmpty() ? CommandLine::Start : CommandLine::Usage);
+    QVERIFY2(command.text.contains(textHas), qPrintable(command.text));
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

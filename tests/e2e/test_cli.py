@@ -106,6 +106,13 @@ def main():
         r = s.command("store", 16)
         check(r.returncode == 64 and r.stderr.count(b"\n") == 1 and r.stdout == b"",
               "a bad slot number: status 64 and one line (%d, %r)" % (r.returncode, r.stderr))
+        # A key binding with a typo must not start a second Stashbay: what Qt does not take
+        # of the options is a usage error, and no window opens.
+        for args in (("--verison",), ("-style", "fusion", "store", "4")):
+            r = s.command(*args)
+            check(r.returncode == 64 and r.stderr.count(b"\n") == 1 and r.stdout == b"",
+                  "%s: status 64 and one line, no window (%d, %r)"
+                  % (" ".join(args), r.returncode, r.stderr))
         r = s.command("--version")
         check(r.returncode == 0 and r.stdout == b"Stashbay 1.03\n", "--version: 1.03")
         r = s.command("--help")
