@@ -11,7 +11,7 @@
 // itself is the slot's and is not counted). For the 100 Mi single line: Ctrl+End and a drag
 // of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
 // wrap of the text; then keys, caret moves and Shift+arrows at that end at once, before the
-// wrap from the top has reached it.
+// wrap from the top has reached it; and the whole text pasted at its top and undone.
 
 #include "platform/platform.h"
 #include "slots/slots.h"
@@ -415,6 +415,30 @@ int main(int argc, char *argv[])
                 dragMs = watch.msFrom(start);
                 bar->setSliderDown(false);
             }
+            // The whole text pasted at its top once its lines are all found, and undone: the
+            // lines after the paste are found again until they line up, which in a text of
+            // words of one length is never.
+            double pasteMs = 0;
+            double undoMs = 0;
+            {
+                std::unique_ptr<FrmText> viewer;
+                Editor editor = openViewer(viewer);
+                auto *box = static_cast<TextBox *>(editor.keys);
+                PaintWatch watch(editor.paints);
+                watch.wait();
+                box->wrapAll();
+                const QString pasted = box->text();
+                watch.arm();
+                qint64 start = nowNs();
+                box->insert(pasted);
+                watch.wait();
+                pasteMs = watch.msFrom(start);
+                watch.arm();
+                start = nowNs();
+                sendKey(editor.keys, Qt::Key_Z, Qt::ControlModifier);
+                watch.wait();
+                undoMs = watch.msFrom(start);
+            }
             std::printf("%-28s Ctrl+End %.1f ms (x%.2f of one full wrap), scroll-bar drag to the "
                         "end %.1f ms (x%.2f); one full wrap %.1f ms\n",
                         "", endMs, endMs / wrapMs, dragMs, dragMs / wrapMs, wrapMs);
@@ -422,6 +446,9 @@ int main(int argc, char *argv[])
                         "%.2f ms (x%.2f), shift %.2f ms (x%.2f)\n",
                         "", endKeyMs, endKeyMs / reference.keyMs, endMoveMs,
                         endMoveMs / reference.moveMs, endShiftMs, endShiftMs / reference.shiftMs);
+            std::printf("%-28s all of it pasted at its top, all wrapped: %.1f ms (x%.2f of one "
+                        "full wrap), undone %.1f ms (x%.2f)\n",
+                        "", pasteMs, pasteMs / wrapMs, undoMs, undoMs / wrapMs);
         }
         model.setText(1, QString());
         text.clear();

@@ -65,6 +65,8 @@ private slots:
     void widthChangeWrapsAgain();
     void lineAtAndIncrementalWrap();
     void editsWrapLikeAFreshIndex();
+    void largeEditsWrapLikeAFreshIndex_data();
+    void largeEditsWrapLikeAFreshIndex();
     void endFoundFromNearItJoinsTheTop_data();
     void endFoundFromNearItJoinsTheTop();
     void singleHugeLineIsBounded();
@@ -211,6 +213,64 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
         }
     }
     QVERIFY(tailsSeen > 100); // many edits met lines found from near the end
+}
+
+void tst_WrapIndex::largeEditsWrapLikeAFreshIndex_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("inserted"); // code units of other words
+    QTest::addColumn<int>("wrapped"); // lines wrapped before the edit, -1 for all
+
+    // About 8000 lines of up to five characters: blocks of lines, many of them.
+    QTest::newRow("paste at the top") << 0 << 0 << 20000 << -1;
+    QTest::newRow("paste in the middle") << 15003 << 0 << 20000 << -1;
+    QTest::newRow("paste at the top, the top wrapped only") << 0 << 0 << 20000 << 3000;
+    QTest::newRow("paste over a large selection") << 1000 << 15000 << 20000 << -1;
+    QTest::newRow("cut across many blocks") << 100 << 25000 << 0 << -1;
+    QTest::newRow("cut from inside one block to inside another") << 5000 << 12000 << 0 << -1;
+    QTest::newRow("cut, the top wrapped only") << 100 << 25000 << 0 << 3000;
+}
+
+void tst_WrapIndex::largeEditsWrapLikeAFreshIndex()
+{
+    // A paste or cut of thousands of lines: the index changes in bulk and must still hold
+    // the lines of a fresh one.
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(int, inserted);
+    QFETCH(int, wrapped);
+    QRandomGenerator random(7);
+    const auto words = [&random](int length, char16_t first) {
+        QString out;
+        while (out.size() < length) {
+            for (int i = 1 + int(random.bounded(5)); i > 0; --i)
+                out += QChar(char16_t(first + random.bounded(3)));
+            out += random.bounded(40) == 0 ? u'\n' : u' ';
+        }
+        out.truncate(length);
+        return out;
+    };
+    PieceTable table(words(30000, u'a'));
+    const TextWrap::Rules rules {50, 4096};
+    WrapIndex index;
+    index.reset(&table, tenEach(), rules);
+    if (wrapped < 0)
+        index.wrapAll();
+    else
+        index.wrapLines(wrapped);
+    QVERIFY(index.knownLines() > 2 * 2048 || wrapped >= 0);
+    const WrapIndex before = index;
+    const PieceTable::Change change = table.replace(from, removed, words(inserted, u'x'));
+    const int unchanged = index.edited(change);
+    if (index.knownLines() == before.knownLines()) {
+        for (int line = unchanged; line < index.knownLines(); ++line)
+            QCOMPARE(index.start(line), before.start(line) + change.inserted - change.removed);
+    }
+    PieceTable fresh(table.text());
+    WrapIndex expected;
+    expected.reset(&fresh, tenEach(), rules);
+    QCOMPARE(linesOf(index), linesOf(expected));
 }
 
 void tst_WrapIndex::endFoundFromNearItJoinsTheTop_data()

@@ -265,26 +265,67 @@ void WrapIndex::insert(int line, qsizetype start)
     }
 }
 
+void WrapIndex::insertAll(int line, const std::vector<qsizetype> &starts)
+{
+    // A few one by one; many into blocks made afresh from `line` on, since one at a time
+    // each would count the lines before every block again.
+    constexpr std::size_t kFew = 64;
+    if (starts.size() <= kFew) {
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            insert(line + int(i), starts[i]);
+        return;
+    }
+    std::vector<qsizetype> after;
+    after.reserve(std::size_t(qMax(0, m_count - line)));
+    int i = 0;
+    for (std::size_t b = locate(line, &i); b < m_blocks.size(); ++b, i = 0) {
+        const Block &block = m_blocks[b];
+        for (auto it = block.starts.begin() + i; it != block.starts.end(); ++it)
+            after.push_back(block.base + *it);
+    }
+    remove(line, m_count);
+    for (const qsizetype start : starts)
+        append(start);
+    for (const qsizetype start : after)
+        append(start);
+}
+
 void WrapIndex::remove(int from, int to)
 {
-    while (to > from) {
-        int i = 0;
-        const std::size_t b = locate(from, &i);
+    if (to <= from)
+        return;
+    int i = 0;
+    std::size_t b = locate(from, &i);
+    if (b >= m_blocks.size())
+        return;
+    int left = to - from;
+    m_beforeStale = true;
+    if (i > 0) {
+        // The end of the first block.
         Block &block = m_blocks[b];
-        const int take = qMin(to - from, int(block.starts.size()) - i);
+        const int take = qMin(left, int(block.starts.size()) - i);
         block.starts.erase(block.starts.begin() + i, block.starts.begin() + i + take);
         m_count -= take;
-        to -= take;
-        m_beforeStale = true;
-        if (block.starts.empty()) {
-            m_blocks.erase(m_blocks.begin() + qsizetype(b));
-        } else if (i == 0) {
-            // Keep the block's first start at its base.
-            const qint32 first = block.starts.front();
-            for (qint32 &s : block.starts)
-                s -= first;
-            block.base += first;
-        }
+        left -= take;
+        ++b;
+    }
+    // Whole blocks at once, so that a range of any length costs one pass over the blocks.
+    std::size_t end = b;
+    while (end < m_blocks.size() && left >= int(m_blocks[end].starts.size())) {
+        left -= int(m_blocks[end].starts.size());
+        m_count -= int(m_blocks[end].starts.size());
+        ++end;
+    }
+    m_blocks.erase(m_blocks.begin() + qsizetype(b), m_blocks.begin() + qsizetype(end));
+    if (left > 0 && b < m_blocks.size()) {
+        // The start of the last one; its first start stays at its base.
+        Block &block = m_blocks[b];
+        block.starts.erase(block.starts.begin(), block.starts.begin() + left);
+        m_count -= left;
+        const qint32 first = block.starts.front();
+        for (qint32 &s : block.starts)
+            s -= first;
+        block.base += first;
     }
 }
 
@@ -570,29 +611,42 @@ int WrapIndex::editTop(const PieceTable::Change &change)
     m_complete = false;
 
     qsizetype at = start(from);
+    // The list changes once, when the wrap stops, not line by line (a large paste makes and
+    // passes over many): the lines found go in at `index`, in place of the `passed` lines
+    // from before the edit that they went past.
     int index = from + 1;
+    int passed = 0;
+    std::vector<qsizetype> found;
+    const auto putFound = [&] {
+        remove(index, index + passed);
+        insertAll(index, found);
+        index += int(found.size());
+    };
     for (;;) {
         const TextWrap::Line line = lineFrom(at);
         if (line.last) {
-            remove(index, m_count);
+            passed = m_count - index;
+            putFound();
             m_complete = true;
             return m_count;
         }
         const qsizetype next = at + line.next;
-        while (index < m_count && start(index) < next)
-            remove(index, index + 1);
-        if (!wasComplete && index >= m_count - 1) {
+        while (index + passed < m_count && start(index + passed) < next)
+            ++passed;
+        if (!wasComplete && index + passed >= m_count - 1) {
             // At what was the frontier: the rest is wrapped later, from here.
-            remove(index, m_count);
+            passed = m_count - index;
+            putFound();
             append(next);
             return m_count;
         }
-        if (index < m_count && start(index) == next && next >= p + change.inserted) {
+        if (index + passed < m_count && start(index + passed) == next
+            && next >= p + change.inserted) {
+            putFound();
             m_complete = wasComplete;
             return index; // lined up with the lines before the edit
         }
-        insert(index, next);
-        ++index;
+        found.push_back(next);
         at = next;
     }
 }

@@ -161,6 +161,8 @@ private:
     int upperBound(qsizetype position) const;
     void append(qsizetype start);
     void insert(int line, qsizetype start);
+    /// Inserts `starts` (in order) as the lines from `line` on.
+    void insertAll(int line, const std::vector<qsizetype> &starts);
     void remove(int from, int to);
     void shift(int from, qsizetype delta);
 
