@@ -162,19 +162,24 @@ void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QS
     QCoreApplication::sendEvent(target, &release);
 }
 
+/// From `action` to `watch`'s widget painted again.
+double timedPaint(PaintWatch &watch, const std::function<void()> &action)
+{
+    watch.arm();
+    const qint64 start = nowNs();
+    action();
+    watch.wait();
+    return watch.msFrom(start);
+}
+
 /// The median time of `count` strokes of one key, each from the key to `watch`'s widget
 /// painted again.
 double timedKeys(PaintWatch &watch, QWidget *target, int key, Qt::KeyboardModifiers modifiers,
                  const QString &text, int count)
 {
     std::vector<double> each;
-    for (int i = 0; i < count; ++i) {
-        watch.arm();
-        const qint64 start = nowNs();
-        sendKey(target, key, modifiers, text);
-        watch.wait();
-        each.push_back(watch.msFrom(start));
-    }
+    for (int i = 0; i < count; ++i)
+        each.push_back(timedPaint(watch, [&] { sendKey(target, key, modifiers, text); }));
     return median(each);
 }
 
@@ -291,6 +296,21 @@ int main(int argc, char *argv[])
                                QCoreApplication::processEvents();
                        }};
     };
+    // A viewer opened and painted once, for the timings of what is done in it next.
+    struct Painted
+    {
+        std::unique_ptr<FrmText> viewer;
+        TextBox *box = nullptr;
+        std::unique_ptr<PaintWatch> watch;
+    };
+    const auto openPainted = [&] {
+        Painted opened;
+        const Editor editor = openViewer(opened.viewer);
+        opened.box = static_cast<TextBox *>(editor.keys);
+        opened.watch = std::make_unique<PaintWatch>(editor.paints);
+        opened.watch->wait();
+        return opened;
+    };
     const auto openBare = [&](std::unique_ptr<QPlainTextEdit> &bare, const QString &text) {
         bare = std::make_unique<QPlainTextEdit>();
         bare->resize(boxSize);
@@ -369,13 +389,10 @@ int main(int argc, char *argv[])
             QElapsedTimer clock;
             double wrapMs = 0;
             {
-                std::unique_ptr<FrmText> viewer;
-                Editor editor = openViewer(viewer);
-                auto *box = static_cast<TextBox *>(editor.keys);
-                PaintWatch(editor.paints).wait();
-                box->setText(box->text()); // starts its wrap over
+                const Painted opened = openPainted();
+                opened.box->setText(opened.box->text()); // starts its wrap over
                 clock.start();
-                box->wrapAll();
+                opened.box->wrapAll();
                 wrapMs = msSince(clock);
             }
             double endMs = 0;
@@ -383,61 +400,39 @@ int main(int argc, char *argv[])
             double endMoveMs = 0;
             double endShiftMs = 0;
             {
-                std::unique_ptr<FrmText> viewer;
-                Editor editor = openViewer(viewer);
-                PaintWatch watch(editor.paints);
-                watch.wait();
-                watch.arm();
-                const qint64 start = nowNs();
-                sendKey(editor.keys, Qt::Key_End, Qt::ControlModifier);
-                watch.wait();
-                endMs = watch.msFrom(start);
+                const Painted opened = openPainted();
+                PaintWatch &watch = *opened.watch;
+                endMs = timedPaint(watch,
+                                   [&] { sendKey(opened.box, Qt::Key_End, Qt::ControlModifier); });
                 // Typing and moving there at once, while the lines above are still being
                 // found in idle time.
-                endKeyMs = timedKeys(watch, editor.keys, Qt::Key_X, Qt::NoModifier, u"x"_qs, keys);
-                endMoveMs = timedKeys(watch, editor.keys, Qt::Key_Left, Qt::NoModifier, {}, keys);
+                endKeyMs = timedKeys(watch, opened.box, Qt::Key_X, Qt::NoModifier, u"x"_qs, keys);
+                endMoveMs = timedKeys(watch, opened.box, Qt::Key_Left, Qt::NoModifier, {}, keys);
                 endShiftMs
-                    = timedKeys(watch, editor.keys, Qt::Key_Left, Qt::ShiftModifier, {}, keys);
+                    = timedKeys(watch, opened.box, Qt::Key_Left, Qt::ShiftModifier, {}, keys);
             }
             double dragMs = 0;
             {
-                std::unique_ptr<FrmText> viewer;
-                Editor editor = openViewer(viewer);
-                auto *box = static_cast<TextBox *>(editor.keys);
-                PaintWatch watch(editor.paints);
-                watch.wait();
-                watch.arm();
-                QScrollBar *bar = box->verticalScrollBar();
-                const qint64 start = nowNs();
-                bar->setSliderDown(true);
-                bar->setSliderPosition(bar->maximum());
-                watch.wait();
-                dragMs = watch.msFrom(start);
+                const Painted opened = openPainted();
+                QScrollBar *bar = opened.box->verticalScrollBar();
+                dragMs = timedPaint(*opened.watch, [bar] {
+                    bar->setSliderDown(true);
+                    bar->setSliderPosition(bar->maximum());
+                });
                 bar->setSliderDown(false);
             }
             // The whole text pasted at its top once its lines are all found, and undone: the
-            // lines after the paste are found again until they line up, which in a text of
-            // words of one length is never.
+            // lines after the paste are found again until they line up.
             double pasteMs = 0;
             double undoMs = 0;
             {
-                std::unique_ptr<FrmText> viewer;
-                Editor editor = openViewer(viewer);
-                auto *box = static_cast<TextBox *>(editor.keys);
-                PaintWatch watch(editor.paints);
-                watch.wait();
+                const Painted opened = openPainted();
+                TextBox *box = opened.box;
                 box->wrapAll();
                 const QString pasted = box->text();
-                watch.arm();
-                qint64 start = nowNs();
-                box->insert(pasted);
-                watch.wait();
-                pasteMs = watch.msFrom(start);
-                watch.arm();
-                start = nowNs();
-                sendKey(editor.keys, Qt::Key_Z, Qt::ControlModifier);
-                watch.wait();
-                undoMs = watch.msFrom(start);
+                pasteMs = timedPaint(*opened.watch, [&] { box->insert(pasted); });
+                undoMs = timedPaint(*opened.watch,
+                                    [box] { sendKey(box, Qt::Key_Z, Qt::ControlModifier); });
             }
             std::printf("%-28s Ctrl+End %.1f ms (x%.2f of one full wrap), scroll-bar drag to the "
                         "end %.1f ms (x%.2f); one full wrap %.1f ms\n",
