@@ -88,14 +88,23 @@ private:
     bool m_painted = false;
 };
 
-enum class Shape { Lines, OneLine, Controls, Scripts };
+enum class Shape { Lines, OneLine, Blob, Controls, Scripts };
 
 /// Words of 1 to 9 letters; in 80-character lines, or all in one line. Controls: every
 /// seventh character a control character (NUL, ESC, BEL...). Scripts: words of Latin,
-/// Hebrew, Arabic, Cyrillic, CJK and emoji, in one line.
+/// Hebrew, Arabic, Cyrillic, CJK and emoji, in one line. Blob: one line of base64, with no
+/// break opportunity in it, as an encoded file is.
 QString textOf(qsizetype characters, Shape shape)
 {
     QRandomGenerator random(42);
+    if (shape == Shape::Blob) {
+        static const QLatin1StringView alphabet(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        QString blob(characters, Qt::Uninitialized);
+        for (QChar &c : blob)
+            c = QChar(alphabet.at(random.bounded(64)));
+        return blob;
+    }
     static const QStringList scripts {u"word"_qs,
                                       u"\u05e9\u05dc\u05d5\u05dd"_qs,
                                       u"\u0645\u0631\u062d\u0628\u0627"_qs,
@@ -269,6 +278,8 @@ int main(int argc, char *argv[])
         {"100 Mi chars, 80-char lines", 100 * mi, Shape::Lines, full, 1},
         {"10 Mi chars, one line", 10 * mi, Shape::OneLine, true, 1},
         {"100 Mi chars, one line", 100 * mi, Shape::OneLine, full, 1},
+        {"10 Mi chars, one base64 line", 10 * mi, Shape::Blob, true, 1},
+        {"100 Mi chars, one base64 line", 100 * mi, Shape::Blob, full, 1},
         {"10 Mi chars, control chars", 10 * mi, Shape::Controls, true, 1},
         {"10 Mi chars, mixed scripts", 10 * mi, Shape::Scripts, true, 1},
     };
