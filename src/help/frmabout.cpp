@@ -57,7 +57,8 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
                  .enter = WindowDesign::Enter::DefaultButton,
                  .escape = WindowDesign::Escape::Closes,
                  .fixedSize = true,
-                 .skipTaskbar = true});
+                 .skipTaskbar = true,
+                 .neverMinimised = true});
     setFixedSize(Twips::size(4545, 3720));
 
     auto *frame = new QGroupBox(this);

@@ -35,7 +35,8 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
                  .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
                  .place = WindowDesign::Place::Fixed,
                  .fixedSize = true,
-                 .skipTaskbar = true});
+                 .skipTaskbar = true,
+                 .neverMinimised = true});
     setModal(true);
     setFixedSize(Twips::size(2880, 1170));
 

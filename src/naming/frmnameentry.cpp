@@ -25,7 +25,8 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
                  .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
                  .fixedSize = true,
-                 .skipTaskbar = true});
+                 .skipTaskbar = true,
+                 .neverMinimised = true});
     setFixedSize(Twips::size(3060, 1230));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);

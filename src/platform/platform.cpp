@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 Platform::Platform()
@@ -77,6 +78,46 @@ void Platform::bringToFront(QWidget *window)
     window->activateWindow();
 }
 
+namespace {
+
+/// Undoes every minimising of the window it watches, once the window manager has done it.
+class Unminimiser final : public QObject
+{
+public:
+    Unminimiser(QWidget *window, Platform &platform)
+        : QObject(window)
+        , m_window(window)
+        , m_platform(platform)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowStateChange
+            && m_window->isMinimized()) {
+            // Asked back from the event loop, once Qt has done with the state change.
+            QTimer::singleShot(0, this, [this] {
+                if (m_window->isVisible() && m_window->isMinimized())
+                    m_platform.bringToFront(m_window);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    Platform &m_platform;
+};
+
+} // namespace
+
+void Platform::keepUnminimised(QWidget *window)
+{
+    new Unminimiser(window, *this);
+}
+
 void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
     const QMessageBox::Icon icon
@@ -103,6 +144,7 @@ void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &titl
         grid->addWidget(text, row, 0, rows, column + columns);
     }
     makeTopmost(&box);
+    keepUnminimised(&box);
     box.exec();
 }
 

@@ -67,6 +67,12 @@ public:
     /// the user asked, so that its focus-stealing prevention lets the request through.
     virtual void bringToFront(QWidget *window);
 
+    /// Keeps a modal dialog from staying minimised: a window manager may minimise it (and,
+    /// some, its owner with it) and leave the owner blocked behind a window nobody sees. Each
+    /// time it is minimised it comes back at once, normal and active, where it was. Call
+    /// once, before the window is shown.
+    void keepUnminimised(QWidget *window);
+
     /// What putBack() did.
     enum class PutBack {
         Done, ///< the window is at its place

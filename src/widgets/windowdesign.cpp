@@ -203,6 +203,8 @@ void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design
         window->setWindowIcon(design.icon);
     window->setWindowFlags(design.flags);
     platform.makeTopmost(window);
+    if (design.neverMinimised)
+        platform.keepUnminimised(window);
     if (design.font)
         window->setFont(*design.font);
     new DesignKeeper(window, platform, design);

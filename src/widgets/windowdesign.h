@@ -43,6 +43,9 @@ struct WindowDesign
     Place place = Place::Centred;
     bool fixedSize = false; ///< keeps its size when asked to maximise or fill the screen
     bool skipTaskbar = false; ///< no button in the task bar
+    /// A modal dialog: comes back at once whenever the window manager minimises it, since
+    /// the window it blocks cannot be used while it is out of sight.
+    bool neverMinimised = false;
 };
 
 /// Sets up a window under construction from its design; call once, before its first show,

@@ -3,10 +3,13 @@ managers (WINDOW_MANAGERS below says how each differs): every centred window cen
 frame to the pixel; every window above another application's active window; the confirmation
 immovable; the confirmation and the viewer out of the task bar; the fixed-size main window,
 help window and about box keeping their size when asked to fill the screen; Qt's idea of the
-main window's place; the viewer's opening size, its Window menu, Enlarge and Default.
+main window's place; the viewer's opening size, its Window menu, Enlarge and Default; a
+modal dialog that is minimised coming back at once where it was, and the main window taking
+input once it is closed.
 
 Run with window manager names after the two usual arguments to try only those."""
 
+import re
 import subprocess
 import sys
 import time
@@ -112,6 +115,74 @@ def keeps_size(s, wid, what):
         check(True, "%s: %s leaves %s at its place and size" % (s.wm, request, what))
 
 
+def wm_state(s, wid):
+    """The ICCCM state the window manager gives a window: "Normal", "Iconic" or ""."""
+    found = re.search(r"window state: (\w+)", state(s, wid, "WM_STATE"))
+    return found.group(1) if found else ""
+
+
+def ask_minimised(s, wid, how):
+    """Asks the window manager to minimise a window as another program (a task bar, a
+    pager) would: by `windowminimize`, which is xdotool's WM_CHANGE_STATE client message
+    (Iconic), or by a _NET_WM_STATE request that adds _NET_WM_STATE_HIDDEN."""
+    if how == "WM_CHANGE_STATE":
+        s.xdotool("windowminimize", wid)
+        return
+    from Xlib import X, display
+    from Xlib.protocol import event
+    d = display.Display(s.display)
+    try:
+        message = event.ClientMessage(
+            window=d.create_resource_object("window", wid),
+            client_type=d.intern_atom("_NET_WM_STATE"),
+            data=(32, [1, d.intern_atom("_NET_WM_STATE_HIDDEN"), 0, 2, 0]))
+        d.screen().root.send_event(
+            message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        d.flush()
+    finally:
+        d.close()
+
+
+def viewable(s, wid):
+    return "IsViewable" in s._run(["xwininfo", "-id", str(wid)], check=False).stdout.decode()
+
+
+def back_when_minimised(s, wid, main, what):
+    """Minimises a modal dialog each way and checks that within a second it is back,
+    viewable, normal, active and where it was, and the main window still on the screen."""
+    before = outer(s, wid)
+    offered = "_NET_WM_ACTION_MINIMIZE" in state(s, wid, "_NET_WM_ALLOWED_ACTIONS")
+    print("info: %s %s Minimise for %s" % (s.wm, "offers" if offered else "offers no", what))
+    for how in ("WM_CHANGE_STATE", "_NET_WM_STATE_HIDDEN"):
+        ask_minimised(s, wid, how)
+        time.sleep(0.3)  # long enough for the window manager to carry it out
+
+        def back():
+            return (viewable(s, wid) and wm_state(s, wid) == "Normal"
+                    and "_NET_WM_STATE_HIDDEN" not in state(s, wid)
+                    and s.active_window() == wid and outer(s, wid) == before
+                    and viewable(s, main))
+        harness.wait_until(back, timeout=1, what="%s: %s back after %s (viewable %s, state "
+                           "%r, active %s, at %s, main window viewable %s)"
+                           % (s.wm, what, how, viewable(s, wid), wm_state(s, wid),
+                              s.active_window() == wid, outer(s, wid), viewable(s, main)))
+        check(True, "%s: minimised by %s, %s is back at once, active, where it was"
+              % (s.wm, how, what))
+    s.screenshot("%s-%s-back" % (s.wm, what[len("the "):].replace(" ", "-")))
+
+
+def main_takes_input(s, main, what):
+    """Once a dialog is closed the main window takes input again: its Help menu opens the
+    about box, which Escape closes."""
+    s.xdotool("windowactivate", "--sync", main)
+    s.key("alt+h", "a")
+    s.find_window("About Stashbay", timeout=5)
+    s.key("Escape")
+    s.gone("About Stashbay")
+    check(True, "%s: the main window takes input after %s was minimised and closed"
+          % (s.wm, what))
+
+
 def session(wm):
     with harness.Session(binary, artifacts, wm=wm, env=bus) as s:
         try:
@@ -175,8 +246,18 @@ def run(s, wm):
     centred_with_frame(s, about, "the about box")
     above_other(about, "the about box")
     keeps_size(s, about, "the about box")
+    back_when_minimised(s, about, main, "the about box")
     s.key("Escape")
     s.gone("About Stashbay")
+    main_takes_input(s, main, "the about box")
+
+    # A message box: naming a slot that holds nothing.
+    s.click(*s.slot_point(2, "name"))
+    box = s.find_window("Error!")
+    back_when_minimised(s, box, main, "the message box")
+    s.key("Return")
+    s.gone("Error!")
+    main_takes_input(s, main, "the message box")
 
     # The naming dialog, for a slot that holds text.
     s.clip_set(b"placed text")
@@ -186,11 +267,13 @@ def run(s, wm):
     centred_with_frame(s, naming, "the naming dialog")
     above_other(naming, "the naming dialog")
     s.screenshot("%s-naming" % wm)
+    back_when_minimised(s, naming, main, "the naming dialog")
     s.key("Escape")
     check(s.windows("Select Entry Caption") == [naming], "%s: Escape leaves the naming "
           "dialog open" % wm)
     s.key("Tab", "Return")  # the OK button
     s.gone("Select Entry Caption")
+    main_takes_input(s, main, "the naming dialog")
 
     # The confirmation: centred, out of the task bar, and immovable.
     s.click(*s.slot_point(1, "store"))
@@ -230,9 +313,11 @@ def run(s, wm):
                        % (before, outer(s, confirm)))
     check(True, "%s: moved by another program, the confirmation goes back" % wm)
     s.screenshot("%s-confirmation" % wm)
+    back_when_minimised(s, confirm, main, "the confirmation")
     s.key("Return")  # Abort, which has the focus
     harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the confirmation "
                        "to close")
+    main_takes_input(s, main, "the confirmation")
 
     # The viewer: centred, out of the task bar, at its designed client size, and its
     # Window menu offering Enlarge and not Default.

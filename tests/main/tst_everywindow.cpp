@@ -169,6 +169,8 @@ private slots:
     void enterInTheNameBoxPressesNothing();
     void accessibleNameContainsTheCaption_data();
     void accessibleNameContainsTheCaption();
+    void minimised_data();
+    void minimised();
 };
 
 void tst_EveryWindow::init()
@@ -311,6 +313,39 @@ void tst_EveryWindow::accessibleNameContainsTheCaption()
                                                                  control.name)));
     }
     w->close();
+}
+
+void tst_EveryWindow::minimised_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("confirmation: modal, comes back") << u"FrmWarn1"_qs << true;
+    QTest::newRow("naming dialog: modal, comes back") << u"FrmNameEntry"_qs << true;
+    QTest::newRow("about box: modal, comes back") << u"frmAbout"_qs << true;
+    QTest::newRow("viewer: may stay minimised") << u"FrmText"_qs << false;
+    QTest::newRow("main window: may stay minimised") << u"FrmStashbay"_qs << false;
+}
+
+void tst_EveryWindow::minimised()
+{
+    // What a window manager does when the user minimises a window, as Qt reports it.
+    QFETCH(QString, window);
+    QFETCH(bool, comesBack);
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const QRect placed = w->geometry();
+    for (int time = 1; time <= 2; ++time) { // and again: it keeps coming back
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        if (!comesBack) {
+            QTest::qWait(100);
+            QVERIFY(w->isMinimized());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized() && w->isActiveWindow(), 1000);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), placed);
+    }
 }
 
 QTEST_MAIN(tst_EveryWindow)
