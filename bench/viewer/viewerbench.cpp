@@ -6,10 +6,11 @@
 //                                    QT_QPA_PLATFORM defaults to offscreen)
 //
 // Per text: open to first paint, a keystroke, a caret move and a Shift+arrow in the middle of
-// the text (each from the key to the box painted again), and the memory that the open viewer
-// adds once its lines are all wrapped (heap in use, against the text's UTF-16 size; the text
-// itself is the slot's and is not counted). For the 100 Mi single line: Ctrl+End and a drag
-// of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
+// the text (each from the key to the box painted again), a triple-click on a line in view (from
+// the third press to the paint; on a single line it selects the whole text), and the memory that
+// the open viewer adds once its lines are all wrapped (heap in use, against the text's UTF-16 size;
+// the text itself is the slot's and is not counted). For the 100 Mi single line: Ctrl+End and a
+// drag of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
 // wrap of the text; then keys, caret moves and Shift+arrows at that end at once, before the
 // wrap from the top has reached it; and the whole text pasted at its top and undone.
 
@@ -192,12 +193,43 @@ double timedKeys(PaintWatch &watch, QWidget *target, int key, Qt::KeyboardModifi
     return median(each);
 }
 
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+/// The median time of `count` triple-clicks in the middle of `viewport`, each from the third
+/// press to the paint.
+double timedTripleClicks(PaintWatch &watch, QWidget *viewport, int count)
+{
+    const QPoint at(40, viewport->height() / 2);
+    std::vector<double> each;
+    for (int i = 0; i < count; ++i) {
+        // A click away from it first, so that the next press starts a selection afresh.
+        sendMouse(viewport, QEvent::MouseButtonPress, QPoint(2, 2));
+        sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(2, 2));
+        sendMouse(viewport, QEvent::MouseButtonPress, at);
+        sendMouse(viewport, QEvent::MouseButtonRelease, at);
+        sendMouse(viewport, QEvent::MouseButtonDblClick, at);
+        sendMouse(viewport, QEvent::MouseButtonRelease, at);
+        QCoreApplication::processEvents();
+        each.push_back(
+            timedPaint(watch, [&] { sendMouse(viewport, QEvent::MouseButtonPress, at); }));
+        sendMouse(viewport, QEvent::MouseButtonRelease, at);
+    }
+    return median(each);
+}
+
 struct Figures
 {
     double openMs = 0;
     double keyMs = 0;
     double moveMs = 0;
     double shiftMs = 0;
+    double tripleMs = 0;
     double memoryBytes = 0;
 };
 
@@ -232,6 +264,7 @@ Figures measure(const std::function<Editor()> &open, int keys)
     figures.keyMs = timed(Qt::Key_X, Qt::NoModifier, u"x"_qs);
     figures.moveMs = timed(Qt::Key_Right, Qt::NoModifier, {});
     figures.shiftMs = timed(Qt::Key_Right, Qt::ShiftModifier, {});
+    figures.tripleMs = timedTripleClicks(watch, editor.paints, keys < 5 ? 3 : 7);
     return figures;
 }
 
@@ -243,8 +276,8 @@ Figures medianOf(const std::vector<Figures> &runs)
             values.push_back(f.*field);
         return median(values);
     };
-    return {of(&Figures::openMs), of(&Figures::keyMs), of(&Figures::moveMs), of(&Figures::shiftMs),
-            of(&Figures::memoryBytes)};
+    return {of(&Figures::openMs),  of(&Figures::keyMs),    of(&Figures::moveMs),
+            of(&Figures::shiftMs), of(&Figures::tripleMs), of(&Figures::memoryBytes)};
 }
 
 } // namespace
@@ -351,9 +384,11 @@ int main(int argc, char *argv[])
                 "Times from the key (or the click that opens) to the box painted, medians; "
                 "memory: heap added by the open viewer, all lines wrapped, against the "
                 "text's UTF-16 size.\n\n");
-    std::printf("%-28s %9s %6s %8s %6s %8s %6s %8s %6s %8s %6s | %9s %8s %8s %8s %8s\n", "text",
-                "open ms", "x1K", "key ms", "x1K", "move ms", "x1K", "shift ms", "x1K", "mem MB",
-                "%UTF16", "bare open", "key", "move", "shift", "mem MB");
+    std::printf("%-28s %9s %6s %8s %6s %8s %6s %8s %6s %9s %6s %8s %6s | %9s %8s %8s %8s %8s "
+                "%8s\n",
+                "text", "open ms", "x1K", "key ms", "x1K", "move ms", "x1K", "shift ms", "x1K",
+                "triple ms", "x1K", "mem MB", "%UTF16", "bare open", "key", "move", "shift",
+                "triple", "mem MB");
     const int keys = 21; // each a fraction of a millisecond: many, for a steady median
     const auto viewerRun = [&] {
         std::unique_ptr<FrmText> viewer;
@@ -384,15 +419,17 @@ int main(int argc, char *argv[])
             b = measure([&] { return openBare(bare, text); }, c.bareKeys);
         }
         const double utf16 = double(text.size()) * 2;
-        std::printf("%-28s %9.1f %6.2f %8.2f %6.2f %8.2f %6.2f %8.2f %6.2f %8.1f %5.1f%% |", c.name,
-                    v.openMs, v.openMs / reference.openMs, v.keyMs, v.keyMs / reference.keyMs,
-                    v.moveMs, v.moveMs / reference.moveMs, v.shiftMs, v.shiftMs / reference.shiftMs,
+        std::printf("%-28s %9.1f %6.2f %8.2f %6.2f %8.2f %6.2f %8.2f %6.2f %9.2f %6.2f %8.1f "
+                    "%5.1f%% |",
+                    c.name, v.openMs, v.openMs / reference.openMs, v.keyMs,
+                    v.keyMs / reference.keyMs, v.moveMs, v.moveMs / reference.moveMs, v.shiftMs,
+                    v.shiftMs / reference.shiftMs, v.tripleMs, v.tripleMs / reference.tripleMs,
                     v.memoryBytes / 1e6, 100 * v.memoryBytes / utf16);
         if (c.bare)
-            std::printf(" %9.1f %8.1f %8.1f %8.1f %8.1f\n", b.openMs, b.keyMs, b.moveMs, b.shiftMs,
-                        b.memoryBytes / 1e6);
+            std::printf(" %9.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", b.openMs, b.keyMs, b.moveMs,
+                        b.shiftMs, b.tripleMs, b.memoryBytes / 1e6);
         else
-            std::printf(" %9s %8s %8s %8s %8s\n", "-", "-", "-", "-", "-");
+            std::printf(" %9s %8s %8s %8s %8s %8s\n", "-", "-", "-", "-", "-", "-");
         std::fflush(stdout);
 
         if (c.shape == Shape::OneLine && c.characters == 100 * mi) {

@@ -2,7 +2,7 @@
 application, xdotool as the user): a slot with mixed line breaks copied with Ctrl+A, Ctrl+C;
 the same cut with Ctrl+X; another program's "p CR LF q CR r" pasted with Ctrl+V and written
 back with Add New; NUL, U+2028 and a no-break space both ways; a word dragged with the mouse
-within the box. Screenshots of the box with controls, scripts in both
+within the box; a triple-click that copies its paragraph with the CR LF after it. Screenshots of the box with controls, scripts in both
 directions, and a long single line."""
 
 import sys
@@ -134,4 +134,15 @@ with harness.Session(binary, artifacts, wm=True) as s:
     got = copied_by(["ctrl+a", "ctrl+c"])
     check(got != b"alpha beta gamma" and sorted(got) == sorted(b"alpha beta gamma")
           and got.endswith(b"beta"), "the dragged word moved to the line's end (%r)" % got)
+    close(viewer)
+
+    # A triple-click selects the paragraph with its line break, as the real pointer gives it.
+    store(8, b"alpha beta\r\nsecond line\r\nthird")
+    viewer = open_viewer(8)
+    s.xdotool("mousemove", *word)
+    s.xdotool("click", "--repeat", "3", "--delay", "80", "1")
+    s.screenshot("textbox-triple-click", viewer)
+    got = copied_by(["ctrl+c"])
+    check(got == b"alpha beta\r\n",
+          "a triple-click copies the first paragraph and its CR LF (%r)" % got)
     close(viewer)

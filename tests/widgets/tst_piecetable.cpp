@@ -18,6 +18,8 @@ private slots:
     void newLineTakesTheNearestEarlierStyle();
     void paragraphStartAndDirection_data();
     void paragraphStartAndDirection();
+    void paragraphEndsMatchAModel_data();
+    void paragraphEndsMatchAModel();
 };
 
 void tst_PieceTable::uneditedIsTheOriginalItself()
@@ -232,6 +234,47 @@ void tst_PieceTable::paragraphStartAndDirection()
         QCOMPARE(TextLines::readsRightToLeft(table, start, start + 20, &found), rightToLeft);
         QCOMPARE(found, strong);
         for (qsizetype i = 0; i < table.size(); i += 2)
+            table.replace(i, 1, text.mid(i, 1));
+    }
+}
+
+void tst_PieceTable::paragraphEndsMatchAModel_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("every break") << u"a\nb\r\nc\rd\u2028e\u2029f"_qs;
+    QTest::newRow("breaks side by side") << u"\r\n\r\r\n\n\u2029\r"_qs;
+    QTest::newRow("no break") << QString(1000, u'x');
+    // The scan looks at blocks of code units: breaks at a block's edges and far from them.
+    QString edges(1100, u'y');
+    for (const int at : {0, 255, 256, 511, 512, 700, 1099})
+        edges[at] = u'\n';
+    edges.replace(600, 2, u"\r\n"_qs);
+    QTest::newRow("long lines") << edges;
+    QTest::newRow("CR LF at a block's edge")
+        << QString(255, u'z') + u"\r\n"_qs + QString(300, u'z');
+}
+
+void tst_PieceTable::paragraphEndsMatchAModel()
+{
+    QFETCH(QString, text);
+    const auto breakAt = [&text](qsizetype i) { return TextLines::isBreak(text[i]); };
+    PieceTable table(text);
+    // In one piece, then in pieces of one and two code units, which split CR LFs.
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype position = 0; position <= text.size(); ++position) {
+            qsizetype start = position;
+            while (start > 0 && !breakAt(start - 1))
+                --start;
+            qsizetype end = position;
+            while (end < text.size() && !breakAt(end))
+                ++end;
+            if (end < text.size())
+                end += text.mid(end, 2) == u"\r\n"_qs ? 2 : 1;
+            QCOMPARE(TextLines::paragraphStart(table, position, 0), start);
+            QCOMPARE(TextLines::paragraphEnd(table, position), end);
+        }
+        for (qsizetype i = 1; i < table.size(); i += 3)
             table.replace(i, 1, text.mid(i, 1));
     }
 }

@@ -87,6 +87,8 @@ private slots:
     void linesBelowAnEditKeepTheirPlace_data();
     void linesBelowAnEditKeepTheirPlace();
     void mouseSelectsCharactersWordsAndLines();
+    void tripleClickSelectsTheParagraphWithItsBreak_data();
+    void tripleClickSelectsTheParagraphWithItsBreak();
     void dropFromAnotherProgramInsertsExactly();
     void contextMenuOffersWhatCanBeDone_data();
     void contextMenuOffersWhatCanBeDone();
@@ -493,7 +495,7 @@ void tst_TextBox::mouseSelectsCharactersWordsAndLines()
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, beta.center());
     QCOMPARE(box->selectedText(), u"beta"_qs);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, beta.center());
-    QCOMPARE(box->selectedText(), u"alpha beta gamma"_qs); // the third click: the line
+    QCOMPARE(box->selectedText(), u"alpha beta gamma\r\n"_qs); // the third click: the line
 
     // A drag from "alpha" to the second line selects across the CR LF.
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(300, 90));
@@ -508,6 +510,72 @@ void tst_TextBox::mouseSelectsCharactersWordsAndLines()
     QCOMPARE(box->selectionStart(), 1);
     QCOMPARE(box->selectionEnd(), 20);
     QCOMPARE(box->selectedText(), u"lpha beta gamma\r\nse"_qs);
+}
+
+void tst_TextBox::tripleClickSelectsTheParagraphWithItsBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("click"); // the character clicked on
+    QTest::addColumn<int>("dragTo"); // the character that the mouse is then dragged to, or -1
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+
+    const QString sep = QString(QChar(0x2028));
+    const QString par = QString(QChar(0x2029));
+    QTest::newRow("LF") << u"one\ntwo\nthree"_qs << 5 << -1 << u"two\n"_qs << 8;
+    QTest::newRow("CR LF is one break")
+        << u"one\r\ntwo\r\nthree"_qs << 6 << -1 << u"two\r\n"_qs << 10;
+    QTest::newRow("lone CR") << u"one\rtwo\rthree"_qs << 5 << -1 << u"two\r"_qs << 8;
+    QTest::newRow("U+2028") << (u"one"_qs + sep + u"two"_qs + sep + u"three"_qs) << 5 << -1
+                            << (u"two"_qs + sep) << 8;
+    QTest::newRow("U+2029") << (u"one"_qs + par + u"two"_qs + par + u"three"_qs) << 5 << -1
+                            << (u"two"_qs + par) << 8;
+    QTest::newRow("on the break itself")
+        << u"one\r\ntwo\r\nthree"_qs << 8 << -1 << u"two\r\n"_qs << 10;
+    QTest::newRow("last paragraph, no break") << u"one\r\ntwo"_qs << 6 << -1 << u"two"_qs << 8;
+    QTest::newRow("empty paragraph") << u"one\n\nthree"_qs << 4 << -1 << u"\n"_qs << 5;
+    QString words = u"first\n"_qs;
+    for (int i = 0; i < 40; ++i)
+        words += u"word "_qs;
+    words += u"\r\nlast"_qs;
+    // Character 6 + 60 lies on the paragraph's second visual line or further down (the test
+    // checks that).
+    QTest::newRow("wrapped paragraph") << words << 6 + 60 << -1 << words.mid(6, 202) << 208;
+    QTest::newRow("drag down over the next paragraph")
+        << u"one\ntwo\r\nthree\nfour"_qs << 5 << 12 << u"two\r\nthree\n"_qs << 15;
+    QTest::newRow("drag down into the last paragraph")
+        << u"one\ntwo\nthree"_qs << 5 << 10 << u"two\nthree"_qs << 13;
+    QTest::newRow("drag up over the paragraph before")
+        << u"one\r\ntwo\nthree\n"_qs << 11 << 1 << u"one\r\ntwo\nthree\n"_qs << 0;
+    QTest::newRow("drag within the paragraph keeps it")
+        << u"one\ntwo words\nthree"_qs << 5 << 10 << u"two words\n"_qs << 14;
+}
+
+void tst_TextBox::tripleClickSelectsTheParagraphWithItsBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(int, click);
+    QFETCH(int, dragTo);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+    TextBox *box = show(text, QSize(300, 200));
+    QWidget *viewport = box->viewport();
+    const QPoint point = box->characterRect(click).center();
+    if (click > 60)
+        QVERIFY(point.y() > box->characterRect(6).bottom()); // below the paragraph's first line
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+    QPoint release = point;
+    if (dragTo >= 0) {
+        release = box->characterRect(dragTo).center();
+        QMouseEvent move(QEvent::MouseMove, release, viewport->mapToGlobal(release), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
+    QCOMPARE(box->selectedText(), selected);
+    QCOMPARE(box->cursorPosition(), caret);
+    QCOMPARE(box->text(), text);
 }
 
 void tst_TextBox::dropFromAnotherProgramInsertsExactly()

@@ -24,6 +24,51 @@ qsizetype breakBefore(const PieceTable &text, qsizetype end)
 
 namespace {
 
+/// Whether `units` holds a line break. Without an early exit, and on plain integers, the
+/// loop becomes a few vector compares per block, which is what a scan over a long line
+/// spends its time on.
+bool anyBreak(const char16_t *units, qsizetype count)
+{
+    unsigned found = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const unsigned u = units[i];
+        found |= unsigned(u == u'\n') | unsigned(u == u'\r') | unsigned((u | 1) == 0x2029);
+    }
+    return found != 0;
+}
+
+constexpr qsizetype kScanBlock = 256;
+
+/// The first line break in `run`, or its size where there is none.
+qsizetype firstBreakIn(QStringView run)
+{
+    for (qsizetype from = 0; from < run.size(); from += kScanBlock) {
+        const qsizetype count = qMin(kScanBlock, run.size() - from);
+        if (!anyBreak(run.utf16() + from, count))
+            continue;
+        for (qsizetype i = from;; ++i) {
+            if (isBreak(run[i]))
+                return i;
+        }
+    }
+    return run.size();
+}
+
+/// Just after the last line break in `run`, or 0 where there is none.
+qsizetype lastBreakIn(QStringView run)
+{
+    for (qsizetype to = run.size(); to > 0; to -= kScanBlock) {
+        const qsizetype count = qMin(kScanBlock, to);
+        if (!anyBreak(run.utf16() + to - count, count))
+            continue;
+        for (qsizetype i = to;; --i) {
+            if (isBreak(run[i - 1]))
+                return i;
+        }
+    }
+    return 0;
+}
+
 /// The style of the break whose last code unit is at `i`.
 QString styleEndingAt(const PieceTable &text, qsizetype i)
 {
@@ -74,15 +119,27 @@ QString newLineAt(const PieceTable &text, qsizetype position)
 qsizetype paragraphStart(const PieceTable &text, qsizetype position, qsizetype floor)
 {
     for (qsizetype end = position; end > floor;) {
-        const QStringView run = text.runBefore(end);
-        const qsizetype first = qMax(qsizetype(0), run.size() - (end - floor));
-        for (qsizetype i = run.size(); i > first; --i) {
-            if (isBreak(run[i - 1]))
-                return end - run.size() + i;
-        }
+        const QStringView whole = text.runBefore(end);
+        const QStringView run = whole.last(qMin(whole.size(), end - floor));
+        if (const qsizetype after = lastBreakIn(run); after > 0)
+            return end - run.size() + after;
         end -= run.size();
     }
     return floor;
+}
+
+qsizetype paragraphEnd(const PieceTable &text, qsizetype position)
+{
+    for (qsizetype from = position; from < text.size();) {
+        const QStringView run = text.runFrom(from);
+        if (const qsizetype at = firstBreakIn(run); at < run.size()) {
+            // The LF of a CR LF may start the next piece.
+            const bool crlf = run[at] == u'\r' && text.at(from + at + 1) == u'\n';
+            return from + at + (crlf ? 2 : 1);
+        }
+        from += run.size();
+    }
+    return text.size();
 }
 
 bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong)

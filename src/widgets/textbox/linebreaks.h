@@ -32,6 +32,10 @@ QString newLineAt(const PieceTable &text, qsizetype position);
 /// last line break before it, looked for back to `floor` at most (`floor` if none is).
 qsizetype paragraphStart(const PieceTable &text, qsizetype position, qsizetype floor);
 
+/// Where the paragraph that holds `position` ends: just after its line break (both halves
+/// of a CR LF), or the text's end for the last paragraph, which has none.
+qsizetype paragraphEnd(const PieceTable &text, qsizetype position);
+
 /// Whether the paragraph from `from` reads right to left: its first strong character, found
 /// before the next line break and before `limit`, is right-to-left. `strong` gets where that
 /// character stands, or -1 where there is none (which reads left to right).

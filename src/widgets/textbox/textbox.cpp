@@ -90,6 +90,7 @@ void TextBox::setText(const QString &text)
     m_preeditFormats.clear();
     m_topStart = 0;
     m_paragraph = {};
+    m_dragParagraph = {-1, -1};
     {
         const QSignalBlocker quiet(verticalScrollBar());
         verticalScrollBar()->setValue(0);
@@ -371,6 +372,12 @@ std::pair<qsizetype, qsizetype> TextBox::visualLineAround(qsizetype position)
     return {m_wrap.start(line), m_wrap.end(line)};
 }
 
+std::pair<qsizetype, qsizetype> TextBox::paragraphAround(qsizetype position)
+{
+    return {TextLines::paragraphStart(m_text, position, 0),
+            TextLines::paragraphEnd(m_text, position)};
+}
+
 void TextBox::ensureVisible(qsizetype position)
 {
     const int line = m_wrap.lineAt(position);
@@ -484,6 +491,7 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     if (caret != after && change.inserted > 0)
         caret = Caret::nextCluster(m_text, caret);
     m_anchor = m_position = caret;
+    m_dragParagraph = {-1, -1};
     const int linesBefore = m_wrap.knownLines();
     int unchanged = 0;
     try {
@@ -896,12 +904,14 @@ void TextBox::mousePressEvent(QMouseEvent *event)
     m_lastMouse = point;
     if (m_tripleClick.isActive()
         && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
-        // A third click: the visual line.
-        const auto [start, end] = visualLineAround(at);
+        // A third click: the paragraph with its line break. Its end may lie far below, so
+        // the view stays where it is.
+        const auto [start, end] = paragraphAround(at);
         m_unit = Unit::Line;
         m_unitAnchorStart = start;
         m_unitAnchorEnd = end;
-        setSelection(start, end);
+        m_dragParagraph = {start, end};
+        select(start, end, false);
         m_selecting = true;
         m_tripleClick.stop();
         return;
@@ -962,11 +972,19 @@ void TextBox::autoScroll()
         break;
     }
     case Unit::Line: {
-        const auto [start, end] = visualLineAround(at);
+        // Whole paragraphs from the one clicked to the one under the mouse; the view
+        // follows the mouse, not the selection's far end.
+        if (at >= m_unitAnchorStart && at <= m_unitAnchorEnd) {
+            select(m_unitAnchorStart, m_unitAnchorEnd, false);
+            break;
+        }
+        const auto [first, second] = m_dragParagraph;
+        if (at < first || (at >= second && second < m_text.size()))
+            m_dragParagraph = paragraphAround(at);
         if (at < m_unitAnchorStart)
-            setSelection(m_unitAnchorEnd, start);
+            select(m_unitAnchorEnd, m_dragParagraph.first, false);
         else
-            setSelection(m_unitAnchorStart, qMax(end, m_unitAnchorEnd));
+            select(m_unitAnchorStart, m_dragParagraph.second, false);
         break;
     }
     }

@@ -152,6 +152,8 @@ private:
     void startDrag();
     qsizetype dropPosition(const QPoint &point);
     void autoScroll();
+    /// The paragraph that holds `position`, from its start to just after its line break.
+    std::pair<qsizetype, qsizetype> paragraphAround(qsizetype position);
 
     PieceTable m_text;
     WrapIndex m_wrap;
@@ -189,6 +191,9 @@ private:
     Unit m_unit = Unit::Character;
     qsizetype m_unitAnchorStart = 0;
     qsizetype m_unitAnchorEnd = 0;
+    /// The last paragraph that a drag by paragraphs reached, so that moving the mouse within
+    /// a long one does not look for its ends again; start -1 for none.
+    std::pair<qsizetype, qsizetype> m_dragParagraph {-1, -1};
     bool m_selecting = false;
     bool m_mayDrag = false;
     QPoint m_pressPoint;
