@@ -157,6 +157,12 @@ class Session:
             self._start_bus()
         if self.wm:
             command = WINDOW_MANAGERS[self.wm]
+            if self.wm == "fluxbox":
+                # No background picture: fluxbox would run fbsetbg for it, which finds no
+                # viewer here and opens an xmessage window of its own beside the program's.
+                os.makedirs(os.path.join(self.home, ".fluxbox"), exist_ok=True)
+                with open(os.path.join(self.home, ".fluxbox", "overlay"), "w") as f:
+                    f.write("background: none\n")
             if self.wm != "openbox" and shutil.which("dbus-run-session"):
                 command = ["dbus-run-session", "--"] + command  # mutter wants a session bus
             self._procs.append(subprocess.Popen(

@@ -88,7 +88,9 @@ def program_pid(s):
 
 
 def limits(binary, artifacts):
-    with harness.Session(binary, artifacts, wm=True) as s:
+    # fluxbox: it minimises a modal dialog when asked to (openbox does not for this one), so
+    # the progress dialog's minimise row means something here.
+    with harness.Session(binary, artifacts, wm="fluxbox") as s:
         s.start(wrapper=["prlimit", "--as=%d" % ADDRESS_SPACE, "--"])
         main_wid = s.find_window("Stashbay")
         pid = program_pid(s)
@@ -135,6 +137,15 @@ def limits(binary, artifacts):
                 shown = time.monotonic() - started
                 time.sleep(1.5)  # pieces arrive, the pings go on
                 s.screenshot("hostile-progress")
+                # Minimised, the modal dialog would block every window behind nothing to
+                # click: it comes back at once.
+                s.xdotool("windowminimize", progress)
+                time.sleep(0.3)
+                harness.wait_until(
+                    lambda: all("IsViewable" in s._run(["xwininfo", "-id", str(w)], check=False)
+                                .stdout.decode() for w in (progress, main_wid)),
+                    timeout=2, what="%s: the progress dialog back after a minimise" % row)
+                check(True, "%s: the progress dialog, minimised, is back at once" % row)
                 s.xdotool("windowactivate", "--sync", progress)
                 cancelled = time.monotonic()
                 s.key("Escape")

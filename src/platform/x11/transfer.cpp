@@ -93,6 +93,24 @@ public:
         update();
     }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QDialog::changeEvent(event);
+        // Minimised by the window manager, it would leave every window of the program blocked
+        // behind a dialog nobody sees: it comes back, from the event loop once Qt has done
+        // with the change.
+        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && isMinimized()) {
+                    showNormal();
+                    raise();
+                    activateWindow();
+                }
+            });
+        }
+    }
+
 private:
     void update()
     {
