@@ -54,6 +54,7 @@ TABLE = [
     ("text typed INTEGER", "integer", b"1234", "not text"),
     ("text typed image/png", "png-typed", PNG, "not text"),
     ("answer without its property", "no-property", b"", "failed"),
+    ("forged news of pieces that never come", "false-news", b"", "does not answer"),
 ]
 
 CEILING = 256 << 20

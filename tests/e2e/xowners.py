@@ -19,8 +19,10 @@ from Xlib.protocol import event
 #   "integer":       the text's bytes typed INTEGER
 #   "png-typed":     the text's bytes typed image/png
 #   "no-property":   an answer whose property is never set
+#   "false-news":    an incremental transfer whose pieces never come, only a flood of forged
+#                    news (PropertyNotify) that they are there
 BEHAVIOURS = ("huge-announce", "endless", "slow", "endless-targets", "stale-notify",
-              "integer", "png-typed", "no-property")
+              "integer", "png-typed", "no-property", "false-news")
 
 
 class HostileOwner:
@@ -135,6 +137,14 @@ class _Owner:
         self.sent.value += len(chunk) * (4 if format_ == 32 else 1)
         self.next_at = time.monotonic() + self.interval
 
+    def _false_news(self):
+        requestor, prop, _, _ = self.transfer
+        news = event.PropertyNotify(window=requestor, atom=prop, time=X.CurrentTime,
+                                    state=X.PropertyNewValue)
+        for _ in range(100):
+            requestor.send_event(news, event_mask=X.PropertyChangeMask)
+        self.d.flush()
+
     def run(self):
         try:
             while time.monotonic() < self.deadline:
@@ -148,10 +158,14 @@ class _Owner:
                         self.waiting = False
                     elif e.type == X.SelectionClear:
                         return
-                if self.transfer and not self.waiting and time.monotonic() >= self.next_at:
+                if self.transfer and self.behaviour == "false-news":
+                    self._false_news()
+                elif self.transfer and not self.waiting and time.monotonic() >= self.next_at:
                     self.waiting = True
                     self._next_piece()
                 timeout = 0.02 if self.transfer and not self.waiting else 0.05
+                if self.behaviour == "false-news" and self.transfer:
+                    timeout = 0.005
                 select.select([self.d.fileno()], [], [], timeout)
         except Exception:
             pass  # the requestor went away: an owner stops

@@ -198,14 +198,19 @@ public:
             hint = std::min(qsizetype(announced), std::min(cap, kHintCap));
         }
         bool any = false;
+        // Only a piece that is there counts as an answer: news of a property that is not
+        // (which any program can send) leaves the owner as silent as it was.
+        Clock::time_point deadline = Clock::now() + m_patience;
         for (;;) {
-            waitFor([this](const xcb_generic_event_t *e) {
-                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                    return false;
-                const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
-                return p->window == m_window && p->atom == atom(PropertyAtom)
-                    && p->state == XCB_PROPERTY_NEW_VALUE;
-            });
+            waitFor(
+                [this](const xcb_generic_event_t *e) {
+                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                        return false;
+                    const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
+                    return p->window == m_window && p->atom == atom(PropertyAtom)
+                        && p->state == XCB_PROPERTY_NEW_VALUE;
+                },
+                deadline);
             const Reply<xcb_get_property_reply_t> piece = take(cap - received);
             if (piece->type == XCB_NONE)
                 continue; // not there yet
@@ -220,6 +225,7 @@ public:
                 throw ClipboardError("the owner's piece has the wrong type", wrongType);
             any = true;
             sink(piece->type, bytes, hint);
+            deadline = Clock::now() + m_patience;
         }
     }
 
@@ -272,21 +278,32 @@ private:
     Reply<xcb_generic_event_t>
     waitFor(const std::function<bool(const xcb_generic_event_t *)> &match)
     {
-        const Clock::time_point deadline = Clock::now() + m_patience;
+        return waitFor(match, Clock::now() + m_patience);
+    }
+
+    /// The first event that `match`es. Cancel and the deadline are looked at between any two
+    /// events too: a flood of them, matching or not, never keeps them out.
+    Reply<xcb_generic_event_t> waitFor(const std::function<bool(const xcb_generic_event_t *)> &match,
+                                       Clock::time_point deadline)
+    {
         for (;;) {
+            const auto stopIfDue = [&] {
+                if (m_transfer.isCancelled())
+                    throw ClipboardError("cancelled", ClipboardError::Cancelled);
+                if (Clock::now() >= deadline)
+                    throw ClipboardError("the clipboard's owner does not answer",
+                                         ClipboardError::NotAnswering);
+            };
             while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
                 Reply<xcb_generic_event_t> event(raw);
+                stopIfDue();
                 if (match(event.get()))
                     return event;
             }
             if (xcb_connection_has_error(m_c))
                 throw ClipboardError("the connection to the X server broke");
-            if (m_transfer.isCancelled())
-                throw ClipboardError("cancelled", ClipboardError::Cancelled);
+            stopIfDue();
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                throw ClipboardError("the clipboard's owner does not answer",
-                                     ClipboardError::NotAnswering);
             std::array<pollfd, 2> fds {{{xcb_get_file_descriptor(m_c), POLLIN, 0},
                                         {m_transfer.cancelDescriptor(), POLLIN, 0}}};
             ::poll(fds.data(), fds.size(), int(left.count()));
