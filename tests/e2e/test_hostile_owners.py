@@ -55,6 +55,7 @@ TABLE = [
     ("text typed image/png", "png-typed", PNG, "not text"),
     ("answer without its property", "no-property", b"", "failed"),
     ("forged news of pieces that never come", "false-news", b"", "does not answer"),
+    ("clipboard handed on between the list and the read", "hands-over", b"handed", b"handed"),
 ]
 
 CEILING = 256 << 20

@@ -21,8 +21,10 @@ from Xlib.protocol import event
 #   "no-property":   an answer whose property is never set
 #   "false-news":    an incremental transfer whose pieces never come, only a flood of forged
 #                    news (PropertyNotify) that they are there
+#   "hands-over":    TARGETS answered, then the clipboard given to a window of its own that
+#                    offers the text as STRING only
 BEHAVIOURS = ("huge-announce", "endless", "slow", "endless-targets", "stale-notify",
-              "integer", "png-typed", "no-property", "false-news")
+              "integer", "png-typed", "no-property", "false-news", "hands-over")
 
 
 class HostileOwner:
@@ -76,6 +78,7 @@ class _Owner:
         if self.d.get_selection_owner(self.atoms["CLIPBOARD"]) != self.w:
             raise RuntimeError("could not take the clipboard")
         self.transfer = None  # (requestor, property, type, format) of an incremental one
+        self.handed = False  # the clipboard given to a second window ("hands-over")
         self.next_at = 0.0
         self.waiting = False  # for the requestor to take the last piece
         self.deadline = time.monotonic() + lifetime
@@ -99,7 +102,24 @@ class _Owner:
         target = request.target
         targets = target == self.atoms["TARGETS"]
         prop = request.property
-        if targets and self.behaviour == "endless-targets":
+        if self.handed:  # the second window: the text as STRING only
+            if targets:
+                request.requestor.change_property(prop, Xatom.ATOM, 32,
+                                                  [self.atoms["TARGETS"], Xatom.STRING])
+            elif target == Xatom.STRING:
+                request.requestor.change_property(prop, Xatom.STRING, 8, self.data)
+            else:
+                prop = X.NONE
+            self._notify(request, target, prop)
+            return
+        if targets and self.behaviour == "hands-over":
+            request.requestor.change_property(
+                prop, Xatom.ATOM, 32, [self.atoms["TARGETS"], self.atoms["UTF8_STRING"]])
+            second = self.d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                                        X.InputOnly, X.CopyFromParent)
+            second.set_selection_owner(self.atoms["CLIPBOARD"], X.CurrentTime)
+            self.handed = True
+        elif targets and self.behaviour == "endless-targets":
             self._start_incremental(request, Xatom.ATOM, 32, 4096)
         elif targets:
             request.requestor.change_property(
@@ -156,7 +176,7 @@ class _Owner:
                           and self.transfer and e.window == self.transfer[0]
                           and e.atom == self.transfer[1]):
                         self.waiting = False
-                    elif e.type == X.SelectionClear:
+                    elif e.type == X.SelectionClear and not self.handed:
                         return
                 if self.transfer and self.behaviour == "false-news":
                     self._false_news()

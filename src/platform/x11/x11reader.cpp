@@ -429,31 +429,37 @@ namespace X11Reader {
 QString text(Transfer &transfer, std::chrono::milliseconds patience)
 {
     Conversation x(transfer, patience);
-    const xcb_window_t owner = x.owner();
-    if (owner == XCB_NONE)
-        return u""_qs;
-    transfer.setOwnerName(x.windowName(owner));
+    // A second look, once, when the owner that listed the text gave the clipboard to another
+    // program before it was read: that program's list of targets decides then.
+    for (int look = 0;; ++look) {
+        const xcb_window_t owner = x.owner();
+        if (owner == XCB_NONE)
+            return u""_qs;
+        transfer.setOwnerName(x.windowName(owner));
 
-    xcb_atom_t target = x.atom(Utf8StringAtom);
-    const std::optional<QList<xcb_atom_t>> offered = targets(x);
-    if (offered) {
-        target = bestTextTarget(x, *offered);
-        if (target == XCB_NONE)
-            return u""_qs; // a picture, or other data that is not text
-    }
+        xcb_atom_t target = x.atom(Utf8StringAtom);
+        const std::optional<QList<xcb_atom_t>> offered = targets(x);
+        if (offered) {
+            target = bestTextTarget(x, *offered);
+            if (target == XCB_NONE)
+                return u""_qs; // a picture, or other data that is not text
+        }
 
-    TextSink text(x, kClipboardCeiling);
-    const bool given = x.convert(
-        target, kClipboardCeiling, ClipboardError::TooLarge,
-        [&x](const xcb_get_property_reply_t &reply) { return isText(x, reply); }, std::ref(text));
-    if (!given) {
+        TextSink text(x, kClipboardCeiling);
+        const bool given = x.convert(
+            target, kClipboardCeiling, ClipboardError::TooLarge,
+            [&x](const xcb_get_property_reply_t &reply) { return isText(x, reply); },
+            std::ref(text));
+        if (given)
+            return text.take();
         // An owner that does not list its targets may simply have no text; one that
         // listed the text and then refuses it has failed.
         if (!offered)
             return u""_qs;
+        if (look == 0 && x.owner() != owner)
+            continue;
         throw ClipboardError("the clipboard's owner refused its text");
     }
-    return text.take();
 }
 
 bool offersText(Transfer &transfer, std::chrono::milliseconds patience)
