@@ -56,6 +56,7 @@ TABLE = [
     ("answer without its property", "no-property", b"", "failed"),
     ("forged news of pieces that never come", "false-news", b"", "does not answer"),
     ("clipboard handed on between the list and the read", "hands-over", b"handed", b"handed"),
+    ("pieces that change type mid-transfer", "type-switch", "caf\u00e9 ".encode(), "not text"),
 ]
 
 CEILING = 256 << 20

@@ -23,8 +23,10 @@ from Xlib.protocol import event
 #                    news (PropertyNotify) that they are there
 #   "hands-over":    TARGETS answered, then the clipboard given to a window of its own that
 #                    offers the text as STRING only
+#   "type-switch":   an incremental transfer whose first piece is UTF8_STRING, its second
+#                    the same text as STRING (Latin-1)
 BEHAVIOURS = ("huge-announce", "endless", "slow", "endless-targets", "stale-notify",
-              "integer", "png-typed", "no-property", "false-news", "hands-over")
+              "integer", "png-typed", "no-property", "false-news", "hands-over", "type-switch")
 
 
 class HostileOwner:
@@ -146,6 +148,13 @@ class _Owner:
         if self.behaviour == "huge-announce":
             chunk = self.data[self.offset:self.offset + self.piece]
             self.offset += len(chunk)
+            if not chunk:
+                self.transfer = None
+        elif self.behaviour == "type-switch":
+            type_, chunk = [(type_, self.data),
+                            (Xatom.STRING, self.data.decode().encode("latin-1")),
+                            (type_, b"")][self.offset]
+            self.offset += 1
             if not chunk:
                 self.transfer = None
         elif format_ == 32:

@@ -198,6 +198,7 @@ public:
             hint = std::min(qsizetype(announced), std::min(cap, kHintCap));
         }
         bool any = false;
+        xcb_atom_t type = XCB_NONE;
         // Only a piece that is there counts as an answer: news of a property that is not
         // (which any program can send) leaves the owner as silent as it was.
         Clock::time_point deadline = Clock::now() + m_patience;
@@ -221,9 +222,11 @@ public:
                     sink(piece->type, {}, 0);
                 return true;
             }
-            if (!accepts(*piece))
+            // Every piece is of the first one's type, as which the whole is decoded.
+            if (!accepts(*piece) || (any && piece->type != type))
                 throw ClipboardError("the owner's piece has the wrong type", wrongType);
             any = true;
+            type = piece->type;
             sink(piece->type, bytes, hint);
             deadline = Clock::now() + m_patience;
         }
