@@ -89,18 +89,22 @@ private:
     bool m_painted = false;
 };
 
-enum class Shape { Lines, OneLine, Blob, Controls, Scripts };
+enum class Shape { Lines, OneLine, Blob, Digits, Controls, Scripts };
 
 /// Words of 1 to 9 letters; in 80-character lines, or all in one line. Controls: every
 /// seventh character a control character (NUL, ESC, BEL...). Scripts: words of Latin,
 /// Hebrew, Arabic, Cyrillic, CJK and emoji, in one line. Blob: one line of base64, with no
-/// break opportunity in it, as an encoded file is.
+/// break opportunity in it, as an encoded file is. Digits: the same of digits alone, all of one
+/// width, so that every visual line holds as many and an edit moves every break after it.
 QString textOf(qsizetype characters, Shape shape)
 {
     QRandomGenerator random(42);
-    if (shape == Shape::Blob) {
-        static const QLatin1StringView alphabet(
+    if (shape == Shape::Blob || shape == Shape::Digits) {
+        static const QLatin1StringView base64(
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        static const QLatin1StringView digits(
+            "0123456789012345678901234567890123456789012345678901234567890123");
+        const QLatin1StringView alphabet = shape == Shape::Blob ? base64 : digits;
         QString blob(characters, Qt::Uninitialized);
         for (QChar &c : blob)
             c = QChar(alphabet.at(random.bounded(64)));
@@ -313,6 +317,7 @@ int main(int argc, char *argv[])
         {"100 Mi chars, one line", 100 * mi, Shape::OneLine, full, 1},
         {"10 Mi chars, one base64 line", 10 * mi, Shape::Blob, true, 1},
         {"100 Mi chars, one base64 line", 100 * mi, Shape::Blob, full, 1},
+        {"4 Mi chars, one line of digits", 4 * mi, Shape::Digits, true, 1},
         {"10 Mi chars, control chars", 10 * mi, Shape::Controls, true, 1},
         {"10 Mi chars, mixed scripts", 10 * mi, Shape::Scripts, true, 1},
     };
