@@ -317,7 +317,8 @@ int main(int argc, char *argv[])
         {"100 Mi chars, one line", 100 * mi, Shape::OneLine, full, 1},
         {"10 Mi chars, one base64 line", 10 * mi, Shape::Blob, true, 1},
         {"100 Mi chars, one base64 line", 100 * mi, Shape::Blob, full, 1},
-        {"4 Mi chars, one line of digits", 4 * mi, Shape::Digits, true, 1},
+        // Not in the bare editor: a line with no break opportunity takes it many minutes.
+        {"4 Mi chars, one line of digits", 4 * mi, Shape::Digits, false, 1},
         {"10 Mi chars, control chars", 10 * mi, Shape::Controls, true, 1},
         {"10 Mi chars, mixed scripts", 10 * mi, Shape::Scripts, true, 1},
     };
