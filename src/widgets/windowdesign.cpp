@@ -79,8 +79,16 @@ protected:
             // A window manager that frames a window after mapping it tells the frame only
             // now; the window goes where the frame's size puts it, unless the user has
             // moved it meanwhile.
-            if (m_place == WindowDesign::Place::Fixed || at(m_placed))
+            if (m_place == WindowDesign::Place::Fixed || at(m_placed)) {
                 centre();
+            } else if (m_placed) {
+                // While the window maps, Qt may still hold the window manager's passing idea
+                // of its place: looked at again once that has settled.
+                QTimer::singleShot(kSettleMs, this, [this] {
+                    if (at(m_placed))
+                        centre();
+                });
+            }
         } else if (type == QEvent::Move && m_place == WindowDesign::Place::Fixed) {
             putBackLater();
         } else if (type == QEvent::WindowStateChange && m_fixedSize) {
@@ -185,6 +193,9 @@ private:
     WindowDesign::Place m_place;
     bool m_fixedSize;
     Platform::WindowRules m_rules;
+    /// How long a window manager takes to settle a window's place after telling its frame.
+    static constexpr int kSettleMs = 100;
+
     bool m_shown = false;
     std::optional<QPoint> m_placed;
     QTimer m_putBack;
