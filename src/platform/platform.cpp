@@ -72,6 +72,11 @@ QEvent::Type Platform::frameChangedEvent()
 
 void Platform::bringToFront(QWidget *window)
 {
+    showInFront(window);
+}
+
+void Platform::showInFront(QWidget *window)
+{
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
@@ -84,10 +89,10 @@ namespace {
 class Unminimiser final : public QObject
 {
 public:
-    Unminimiser(QWidget *window, Platform &platform)
+    Unminimiser(QWidget *window, std::function<void(QWidget *)> bringBack)
         : QObject(window)
         , m_window(window)
-        , m_platform(platform)
+        , m_bringBack(std::move(bringBack))
     {
         window->installEventFilter(this);
     }
@@ -100,7 +105,7 @@ protected:
             // Asked back from the event loop, once Qt has done with the state change.
             QTimer::singleShot(0, this, [this] {
                 if (m_window->isVisible() && m_window->isMinimized())
-                    m_platform.bringToFront(m_window);
+                    m_bringBack(m_window);
             });
         }
         return false;
@@ -108,14 +113,19 @@ protected:
 
 private:
     QWidget *m_window;
-    Platform &m_platform;
+    std::function<void(QWidget *)> m_bringBack;
 };
 
 } // namespace
 
 void Platform::keepUnminimised(QWidget *window)
 {
-    new Unminimiser(window, *this);
+    keepUnminimised(window, [this](QWidget *minimised) { bringToFront(minimised); });
+}
+
+void Platform::keepUnminimised(QWidget *window, std::function<void(QWidget *)> bringBack)
+{
+    new Unminimiser(window, std::move(bringBack));
 }
 
 void Platform::msgBox(const QString &prompt, MsgStyle style, const QString &title)

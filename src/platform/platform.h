@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,11 @@ public:
     /// time it is minimised it comes back at once, normal and active, where it was. Call
     /// once, before the window is shown.
     void keepUnminimised(QWidget *window);
+    /// The same for a window made where no Platform is at hand, brought back by `bringBack`.
+    static void keepUnminimised(QWidget *window, std::function<void(QWidget *)> bringBack);
+    /// Restores `window` when minimised, shows and raises it and gives it the focus, as far
+    /// as the program alone can.
+    static void showInFront(QWidget *window);
 
     /// What putBack() did.
     enum class PutBack {

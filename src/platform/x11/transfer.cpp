@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include "platform/clipboard.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,6 +69,9 @@ public:
         setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
+        // Minimised by the window manager, it would leave every window of the program
+        // blocked behind a dialog nobody sees.
+        Platform::keepUnminimised(this, &Platform::showInFront);
 
         auto *layout = new QVBoxLayout(this);
         layout->setSizeConstraint(QLayout::SetFixedSize); // nothing to maximise
@@ -91,24 +95,6 @@ public:
         connect(tick, &QTimer::timeout, this, &ProgressDialog::update);
         tick->start(100);
         update();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QDialog::changeEvent(event);
-        // Minimised by the window manager, it would leave every window of the program blocked
-        // behind a dialog nobody sees: it comes back, from the event loop once Qt has done
-        // with the change.
-        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && isMinimized()) {
-                    showNormal();
-                    raise();
-                    activateWindow();
-                }
-            });
-        }
     }
 
 private:
