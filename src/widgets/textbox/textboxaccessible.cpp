@@ -62,9 +62,9 @@ void TextBoxAccessible::install()
     Q_UNUSED(installed);
 }
 
-void TextBoxAccessible::notifyChange(TextBox *box, const PieceTable::Change &change,
-                                     const QString &removed)
+void TextBoxAccessible::notifyChange(TextBox *box, const PieceTable::Change &change)
 {
+    const QString &removed = change.removedText;
     TextBoxChange told;
     told.position = clampedInt(change.position);
     told.removed = clampedInt(change.removed);

@@ -43,10 +43,8 @@ public:
 
     /// Makes Qt's accessibility use this class for every TextBox; once is enough.
     static void install();
-    /// Tells screen readers of `change` to `box`'s text; `removed` holds the first code units
-    /// of what went. The event is a TextBoxChange too.
-    static void notifyChange(TextBox *box, const PieceTable::Change &change,
-                             const QString &removed);
+    /// Tells screen readers of `change` to `box`'s text. The event is a TextBoxChange too.
+    static void notifyChange(TextBox *box, const PieceTable::Change &change);
 
     /// Where the characters from `start` to `end` show, in screen coordinates: on each line
     /// on screen that holds some, from the first to the last of them. Null when none shows.
