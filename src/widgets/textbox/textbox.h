@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linelayouts.h"
+#include "paragraphdirections.h"
 #include "piecetable.h"
 #include "wrapindex.h"
 
@@ -117,7 +118,10 @@ protected:
 
 private:
     void rewrap();
+    TextWrap::Rules wrapRules() const;
     void wrapInIdle();
+    /// Shows the busy cursor while lines that an edit left are found.
+    void setCatchingUp(bool catchingUp);
     void updateScrollBar();
     int lineHeight() const;
     int visibleLines() const;
@@ -167,15 +171,7 @@ private:
     qsizetype m_topStart = 0;
     int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
     mutable LineLayouts m_layouts;
-    /// The last paragraph asked for: positions `start` to `to` are in it.
-    struct Paragraph
-    {
-        qsizetype start = 0;
-        qsizetype to = -1;
-        qsizetype strong = -1; ///< its first strong character, -1 for none
-        bool rightToLeft = false;
-    };
-    mutable Paragraph m_paragraph;
+    mutable ParagraphDirections m_directions;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;
@@ -185,6 +181,7 @@ private:
     /// preedit's own positions.
     QList<QTextLayout::FormatRange> m_preeditFormats;
     QTimer m_idleWrap;
+    bool m_catchingUp = false;
     QBasicTimer m_blink;
     bool m_caretOn = true;
     ClipboardHooks m_clipboard;
