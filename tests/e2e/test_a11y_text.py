@@ -175,6 +175,12 @@ def huge_text(s, app):
         ("GetText(-5, 2^31-1)", lambda: text.getText(-5, INT_MAX),
          lambda r: len(r) == CHUNK and data[:CHUNK].decode() == r),
         ("GetText(2^31-1, -2^31)", lambda: text.getText(INT_MAX, INT_MIN), lambda r: r == ""),
+        ("GetTextAtOffset(50,000,000, line)",
+         lambda: text.getTextAtOffset(50_000_000, pyatspi.TEXT_BOUNDARY_LINE_START),
+         lambda r: r[0] and r[1] <= 50_000_000 < r[2] and data[r[1]:r[2]].decode() == r[0]),
+        # Last: the view goes there.
+        ("SetCaretOffset(70,000,000)", lambda: text.setCaretOffset(70_000_000)
+         and text.caretOffset, lambda r: r == 70_000_000),
     ]
     for row, call, expected in rows:
         result, took, worst, unanswered = pinged(s, viewer, call)
