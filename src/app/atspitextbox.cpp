@@ -138,19 +138,18 @@ QRect screenRect(TextBoxAccessible *box, qint64 x, qint64 y, qint64 width, qint6
 /// (a clipboard read may wait with its progress shown), and answers the call with what it
 /// returns; false where the box has gone.
 void answerLater(TextBoxAccessible *box, const QDBusMessage &message,
-                 const QDBusConnection &connection,
-                 std::function<bool(TextBoxAccessible *)> edit)
+                 const QDBusConnection &connection, std::function<bool(TextBoxAccessible *)> edit)
 {
     message.setDelayedReply(true);
     QObject *widget = box->object();
-    QTimer::singleShot(0, widget,
-                       [widget = QPointer<QObject>(widget), message, connection,
-                        edit = std::move(edit)] {
-                           auto *now = dynamic_cast<TextBoxAccessible *>(
-                               QAccessible::queryAccessibleInterface(widget));
-                           const bool done = now && edit(now);
-                           connection.send(message.createReply(done));
-                       });
+    QTimer::singleShot(
+        0, widget,
+        [widget = QPointer<QObject>(widget), message, connection, edit = std::move(edit)] {
+            auto *now
+                = dynamic_cast<TextBoxAccessible *>(QAccessible::queryAccessibleInterface(widget));
+            const bool done = now && edit(now);
+            connection.send(message.createReply(done));
+        });
 }
 
 /// Answers the calls to the text box that Qt's adaptor would answer by asking it for each
@@ -259,8 +258,9 @@ void sendTextChanged(QAccessibleInterface *accessible, const TextBoxChange &chan
     const auto send = [&](const QString &kind, int length, const QString &text) {
         QDBusMessage signal = QDBusMessage::createSignal(path, u"org.a11y.atspi.Event.Object"_qs,
                                                          u"TextChanged"_qs);
-        signal.setArguments({kind, change.position, length, QVariant::fromValue(QDBusVariant(text)),
-                             QVariant::fromValue(application)});
+        const QVariant carried = QVariant::fromValue(QDBusVariant(text));
+        signal.setArguments(
+            {kind, change.position, length, carried, QVariant::fromValue(application)});
         bus.send(signal);
     };
     if (change.removed > 0)

@@ -22,11 +22,10 @@ QAccessibleInterface *forTextBox(const QString &key, QObject *object)
 constexpr int kAround = 4096;
 
 /// One of Qt's text change events that is a TextBoxChange too.
-template <class Event>
-class ChangeEvent final : public Event, public TextBoxChange
+template<class Event> class ChangeEvent final : public Event, public TextBoxChange
 {
 public:
-    template <class... Args>
+    template<class... Args>
     explicit ChangeEvent(TextBoxChange change, Args &&...args)
         : Event(std::forward<Args>(args)...)
         , TextBoxChange(std::move(change))
@@ -305,7 +304,8 @@ QList<AccessibleRange> TextBoxAccessible::boundedRanges(const QRect &rect, int c
         const QRect line = b->characterRect(lineStart);
         if (line.bottom() < top || line.top() >= bottom)
             continue;
-        if (((clipY & ClipMin) && line.top() < top) || ((clipY & ClipMax) && line.bottom() >= bottom))
+        if (((clipY & ClipMin) && line.top() < top)
+            || ((clipY & ClipMax) && line.bottom() >= bottom))
             continue;
         const int y = line.center().y();
         // The positions nearest the edges, then each moved over the character that the edge
