@@ -3,7 +3,8 @@
 //
 //   viewer-bench [repeats [full|keys]]  (default 3 repeats; "full" also runs the bare editor
 //                                        on the 100 Mi texts, minutes and about 1 GB more;
-//                                        "keys" runs only the last two tables;
+//                                        "keys" runs only the last two tables,
+//                                        "freeze" the last alone;
 //                                        QT_QPA_PLATFORM defaults to offscreen)
 //
 // Per text: open to first paint, a keystroke, a caret move and a Shift+arrow in the middle of
@@ -377,7 +378,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Stashbay"_qs);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool full = argc > 2 && qstrcmp(argv[2], "full") == 0;
-    const bool keysOnly = argc > 2 && qstrcmp(argv[2], "keys") == 0;
+    const bool freezeOnly = argc > 2 && qstrcmp(argv[2], "freeze") == 0;
+    const bool keysOnly = freezeOnly || (argc > 2 && qstrcmp(argv[2], "keys") == 0);
 
     Platform platform;
     Slots model;
@@ -616,6 +618,8 @@ int main(int argc, char *argv[])
     double worstRatio = 0;
     double worstMs = 0;
     for (const Case &c : cases) {
+        if (freezeOnly)
+            break;
         const std::vector<Strokes> places
             = c.characters == 1024 ? small1K : strokesOf(textOf(c.characters, c.shape));
         static const char *const names[] = {"start", "middle", "end"};

@@ -24,7 +24,7 @@ struct Rules
     /// once.
     qsizetype farAhead = 1 << 20;
     qsizetype nearEnd = 1 << 16;
-    qint64 aheadNs = 50'000'000;
+    qint64 aheadNs = 8'000'000;
     /// An edit finds this many lines again at most; where they have not lined up with those
     /// before it by then, the rest are found later, as after opening. So is a line asked for
     /// far ahead anywhere else: found from an anchor a little before it, as the end's are.
