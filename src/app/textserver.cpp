@@ -166,6 +166,15 @@ bool TextServer::refused(const QDBusMessage &call, const TextBudget::UnderWay &n
     return true;
 }
 
+bool TextServer::refusedEarly(const QDBusMessage &call, const QString &text, bool reply)
+{
+    // Its UTF-8 is never shorter than its UTF-16: a call that would be refused for that much
+    // is, before a pass over a large text.
+    const qsizetype atLeast = text.size();
+    return atLeast > TextBudget::kSmall
+        && refused(call, {call.service(), m_lastId + 1, atLeast, reply ? atLeast : 0});
+}
+
 quint64 TextServer::start(const Key &key, const TextBudget::UnderWay &text)
 {
     const quint64 id = ++m_lastId;
@@ -180,6 +189,11 @@ void TextServer::release(quint64 id)
         return;
     const Key key = ended->second.key;
     m_underWay.erase(ended);
+    forgetUnused(key);
+}
+
+void TextServer::forgetUnused(const Key &key)
+{
     for (const auto &entry : m_underWay) {
         if (entry.second.key == key)
             return;
@@ -203,6 +217,8 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
                             const QString &what)
 {
     auto copy = m_copies.find(key);
+    if (copy == m_copies.end() && refusedEarly(call, text, true))
+        return;
     qsizetype size = 0;
     if (copy != m_copies.end()) {
         size = copy->second.size;
@@ -227,25 +243,29 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
                                copy != m_copies.end() ? copy->second.id : m_lastId + 1, size, size};
     if (refused(call, next))
         return;
-    // Marshalling makes a UTF-8 copy (in a buffer of three bytes a character) and the reply
-    // its own: memory that runs out in there would end the program. It is asked for here
-    // first (not written to, so it costs nothing), and the call fails when there is none.
     try {
-        const qsizetype making = copy != m_copies.end() ? 0 : 3 * text.size() + size;
-        const QByteArray room(making + size + 1, Qt::Uninitialized);
+        // Marshalling makes a UTF-8 copy (in a buffer of three bytes a character) and the
+        // reply its own: memory that runs out in there would end the program. It is asked
+        // for here first (not written to, so it costs nothing), and the call fails when there
+        // is none.
+        {
+            const qsizetype making = copy != m_copies.end() ? 0 : 3 * text.size() + size;
+            const QByteArray room(making + size + 1, Qt::Uninitialized);
+        }
+        if (copy == m_copies.end()) {
+            Copy made {++m_lastId, size, {}, {}};
+            made.argument << text;
+            copy = m_copies.emplace(key, std::move(made)).first;
+        }
+        // The reply is made from the string marshalled once, without converting it again.
+        m_bus.send(call.createReply(QVariant::fromValue(copy->second.argument)));
     } catch (const std::bad_alloc &) {
+        forgetUnused(key);
         return fail(call, StashbayBus::failed,
                     tr("There is not enough memory to send %1.").arg(what.toLower()));
     }
-    if (copy == m_copies.end()) {
-        Copy made {++m_lastId, size, {}, {}};
-        made.argument << text;
-        copy = m_copies.emplace(key, std::move(made)).first;
-    }
     next.copy = copy->second.id;
     const quint64 id = start(key, next);
-    // The reply is made from the string marshalled once, without converting it again.
-    m_bus.send(call.createReply(QVariant::fromValue(copy->second.argument)));
     // The connection sends in order: once the bus has answered a question asked after the
     // reply, it has read the reply, and the program holds it no longer.
     const QDBusMessage question = QDBusMessage::createMethodCall(
@@ -265,6 +285,8 @@ void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generati
         return fail(call, StashbayBus::failed, tr("This bus cannot pass a socket."));
     const Key key {slot, generation, Kind::Bytes};
     auto copy = m_copies.find(key);
+    if (copy == m_copies.end() && refusedEarly(call, text, false))
+        return;
     const qsizetype size = copy != m_copies.end() ? copy->second.size : utf8Size(text);
     TextBudget::UnderWay next {call.service(),
                                copy != m_copies.end() ? copy->second.id : m_lastId + 1, size, 0};

@@ -56,8 +56,13 @@ private:
 
     void sendString(const QDBusMessage &call, const Key &key, const QString &text,
                     const QString &what);
+    /// Answers Busy when `next` may not start; whether it did.
     bool refused(const QDBusMessage &call, const TextBudget::UnderWay &next);
+    /// The same for a text whose copy is not made yet, judged by its length alone.
+    bool refusedEarly(const QDBusMessage &call, const QString &text, bool reply);
     quint64 start(const Key &key, const TextBudget::UnderWay &text);
+    /// Lets the copy `key` go when no text under way sends it.
+    void forgetUnused(const Key &key);
     void fail(const QDBusMessage &call, const QString &name, const QString &message);
 
     QDBusConnection m_bus;

@@ -100,6 +100,20 @@ def peak_and_reset(pid):
     return peak * 1024
 
 
+def others_print(s, sixty, when):
+    """Another program prints slot 2 ("five!") at once and slot 1 (`sixty`) exactly."""
+    started = time.monotonic()
+    small = s.command("print", 2)
+    small_took = time.monotonic() - started
+    big = s.command("print", 1, timeout=60)
+    check(small.returncode == 0 and small.stdout == b"five!" and small_took < 5,
+          "%s another program prints the small slot at once (%.2f s, %r)"
+          % (when, small_took, small.stderr))
+    check(big.returncode == 0 and big.stdout == sixty,
+          "and the 60 MB slot, exactly (%d, %d bytes, %r)"
+          % (big.returncode, len(big.stdout), big.stderr))
+
+
 def greedy_callers(binary, artifacts):
     """200 Text calls of a 60 MB slot whose replies are never read, then a caller that takes
     32 streams and reads none: the window answers pings within 100 ms throughout, memory stays
@@ -132,17 +146,7 @@ def greedy_callers(binary, artifacts):
             burst.send("org.stashbay.Stashbay", "/org/stashbay/Stashbay",
                        "org.stashbay.Stashbay", "Text", 1)
         time.sleep(0.5)
-        started = time.monotonic()
-        small = s.command("print", 2)
-        small_took = time.monotonic() - started
-        big = s.command("print", 1, timeout=60)
-        check(small.returncode == 0 and small.stdout == b"five!",
-              "during the burst another program prints the small slot (%.2f s, %r)"
-              % (small_took, small.stderr))
-        check(big.returncode == 0 and big.stdout == sixty,
-              "and the 60 MB slot, exactly (%d, %d bytes, %r)"
-              % (big.returncode, len(big.stdout), big.stderr))
-        del big
+        others_print(s, sixty, "during the burst")
         time.sleep(2)
         during = peak_and_reset(pid)
         burst.close()
@@ -165,17 +169,7 @@ def greedy_callers(binary, artifacts):
         check(len(held) == 4 and set(refused) == {"org.stashbay.Stashbay.Error.Busy"},
               "a caller that holds its streams unread has four, the others are refused at "
               "once (%d held, %s)" % (len(held), sorted(set(refused))))
-        started = time.monotonic()
-        small = s.command("print", 2)
-        small_took = time.monotonic() - started
-        big = s.command("print", 1, timeout=60)
-        check(small.returncode == 0 and small.stdout == b"five!" and small_took < 5,
-              "meanwhile another program prints the small slot at once (%.2f s, %r)"
-              % (small_took, small.stderr))
-        check(big.returncode == 0 and big.stdout == sixty,
-              "and the 60 MB slot, exactly (%d, %d bytes, %r)"
-              % (big.returncode, len(big.stdout), big.stderr))
-        del big
+        others_print(s, sixty, "while those streams wait")
         time.sleep(4)
         lengths = []
         for fd, size in held:
