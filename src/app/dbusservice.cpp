@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QTimer>
 
-#include <new>
 #include <utility>
 
 namespace {
@@ -137,7 +136,7 @@ void DBusService::drain()
         return;
     m_draining = true;
     while (!m_queue.empty()) {
-        const Queued next = std::move(m_queue.front());
+        Queued next = std::move(m_queue.front());
         m_queue.pop_front();
         bool answered = false;
         const Answer answer = [this, &answered](const QDBusMessage &reply) {
@@ -169,7 +168,8 @@ void DBusService::Store(int slot)
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
         const auto failing = [&](const QString &why) {
             answer(call.createErrorReply(
-                StashbayBus::failed, tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
+                StashbayBus::failed,
+                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
             refuseQueued();
         };
         switch (m_window.storeSlot(slot, failing)) {
@@ -193,9 +193,9 @@ void DBusService::Copy(int slot)
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
         const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(StashbayBus::failed,
-                                         tr("Slot %1 was not put on the clipboard: %2")
-                                             .arg(QString::number(slot), why)));
+            answer(call.createErrorReply(
+                StashbayBus::failed,
+                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
             refuseQueued();
         };
         if (m_window.copySlot(slot, failing))
@@ -212,11 +212,8 @@ void DBusService::handOver(int slot, const QString &text,
     setDelayedReply(true);
     QMetaObject::invokeMethod(
         m_texts,
-        [texts = m_texts, send, call = message(), slot,
-         generation = m_generations.at(slot - 1),
-         text] {
-            (texts->*send)(call, slot, generation, text);
-        },
+        [texts = m_texts, send, call = message(), slot, generation = m_generations.at(slot - 1),
+         text] { (texts->*send)(call, slot, generation, text); },
         Qt::QueuedConnection);
 }
 

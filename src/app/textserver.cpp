@@ -268,9 +268,9 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
     const quint64 id = start(key, next);
     // The connection sends in order: once the bus has answered a question asked after the
     // reply, it has read the reply, and the program holds it no longer.
-    const QDBusMessage question = QDBusMessage::createMethodCall(
-        u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus"_qs,
-        u"GetId"_qs);
+    const QDBusMessage question
+        = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                         u"org.freedesktop.DBus"_qs, u"GetId"_qs);
     auto *taken = new QDBusPendingCallWatcher(m_bus.asyncCall(question), this);
     connect(taken, &QDBusPendingCallWatcher::finished, this, [this, id, taken] {
         taken->deleteLater();
@@ -307,9 +307,8 @@ void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generati
     }
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        return fail(
-            call, StashbayBus::failed,
-            tr("No socket for the text: %1.").arg(QString::fromLocal8Bit(strerror(errno))));
+        return fail(call, StashbayBus::failed,
+                    tr("No socket for the text: %1.").arg(QString::fromLocal8Bit(strerror(errno))));
     }
     ::shutdown(fds[0], SHUT_RD);
     const qsizetype total = bytes.size();
@@ -330,6 +329,6 @@ void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generati
     // The reply carries a duplicate of the reading end; this one is not needed here.
     const QDBusUnixFileDescriptor reading(fds[1]);
     ::close(fds[1]);
-    m_bus.send(call.createReply(
-        {QVariant::fromValue(reading), QVariant::fromValue(qulonglong(total))}));
+    m_bus.send(
+        call.createReply({QVariant::fromValue(reading), QVariant::fromValue(qulonglong(total))}));
 }

@@ -361,8 +361,7 @@ FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing
     } catch (const std::exception &error) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
-        tell(clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")),
-             failing);
+        tell(clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")), failing);
         return StoreResult::Failed;
     }
 }

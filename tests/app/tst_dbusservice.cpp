@@ -217,12 +217,12 @@ void tst_DBusService::store_data()
         << u"Untitled"_qs << Messages {} << false;
     QTest::newRow("in use, Yes replaces") << u"old"_qs << u"new"_qs << u"yes"_qs << u""_qs
                                           << u"new"_qs << u"Untitled"_qs << Messages {} << false;
-    QTest::newRow("in use, Abort keeps, and says so") << u"old"_qs << u"new"_qs << u"abort"_qs
-                                                      << kept << u"old"_qs << u"Named"_qs
-                                                      << Messages {} << false;
+    QTest::newRow("in use, Abort keeps, and says so")
+        << u"old"_qs << u"new"_qs << u"abort"_qs << kept << u"old"_qs << u"Named"_qs << Messages {}
+        << false;
     QTest::newRow("empty slot, failing clipboard: an error, before the message's OK")
-        << u""_qs << u"!"_qs << u""_qs << failed << u""_qs << u"Named"_qs
-        << Messages {kStoreFailed} << true;
+        << u""_qs << u"!"_qs << u""_qs << failed << u""_qs << u"Named"_qs << Messages {kStoreFailed}
+        << true;
     // The store goes on after a failed Yes: the dialog stays open for Yes again or Abort.
     QTest::newRow("in use, failing Yes, then Abort")
         << u"old"_qs << u"!"_qs << u"yes"_qs << kept << u"old"_qs << u"Named"_qs
@@ -263,8 +263,8 @@ void tst_DBusService::store()
     QDBusPendingCall pending = callAsync(u"Store"_qs, {slot});
     bool answeredBeforeOK = false;
     m_platform.onMessage = [&](const FakePlatform::Message &) {
-        answeredBeforeOK = beforeOK ? modalUntil([&] { return pending.isFinished(); })
-                                    : pending.isFinished();
+        answeredBeforeOK
+            = beforeOK ? modalUntil([&] { return pending.isFinished(); }) : pending.isFinished();
     };
     QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
     m_platform.onMessage = nullptr;
@@ -449,8 +449,7 @@ void tst_DBusService::textAndName_data()
     QTest::newRow("empty slot") << u""_qs << u"Untitled"_qs << u""_qs;
     // Beyond what goes at once, the reply is made from one marshalled copy of the text.
     QTest::newRow("1 MB of any Unicode")
-        << QString(u"\u00e9\u4e2d\U0001F600\r\n "_qs).repeated(150000) << u"Untitled"_qs
-        << u""_qs;
+        << QString(u"\u00e9\u4e2d\U0001F600\r\n "_qs).repeated(150000) << u"Untitled"_qs << u""_qs;
     QTest::newRow("a NUL, which a D-Bus string cannot carry")
         << u"a\0b"_qs << u"Untitled"_qs << notString;
 }
@@ -538,9 +537,8 @@ void tst_DBusService::streamsAreCappedPerCallerWithRoomForOthers()
     for (int i = 0; i < TextBudget::kPerCaller + 2; ++i)
         held.append(call(u"TextStream"_qs, {2}));
     for (int i = 0; i < held.size(); ++i) {
-        QCOMPARE(held.at(i).errorName(), i < TextBudget::kPerCaller
-                     ? QString()
-                     : u"org.stashbay.Stashbay.Error.Busy"_qs);
+        QCOMPARE(held.at(i).errorName(),
+                 i < TextBudget::kPerCaller ? QString() : u"org.stashbay.Stashbay.Error.Busy"_qs);
     }
     const QDBusConnection other
         = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"other"_qs);
@@ -590,13 +588,13 @@ void tst_DBusService::budget_data()
     };
     const Texts four(TextBudget::kPerCaller, stream("a", 1, 10 * mib));
 
-    QTest::newRow("the first text, of any size") << Texts {} << stream("a", 1, 900 * mib)
-                                                 << Verdict::Yes;
+    QTest::newRow("the first text, of any size")
+        << Texts {} << stream("a", 1, 900 * mib) << Verdict::Yes;
     QTest::newRow("a caller's fifth") << four << stream("a", 1, 10 * mib) << Verdict::CallerFull;
     QTest::newRow("a caller's fifth, however small")
         << four << stream("a", 2, 5) << Verdict::CallerFull;
-    QTest::newRow("another caller's, beside four") << four << stream("b", 2, 10 * mib)
-                                                   << Verdict::Yes;
+    QTest::newRow("another caller's, beside four")
+        << four << stream("b", 2, 10 * mib) << Verdict::Yes;
     QTest::newRow("the 33rd in all")
         << Texts(TextBudget::kInAll, stream("a", 1, 5)) << stream("z", 1, 5) << Verdict::Full;
     QTest::newRow("a shared copy costs nothing more")
@@ -610,8 +608,8 @@ void tst_DBusService::budget_data()
     QTest::newRow("another caller's, within the budget")
         << Texts {stream("a", 1, 100 * mib)} << stream("b", 2, 40 * mib) << Verdict::Yes;
     // Each reply holds its own message until the bus has taken it, beside the shared copy.
-    QTest::newRow("a second reply of 60 MB") << Texts {reply("a", 1, 60 * mib)}
-                                             << reply("a", 1, 60 * mib) << Verdict::CallerFull;
+    QTest::newRow("a second reply of 60 MB")
+        << Texts {reply("a", 1, 60 * mib)} << reply("a", 1, 60 * mib) << Verdict::CallerFull;
     QTest::newRow("another caller's reply of 60 MB")
         << Texts {reply("a", 1, 60 * mib)} << reply("b", 1, 60 * mib) << Verdict::Yes;
     QTest::newRow("a third caller's reply of 60 MB")
