@@ -9,33 +9,20 @@
 //
 //   help-cycles [cycles]   (1500 unless given; runs on the offscreen platform)
 
+#include "benchapplication.h"
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
 #include "slots/slots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
-
-/// Resident memory in KiB, from /proc/self/statm; -1 where there is none.
-long residentKiB()
-{
-    QFile statm(u"/proc/self/statm"_qs);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    return fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 QWidget *helpWindow()
 {
@@ -50,10 +37,7 @@ QWidget *helpWindow()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Stashbay"_qs);
+    BenchApplication app(argc, argv);
     const int cycles = std::max(2, argc > 1 ? std::atoi(argv[1]) : 1500);
 
     Platform platform;

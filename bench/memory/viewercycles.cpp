@@ -5,18 +5,17 @@
 //
 //   viewer-cycles [cycles]   (1000 unless given; runs on the offscreen platform)
 
+#include "benchapplication.h"
 #include "main/frmstashbay.h"
 #include "platform/platform.h"
 #include "slots/slots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -24,18 +23,6 @@
 namespace {
 
 constexpr qsizetype kSlotBytes = 10 * 1024 * 1024;
-
-/// Resident memory in KiB, from /proc/self/statm; -1 where there is none.
-long residentKiB()
-{
-    QFile statm(u"/proc/self/statm"_qs);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    return fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 /// Ten megabytes of text in lines of 80 characters, with CR LF breaks, as a log or a
 /// document copied from another program would be.
@@ -54,12 +41,7 @@ QString tenMegabytes()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The offscreen platform's notices ("does not support raise()") would drown the figures.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication::setApplicationName(u"Stashbay"_qs);
+    BenchApplication app(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
 
     Platform platform;

@@ -23,6 +23,7 @@
 // with the longest time that the event loop did not turn (from the key, until its lines are all
 // wrapped again) and that whole time.
 
+#include "benchapplication.h"
 #include "platform/platform.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
@@ -370,12 +371,7 @@ std::pair<double, double> longestFreeze(const std::function<void()> &action,
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns about raising windows; nothing else is said here.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"Stashbay"_qs);
+    BenchApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool full = argc > 2 && qstrcmp(argv[2], "full") == 0;
     const bool freezeOnly = argc > 2 && qstrcmp(argv[2], "freeze") == 0;
