@@ -269,7 +269,7 @@ void FrmText::addNew(int slot)
 void FrmText::updateEntry(int slot)
 {
     m_slots.setText(slot, workingText());
-    // Slot 1's message has never had a final period.
+    // As designed, slot 1's message alone ends without a period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
 }

@@ -26,7 +26,6 @@ public:
     FrmText(Slots &model, Platform &platform, int slot, QWidget *parent = nullptr);
     ~FrmText() override;
 
-    int targetSlot() const { return m_slot; }
     /// The text as the user now has it, code unit for code unit: the slot's very string
     /// while the user has changed nothing.
     QString workingText() const;

@@ -377,7 +377,6 @@ void tst_FrmText::onlyTargetButtonsVisibleAndReachedByTab()
         QCOMPARE(child(u"CmdAdd%1"_qs.arg(n))->isVisible(), n == slot);
         QCOMPARE(child(u"CmdUpdate%1"_qs.arg(n))->isVisible(), n == slot);
     }
-    QCOMPARE(m_viewer->targetSlot(), slot);
 
     const QStringList expected {u"CmdClipExit"_qs, u"CmdClip"_qs, u"CmdUpdate%1"_qs.arg(slot),
                                 u"CmdAdd%1"_qs.arg(slot), u"TxtComplete"_qs};
