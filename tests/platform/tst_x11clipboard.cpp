@@ -30,6 +30,25 @@ extern char **environ;
 
 namespace {
 
+xcb_atom_t internAtom(xcb_connection_t *c, const QByteArray &name)
+{
+    auto *reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return result;
+}
+
+QByteArray atomName(xcb_connection_t *c, xcb_atom_t atom)
+{
+    auto *reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+    if (!reply)
+        return {};
+    QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
+
 /// How the other program that owns the clipboard behaves.
 enum class Owner {
     Serves, ///< lists its targets and sends the data, in pieces when large
@@ -93,22 +112,9 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const QByteArray &name)
-    {
-        auto *reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t result = reply->atom;
-        std::free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
 
-    QByteArray nameOf(xcb_atom_t a)
-    {
-        auto *reply = xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, a), nullptr);
-        QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        std::free(reply);
-        return name;
-    }
+    QByteArray nameOf(xcb_atom_t a) { return atomName(m_c, a); }
 
     void pause()
     {
@@ -292,6 +298,116 @@ QByteArray largeText()
 
 const QList<QByteArray> kUtf8 {"UTF8_STRING"};
 
+/// What another program got for one target: the answer's type (in a transfer in pieces, the
+/// type of every piece, or "mixed") and its bytes.
+struct Answer
+{
+    QByteArray type;
+    QByteArray data;
+};
+
+/// Another program that asks for the clipboard as one target at a time, on its own
+/// connection, and takes the answer whole or in pieces.
+class Requestor
+{
+public:
+    Requestor()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+        m_property = atom("STASHBAY_TEST_ANSWER");
+    }
+    ~Requestor() { xcb_disconnect(m_c); }
+    Requestor(const Requestor &) = delete;
+    Requestor &operator=(const Requestor &) = delete;
+
+    /// The answer, or nothing when the request was refused or not answered within 10 s.
+    std::optional<Answer> ask(const QByteArray &target)
+    {
+        xcb_convert_selection(m_c, m_window, atom("CLIPBOARD"), atom(target), m_property,
+                              XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+        const auto notified = [](xcb_generic_event_t *e) {
+            return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+        };
+        xcb_generic_event_t *event = next(notified);
+        const bool answered = event
+            && reinterpret_cast<xcb_selection_notify_event_t *>(event)->property == m_property;
+        std::free(event);
+        if (!answered)
+            return std::nullopt;
+        Answer answer = take();
+        if (answer.type != "INCR")
+            return answer;
+        answer = {};
+        const auto newPiece = [this](xcb_generic_event_t *e) {
+            const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(e);
+            return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == m_property
+                && notify->state == XCB_PROPERTY_NEW_VALUE;
+        };
+        while (xcb_generic_event_t *piece = next(newPiece)) {
+            std::free(piece);
+            const Answer part = take();
+            if (part.data.isEmpty())
+                return answer;
+            if (answer.type.isEmpty() || answer.type == part.type)
+                answer.type = part.type;
+            else
+                answer.type = "mixed";
+            answer.data += part.data;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
+
+    /// The property's type and bytes, the property deleted: for a transfer in pieces, the
+    /// call for the next piece.
+    Answer take()
+    {
+        auto *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                  UINT32_MAX / 4),
+            nullptr);
+        xcb_flush(m_c);
+        if (!reply)
+            return {};
+        Answer answer;
+        answer.type = atomName(m_c, reply->type);
+        answer.data = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+        std::free(reply);
+        return answer;
+    }
+
+    /// The next event that `wanted` picks, or null after 10 s.
+    template<typename Wanted> xcb_generic_event_t *next(Wanted wanted)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                if (wanted(event))
+                    return event;
+                std::free(event);
+            }
+            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+        return nullptr;
+    }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_property = XCB_NONE;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
@@ -327,6 +443,8 @@ private slots:
     void noOwnerIsEmpty();
     void ownTextIsReadWithoutAskingX();
     void ownEmptyTextOffersNothing();
+    void ownTextIsTypedByItsEncoding_data();
+    void ownTextIsTypedByItsEncoding();
     void ownTextIsServedExactly_data();
     void ownTextIsServedExactly();
     void copyWithoutRoomForItsEncodingFailsAtOnce();
@@ -569,6 +687,47 @@ void tst_X11Clipboard::ownEmptyTextOffersNothing()
     QVERIFY(clipboard.hasText());
     clipboard.setText(u""_qs); // as the copy of an empty slot
     QVERIFY(!clipboard.hasText());
+}
+
+void tst_X11Clipboard::ownTextIsTypedByItsEncoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("data");
+
+    const QString small = u"caf\u00e9 \u4e2d\0\r\n"_qs;
+    const QString large = QString::fromUtf8(largeText());
+    // TEXT leaves the encoding to the owner, which names it by the answer's type: a reader
+    // that took it for STRING, as the type TEXT would leave it to, would misread the UTF-8.
+    QTest::newRow("TEXT: UTF-8, typed UTF8_STRING")
+        << small << QByteArray("TEXT") << QByteArray("UTF8_STRING") << small.toUtf8();
+    QTest::newRow("TEXT in pieces: each typed UTF8_STRING")
+        << large << QByteArray("TEXT") << QByteArray("UTF8_STRING") << largeText();
+    QTest::newRow("UTF8_STRING") << small << QByteArray("UTF8_STRING")
+                                 << QByteArray("UTF8_STRING") << small.toUtf8();
+    QTest::newRow("the UTF-8 MIME type")
+        << small << QByteArray("text/plain;charset=utf-8")
+        << QByteArray("text/plain;charset=utf-8") << small.toUtf8();
+    QTest::newRow("STRING: Latin-1") << small << QByteArray("STRING") << QByteArray("STRING")
+                                     << QByteArray("caf\xe9 ?\0\r\n", 9);
+}
+
+void tst_X11Clipboard::ownTextIsTypedByItsEncoding()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, data);
+    X11Clipboard ours;
+    ours.setText(text);
+    Requestor other;
+    const std::optional<Answer> answer = other.ask(target);
+    QVERIFY2(answer, "refused or not answered");
+    QCOMPARE(answer->type, type);
+    QCOMPARE(answer->data.size(), data.size());
+    QVERIFY(answer->data == data);
+    ours.clear();
 }
 
 void tst_X11Clipboard::ownTextIsServedExactly_data()
