@@ -14,9 +14,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,6 +52,35 @@ bool modalUntil(const std::function<bool()> &done)
     poll.start(5);
     box.exec();
     return done();
+}
+
+/// The members of the program's interface in an introspection document: for each method and
+/// signal, its arguments in order as "direction type name" (the name where one is given).
+QMap<QString, QStringList> membersOf(const QByteArray &document)
+{
+    QMap<QString, QStringList> members;
+    QXmlStreamReader xml(document);
+    bool ours = false;
+    QString member;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString element = xml.name().toString();
+        const QString name = xml.attributes().value(u"name"_qs).toString();
+        if (element == u"interface"_qs) {
+            ours = name == StashbayBus::interface;
+        } else if (ours && (element == u"method"_qs || element == u"signal"_qs)) {
+            member = element + u' ' + name;
+            members[member];
+        } else if (ours && element == u"arg"_qs) {
+            const QStringList arg {xml.attributes().value(u"direction"_qs).toString(),
+                                   xml.attributes().value(u"type"_qs).toString(), name};
+            members[member] << arg.join(u' ').trimmed();
+        }
+    }
+    if (xml.hasError())
+        members[u"unreadable"_qs] << xml.errorString();
+    return members;
 }
 
 } // namespace
@@ -93,6 +124,7 @@ private slots:
     void laterInstanceRunsWithoutTheName();
     void closingTheWindowGivesUpTheName();
     void noBusRegistersNothing();
+    void interfaceIsAsDescribed();
 
 private:
     /// Calls `method` from the client connection, or `from`.
@@ -664,6 +696,23 @@ void tst_DBusService::noBusRegistersNothing()
     FrmStashbay other(otherSlots, m_platform);
     auto *service = new DBusService(other, otherSlots);
     QVERIFY(!service->registerOn(QDBusConnection(u"no such connection"_qs)));
+}
+
+// The description installed for other programs' developers says what the object answers.
+void tst_DBusService::interfaceIsAsDescribed()
+{
+    QFile file(QStringLiteral(STASHBAY_INTERFACE_XML));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QMap<QString, QStringList> described = membersOf(file.readAll());
+    QVERIFY(described.contains(u"method Store"_qs));
+    QDBusPendingCall pending = m_client->asyncCall(QDBusMessage::createMethodCall(
+        StashbayBus::service, StashbayBus::path, u"org.freedesktop.DBus.Introspectable"_qs,
+        u"Introspect"_qs));
+    // This thread's event loop answers it.
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
+    const QDBusMessage reply = pending.reply();
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(membersOf(reply.arguments().value(0).toString().toUtf8()), described);
 }
 
 QTEST_MAIN(tst_DBusService)

@@ -7,8 +7,7 @@ button runs, the slot's text byte for byte, to several readers at once and while
 one waits for its reader; with no memory left for a large text, an error and the program
 running on; a burst of Text calls whose replies are never read, and a caller that holds
 many streams without reading them, while the window answers pings at once and other prints
-are served. No Stashbay running: status 2. The interface answers as
-dist/org.stashbay.Stashbay.xml describes it. `show` brings the window back and gives it the
+are served. No Stashbay running: status 2. `show` brings the window back and gives it the
 focus after the user has clicked in another program, under window managers that guard the
 focus against programs (mutter) as under those that do not.
 """
@@ -21,24 +20,10 @@ import subprocess
 import sys
 import threading
 import time
-import xml.etree.ElementTree as ET
 
 import harness
 import xowners
 from harness import check
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-
-
-def methods(xml_text):
-    """{method: [(direction, type), ...]} of the org.stashbay.Stashbay interface."""
-    root = ET.fromstring(xml_text)
-    for interface in root.iter("interface"):
-        if interface.get("name") == "org.stashbay.Stashbay":
-            return {m.get("name"): [(a.get("direction", "in"), a.get("type"))
-                                    for a in m.iter("arg")]
-                    for m in interface.iter("method")}
-    return {}
 
 
 class RawBus:
@@ -300,18 +285,6 @@ def main():
 
         wait_for_service()
 
-        # ------------------------------------------------------------ the interface
-        introspected = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.stashbay.Stashbay",
-             "/org/stashbay/Stashbay", "org.freedesktop.DBus.Introspectable.Introspect"],
-            env=s.env, capture_output=True, timeout=20).stdout.decode()
-        # dbus-send prints the reply's one string as it is, between quotes.
-        introspected = introspected[introspected.index('string "') + 8:].rstrip()[:-1]
-        with open(os.path.join(ROOT, "dist", "org.stashbay.Stashbay.xml")) as f:
-            described = methods(f.read())
-        check(methods(introspected) == described and "Store" in described,
-              "the object answers as dist/org.stashbay.Stashbay.xml says")
-
         # ------------------------------------------------------------ store, print, copy
         s.clip_set(b"  four  ")
         r = s.command("store", 4)
@@ -414,9 +387,9 @@ def main():
               and b"stopped answering" in err and took < 5,
               "a hung owner: status 1 at once, the reason in one line (%d, %.1f s, %r)"
               % (pending.returncode, took, err))
-        box = s.find_window("Error!", timeout=20)
+        box = s.find_window("Error!", timeout=20, passed="the command ended while the window "
+                                                         "still shows the usual message")
         s.screenshot("cli-hung-owner")
-        check(True, "the command ended while the window still shows the usual message")
         s.xdotool("windowactivate", "--sync", box)
         s.key("Return")
         s.gone("Error!")
@@ -454,8 +427,8 @@ def main():
         harness.wait_until(lambda: main_wid in s.windows("Stashbay"),
                            what="show to bring the minimised window back")
         harness.wait_until(lambda: s.active_window() == main_wid,
-                           what="show to activate the window")
-        check(True, "show brings back and activates a minimised window")
+                           what="show to activate the window",
+                           passed="show brings back and activates a minimised window")
 
         # ------------------------------------------------------------ after Exit
         s.xdotool("windowactivate", "--sync", main_wid)
