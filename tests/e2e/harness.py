@@ -94,12 +94,16 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-def wait_until(predicate, timeout=10.0, interval=0.02, what="condition"):
-    """Polls predicate until it returns a true value, which is returned; fails on timeout."""
+def wait_until(predicate, timeout=10.0, interval=0.02, what="condition", passed=None):
+    """Polls predicate until it returns a true value, which is returned; fails on timeout.
+    Where the wait is itself a check, `passed` says what passed (or makes that line from the
+    value) and is printed as the check's "ok: ..." line."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
+            if passed is not None:
+                print("ok: " + (passed(value) if callable(passed) else passed), flush=True)
             return value
         if time.monotonic() > deadline:
             fail("timed out waiting for " + what)
@@ -119,6 +123,7 @@ class Session:
         self._procs = []
         self._owners = []
         self._tmp = None
+        self._pings = 0
         self.display = None
 
     # ----------------------------------------------------------------- set-up and tear-down
@@ -319,14 +324,14 @@ class Session:
                             "^%s$" % _regex_escape(name)], check=False)
         return [int(w) for w in result.stdout.split()]
 
-    def find_window(self, name, timeout=10):
+    def find_window(self, name, timeout=10, passed=None):
         ids = wait_until(lambda: self.windows(name), timeout=timeout,
-                         what="a window titled %r" % name)
+                         what="a window titled %r" % name, passed=passed)
         return ids[0]
 
-    def gone(self, name, timeout=10):
+    def gone(self, name, timeout=10, passed=None):
         wait_until(lambda: not self.windows(name), timeout=timeout,
-                   what="the window %r to close" % name)
+                   what="the window %r to close" % name, passed=passed)
 
     def geometry(self, wid):
         """Position and size of a window's client area in screen pixels."""
@@ -338,6 +343,29 @@ class Session:
                 if line.startswith(label):
                     info[key] = int(line[len(label):])
         return info
+
+    def tooltip(self):
+        """The id of the program's tooltip on screen, or None."""
+        pids = self.main_pids()
+        shown = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(pids[0])],
+                          check=False).stdout.split() if pids else []
+        for wid in shown:
+            kind = self._run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], check=False).stdout
+            if b"_NET_WM_WINDOW_TYPE_TOOLTIP" in kind:
+                return int(wid)
+        return None
+
+    def answers(self, wid, timeout=5.0):
+        """Whether the program answers a window manager's ping to its window `wid`. Once it
+        has, it has read every event sent to it before: the ping is a mark in its input."""
+        import xclients  # python3-xlib, which the tests that need no mark do without
+
+        self._pings += 1
+        client = xclients.Client(self.display, windows=0)
+        try:
+            return client.ping(wid, self._pings, timeout) is not None
+        finally:
+            client.close()
 
     def net_wm_state(self, wid):
         return self._run(["xprop", "-id", str(wid), "_NET_WM_STATE"]).stdout.decode()
@@ -437,6 +465,35 @@ class Session:
         self._run(["import", "-window", target, path])
         print("screenshot: " + path, flush=True)
         return path
+
+    def still_screenshot(self, name, wid=None, shows=None, timeout=10, what=None, passed=None):
+        """A screenshot, as screenshot() saves it, once the picture holds still (the same in
+        two shots 0.1 s apart: what the program had to draw is drawn) and, where `shows` is
+        given, `shows(path)` is true of it; fails when that takes longer than `timeout`."""
+        shots = [os.path.join(self._tmp, "still-%d.png" % i) for i in range(2)]
+        target = str(wid) if wid else "root"
+        taken = []
+
+        def still():
+            path = shots[len(taken) % 2]
+            self._run(["import", "-window", target, path])
+            taken.append(path)
+            if len(taken) < 2 or differing_pixels(taken[-2], path) != 0:
+                return False
+            return shows is None or shows(path)
+
+        wait_until(still, timeout=timeout, interval=0.1,
+                   what=what or "the picture of %s to hold still" % target, passed=passed)
+        path = os.path.join(self.artifacts, name + ".png")
+        shutil.copyfile(taken[-1], path)
+        print("screenshot: " + path, flush=True)
+        return path
+
+
+def differing_pixels(a, b):
+    """How many pixels differ between two pictures of the same size."""
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True)
+    return int(float(result.stderr.split()[0]))
 
 
 def _regex_escape(text):

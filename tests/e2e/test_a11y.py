@@ -26,8 +26,8 @@ def run(s):
     check(not store.getState().contains(pyatspi.STATE_SHOWING),
           "slot 7's store button is not showing while Page 1 is current")
     press(find(app, "page tab", "Page 2"))
-    harness.wait_until(lambda: store.getState().contains(pyatspi.STATE_SHOWING), what="page 2")
-    check(True, "slot 7's store button is showing once Page 2 is chosen")
+    harness.wait_until(lambda: store.getState().contains(pyatspi.STATE_SHOWING), what="page 2",
+                       passed="slot 7's store button is showing once Page 2 is chosen")
 
     entry = find(app, "text", "Entry 7")
     check(entry.description == "Untitled", "entry 7 is described by its name, Untitled (%r)"
@@ -44,8 +44,8 @@ def run(s):
         return t.getText(0, t.characterCount)
     check(entry_text() == "", "entry 7 is empty before the store")
     press(store)
-    harness.wait_until(lambda: entry_text() == text, what="entry 7 to hold the clipboard text")
-    check(True, "entry 7 reads back the stored text %r" % text)
+    harness.wait_until(lambda: entry_text() == text, what="entry 7 to hold the clipboard text",
+                       passed="entry 7 reads back the stored text %r" % text)
     s.screenshot("a11y-page2", wid)
 
     # A second store asks first; a screen reader reads the question and answers it.
@@ -56,8 +56,8 @@ def run(s):
     check(question is not None, "the confirmation's question is read from the bus")
     press(find(app, "push button", "Yes, replace the text of entry 7"))
     harness.wait_until(lambda: entry_text() == replacement,
-                       what="entry 7 to hold the replacement text")
-    check(True, "Yes, found by its name, replaces entry 7's text")
+                       what="entry 7 to hold the replacement text",
+                       passed="Yes, found by its name, replaces entry 7's text")
 
     # A message box is read with its text: naming the empty slot 8 is refused with one.
     s.click(*s.slot_point(8, "name"))
@@ -70,13 +70,13 @@ def run(s):
 
     # The name marker and the entry field are pressed like buttons.
     press(find(app, "link", "Name entry 7"))
-    s.find_window("Select Entry Caption")
-    check(True, "pressing slot 7's name marker opens the naming dialog")
+    s.find_window("Select Entry Caption",
+                  passed="pressing slot 7's name marker opens the naming dialog")
     press(find(app, "push button", "Cancel"))
     s.gone("Select Entry Caption")
     press(entry)
-    harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
-    check(True, "pressing entry 7 opens the viewer")
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open",
+                       passed="pressing entry 7 opens the viewer")
     read_viewer_text(s, app, replacement)
     atspi.check_fresh_viewer_menu(s, app, "no window manager")
     s.key("alt+f", "c")
@@ -93,8 +93,8 @@ def run(s):
     box = find(app, "text", "Entry text")
     t = box.queryText()
     harness.wait_until(lambda: t.characterCount == len(huge), timeout=15,
-                       what="the viewer's character count of the huge text")
-    check(True, "the viewer's box counts %d characters" % t.characterCount)
+                       what="the viewer's character count of the huge text",
+                       passed="the viewer's box counts %d characters" % len(huge))
     piece = t.getText(0, -1)
     check(0 < len(piece) <= 1 << 20 and huge.decode().startswith(piece),
           "the whole text asked for comes as its first piece of %d characters" % len(piece))

@@ -253,8 +253,8 @@ def paste_text(s, app):
         if cancel:
             progress = harness.wait_until(
                 lambda: [w for w in s.windows("Stashbay") if w not in (viewer, s.main_wid)],
-                timeout=20, what="%s: the progress dialog" % behaviour)[0]
-            check(True, "%s: PasteText shows the reader's progress" % behaviour)
+                timeout=20, what="%s: the progress dialog" % behaviour,
+                passed="%s: PasteText shows the reader's progress" % behaviour)[0]
             time.sleep(1)
             s.screenshot("a11y-paste-%s-progress" % behaviour)
             press(find(app, "push button", "Cancel"))

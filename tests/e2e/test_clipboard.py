@@ -130,8 +130,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("mouseup", 1)
     time.sleep(0.3)
     harness.wait_until(lambda: (s.geometry(confirm)["x"], s.geometry(confirm)["y"])
-                       == (g["x"], g["y"]), timeout=5, what="the dialog to stay in place")
-    check(True, "the dialog cannot be moved")
+                       == (g["x"], g["y"]), timeout=5, what="the dialog to stay in place",
+                       passed="the dialog cannot be moved")
     press_in(confirm, YES)
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the dialog to close")
     check(not s.windows("Error!"), "a picture at Yes: no message")

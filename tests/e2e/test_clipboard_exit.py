@@ -93,8 +93,8 @@ def without_manager(binary, artifacts):
         check(core == ["0", "0"], "the holder can write no core file (limit %s)" % core)
         s.clip_set(b"taken by another program")
         harness.wait_until(lambda: not s.holder_pids(), timeout=5,
-                           what="the holder to end when another program takes the clipboard")
-        check(True, "the holder ends when xclip takes the clipboard")
+                           what="the holder to end when another program takes the clipboard",
+                           passed="the holder ends when xclip takes the clipboard")
 
     with harness.Session(binary, artifacts, wm=True) as s:
         s.start()
@@ -130,15 +130,15 @@ def without_manager(binary, artifacts):
         check(began and read_on(reader, began) == big,
               "a program reading from the holder when another takes the clipboard gets all of it")
         harness.wait_until(lambda: not s.holder_pids(), timeout=5,
-                           what="the holder to end after that transfer")
-        check(True, "and the holder ends")
+                           what="the holder to end after that transfer",
+                           passed="and the holder ends")
         reader.close()
         stalled.close()
     # The session's X server is gone now.
     harness.wait_until(lambda: not os.path.exists("/proc/%d" % holder[0])
                        or open("/proc/%d/stat" % holder[0]).read().split()[2] == "Z",
-                       timeout=5, what="the holder to end with its X server")
-    check(True, "the holder ends when its X server %s goes" % display)
+                       timeout=5, what="the holder to end with its X server",
+                       passed="the holder ends when its X server %s goes" % display)
 
     with harness.Session(binary, artifacts, wm=True) as s:
         s.start()

@@ -1,12 +1,10 @@
 """The help window and the about box as a user meets them: one help window however often it
 is chosen, its pages and Back, its life after the main window, and the about box."""
 
-import subprocess
 import sys
-import time
 
 import harness
-from harness import check
+from harness import check, differing_pixels
 
 binary, artifacts = sys.argv[1], sys.argv[2]
 HELP = "Stashbay Help"
@@ -29,9 +27,17 @@ def same_page(a, b):
     return differing_pixels(a, b) < 5000
 
 
-def differing_pixels(a, b):
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True)
-    return int(float(result.stderr.split()[0]))
+def page(s, name, wid, like=None, unlike=None, what="", passed=None):
+    """A screenshot of the help window once it shows the page of screenshot `like`, or
+    another page than that of `unlike`."""
+    return s.still_screenshot(
+        name, wid, lambda shot: (like is None or same_page(like, shot))
+        and (unlike is None or not same_page(unlike, shot)), what=what, passed=passed)
+
+
+def tooltip_shot(s, name):
+    harness.wait_until(s.tooltip, what="a tooltip for " + name)
+    s.still_screenshot(name)
 
 
 def menu(s, main, *keys):
@@ -51,15 +57,13 @@ with harness.Session(binary, artifacts, wm=True) as s:
     naming = s.find_window("Select Entry Caption")
     n = s.geometry(naming)
     check((n["width"], n["height"]) == (204, 82), "naming client area 3060 x 1230 twips (%s)" % n)
-    time.sleep(0.5)
-    s.screenshot("naming", naming)
+    s.still_screenshot("naming", naming)
     s.click(n["x"] + px(240) + 20, n["y"] + px(400) + 9)
     s.type("<b>Jones</b> & co")
     s.click(n["x"] + px(1560) + 40, n["y"] + px(720) + 12)
     s.gone("Select Entry Caption")
     s.xdotool("mousemove", "--sync", *s.slot_point(1, "text"))
-    time.sleep(1.5)
-    s.screenshot("naming-tooltip")
+    tooltip_shot(s, "naming-tooltip")
     s.xdotool("mousemove", "--sync", 5, 5)
 
     menu(s, main, "h", "h")
@@ -69,48 +73,41 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(abs(g["x"] + g["width"] // 2 - 640) <= 2 and abs(g["y"] + g["height"] // 2 - 512) <= 30,
           "help window centred on the screen (%s)" % g)
     check("_NET_WM_STATE_ABOVE" in s.net_wm_state(help_wid), "help window kept on top")
-    time.sleep(0.5)
-    home = s.screenshot("help-1-home", help_wid)
+    home = s.still_screenshot("help-1-home", help_wid)
 
     # Choosing Help again activates the same window on the page it shows.
     s.click(*page_point(g, 1335, 5040, 20, 8))  # "Using Stashbay"
-    time.sleep(0.5)
-    using = s.screenshot("help-2-using", help_wid)
-    check(differing_pixels(home, using) > 1000, "the link shows another page")
+    using = page(s, "help-2-using", help_wid, unlike=home, what="the page of the link",
+                 passed="the link shows another page")
     menu(s, main, "h", "h")
     harness.wait_until(lambda: s.active_window() == help_wid, what="the help window active")
-    time.sleep(0.5)
-    check(s.windows(HELP) == [help_wid], "Help chosen twice gives one help window")
-    again = s.screenshot("help-2-using-again", help_wid)
+    check(s.answers(help_wid) and s.windows(HELP) == [help_wid],
+          "Help chosen twice gives one help window")
+    again = s.still_screenshot("help-2-using-again", help_wid)
     check(same_page(using, again), "choosing Help again keeps the page shown")
 
     s.click(*page_point(g, 4320, 1620, 30, 7))  # "a message box will appear"
-    time.sleep(0.5)
-    s.screenshot("help-3-protecting", help_wid)
+    page(s, "help-3-protecting", help_wid, unlike=using, what="the page of the link")
     s.key("alt+b")
-    time.sleep(0.5)
-    back = s.screenshot("help-back-to-using", help_wid)
-    check(same_page(using, back), "Back on Protecting Entries leads to Using Stashbay")
+    page(s, "help-back-to-using", help_wid, like=using, what="Back to Using Stashbay",
+         passed="Back on Protecting Entries leads to Using Stashbay")
 
     s.click(*page_point(g, 120, 4760, 20, 7))  # "new window"
-    time.sleep(0.5)
-    s.screenshot("help-4-viewing", help_wid)
+    page(s, "help-4-viewing", help_wid, unlike=using, what="the page of the link")
     # A hot spot over the viewer's picture shows its tooltip.
     s.xdotool("mousemove", "--sync", *page_point(g, 140 + 1770, 1280 + 620, 30, 12))
-    time.sleep(1.5)
-    s.screenshot("help-4-viewing-tooltip")
+    tooltip_shot(s, "help-4-viewing-tooltip")
 
     s.xdotool("mousemove", "--sync", g["x"] + 300, g["y"] + 10)  # over the bar, off Back
-    time.sleep(0.5)
+    harness.wait_until(lambda: not s.tooltip(), what="the tooltip to go")
     s.key("alt+b")
-    time.sleep(0.3)
+    page(s, "help-back-to-using-again", help_wid, like=using, what="Back to Using Stashbay")
     s.key("alt+b")
-    time.sleep(0.5)
-    home_again = s.screenshot("help-home-again", help_wid)
-    check(same_page(home, home_again), "Back, Back leads to the home page")
+    page(s, "help-home-again", help_wid, like=home, what="Back to the home page",
+         passed="Back, Back leads to the home page")
     s.key("alt+b")  # disabled on the home page
-    time.sleep(0.3)
-    check(differing_pixels(home, s.screenshot("help-home-alt-b", help_wid)) == 0,
+    check(s.answers(help_wid)
+          and differing_pixels(home, s.still_screenshot("help-home-alt-b", help_wid)) == 0,
           "Back does nothing on the home page")
 
     # The about box is modal: the help window takes no click while it is open.
@@ -118,23 +115,22 @@ with harness.Session(binary, artifacts, wm=True) as s:
     about = s.find_window(ABOUT)
     a = s.geometry(about)
     check((a["width"], a["height"]) == (303, 248), "about client area 4545 x 3720 twips (%s)" % a)
-    time.sleep(0.5)
-    s.screenshot("about", about)
+    s.still_screenshot("about", about)
     s.click(*page_point(g, 1335, 5040, 20, 8))
-    time.sleep(0.5)
+    check(s.answers(help_wid), "the help window's click has been read")
     s.xdotool("windowactivate", "--sync", about)
     s.key("Escape")
     s.gone(ABOUT)
     s.xdotool("windowactivate", "--sync", help_wid)
-    time.sleep(0.5)
-    check(differing_pixels(home, s.screenshot("help-after-about", help_wid)) == 0,
+    check(s.answers(help_wid)
+          and differing_pixels(home, s.still_screenshot("help-after-about", help_wid)) == 0,
           "a click on the help window while the about box is open does nothing")
 
     # File, Exit leaves the help window, and the program, running.
     menu(s, main, "f", "e")
     s.gone("Stashbay")
-    time.sleep(1.0)
-    check(s.proc.poll() is None, "the program still runs after File, Exit with the help open")
+    check(s.answers(help_wid) and s.proc.poll() is None,
+          "the program still runs after File, Exit with the help open")
     check(s.windows(HELP) == [help_wid], "the help window is still mapped")
     state = s._run(["xwininfo", "-id", str(help_wid)]).stdout.decode()
     check("IsViewable" in state, "the help window is viewable")

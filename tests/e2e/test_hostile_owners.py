@@ -147,8 +147,8 @@ def limits(binary, artifacts):
                 harness.wait_until(
                     lambda: all("IsViewable" in s._run(["xwininfo", "-id", str(w)], check=False)
                                 .stdout.decode() for w in (progress, main_wid)),
-                    timeout=2, what="%s: the progress dialog back after a minimise" % row)
-                check(True, "%s: the progress dialog, minimised, is back at once" % row)
+                    timeout=2, what="%s: the progress dialog back after a minimise" % row,
+                    passed="%s: the progress dialog, minimised, is back at once" % row)
                 s.xdotool("windowactivate", "--sync", progress)
                 cancelled = time.monotonic()
                 s.key("Escape")
@@ -165,12 +165,12 @@ def limits(binary, artifacts):
                 s.key("Tab", "space")
                 harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="Yes")
             else:
-                harness.wait_until(lambda: s.windows("Error!"), what="%s: a message" % row)
+                harness.wait_until(lambda: s.windows("Error!"), what="%s: a message" % row,
+                                   passed="%s: a message (%s)" % (row, outcome))
                 ended = time.monotonic()
                 worst = pinger.stop().worst()
                 owner.stop()
                 close_message(row)
-                check(True, "%s: a message (%s)" % (row, outcome))
                 if outcome == "too large":
                     check(CEILING <= owner.sent < CEILING + (1 << 20),
                           "%s: refused as the ceiling passed, after %.1f MB"

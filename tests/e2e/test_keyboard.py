@@ -57,16 +57,16 @@ def run(s):
     def entry_text():
         t = entry.queryText()
         return t.getText(0, t.characterCount)
-    harness.wait_until(lambda: entry_text() == "Typed by keys", what="slot 1 to hold the text")
-    check(True, "Enter on slot 1's store button stores the clipboard text")
+    harness.wait_until(lambda: entry_text() == "Typed by keys", what="slot 1 to hold the text",
+                       passed="Enter on slot 1's store button stores the clipboard text")
 
     # Name: the marker takes the focus and opens the naming dialog on Return.
     tab_to("link", "Name entry 1")
     s.key("Return")
     naming = s.find_window("Select Entry Caption")
     harness.wait_until(lambda: (lambda f: f is not None and f.name == "Cancel")(focused(app)),
-                       what="the focus on Cancel")
-    check(True, "the naming dialog opens with Cancel focused")
+                       what="the focus on Cancel",
+                       passed="the naming dialog opens with Cancel focused")
     s.screenshot("keyboard-naming-cancel", naming)
     tab_to("text", "Entry name")
     s.type("Keyboard name")
@@ -74,8 +74,8 @@ def run(s):
     s.key("Return")
     s.gone("Select Entry Caption")
     harness.wait_until(lambda: entry.description == "Keyboard name",
-                       what="slot 1 to be named (%r)" % entry.description)
-    check(True, "the name typed becomes slot 1's name")
+                       what="slot 1 to be named (%r)" % entry.description,
+                       passed="the name typed becomes slot 1's name")
 
     # View, edit and write back: Return on the field opens the viewer, Enter on Update
     # writes the text back, Enter on the message's OK closes the message.
@@ -109,8 +109,8 @@ def run(s):
     tab_to("push button", "Copy entry 1 to the clipboard")
     s.key("Return")
     harness.wait_until(lambda: s.clip_get() == b"Typed by keys, and more",
-                       what="the other program to read slot 1's text")
-    check(True, "Enter on the copy button gives the other program slot 1's text")
+                       what="the other program to read slot 1's text",
+                       passed="Enter on the copy button gives the other program slot 1's text")
 
     # Help: every link followed from the keyboard, and Back by its access key.
     s.key("alt+h", "h")
@@ -135,15 +135,15 @@ def run(s):
         tab_to("link", link)
         s.screenshot("keyboard-help-link-%s" % link.replace(" ", "-"), help_window)
         s.key("Return")
-        harness.wait_until(lambda: showing(page), what="the page %r" % page)
-        check(True, "Return on the link %r opens %r" % (link, page))
+        harness.wait_until(lambda: showing(page), what="the page %r" % page,
+                           passed="Return on the link %r opens %r" % (link, page))
     tab_to("push button", "Back")
     s.key("Return")
     harness.wait_until(lambda: showing("Using Stashbay"), what="Back to Using")
     tab_to("push button", "Back")  # the other Back button: the one of this page
     s.key("space")
-    harness.wait_until(lambda: showing("Help home page"), what="Back to the home page")
-    check(True, "Return and Space on Back go up to Using Stashbay and the home page")
+    harness.wait_until(lambda: showing("Help home page"), what="Back to the home page",
+                       passed="Return and Space on Back go up to Using Stashbay and the home page")
 
 
 def find_now_label(app, text):

@@ -12,8 +12,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.start()
     wid = s.find_window("Stashbay")
     harness.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(wid),
-                       what="_NET_WM_STATE_ABOVE")
-    check(True, "the window manager keeps the main window above others")
+                       what="_NET_WM_STATE_ABOVE",
+                       passed="the window manager keeps the main window above others")
 
     g = s.geometry(wid)
     # The X window holds the menu bar above the 2280 x 2880 twips client area, whose top

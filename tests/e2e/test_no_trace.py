@@ -203,8 +203,8 @@ def main():
         # Copy it back: the marker went through the program.
         s.clip_set(b"something else")
         click(s, s.slot_point(1, "copy"))
-        harness.wait_until(lambda: s.clip_get() == MARKER.encode(), what="the copied marker")
-        check(True, "the marker was stored, confirmed and copied back")
+        harness.wait_until(lambda: s.clip_get() == MARKER.encode(), what="the copied marker",
+                           passed="the marker was stored, confirmed and copied back")
 
         # Name the slot with a second marker, then show the name as the tooltip.
         click(s, s.slot_point(1, "name"))

@@ -111,8 +111,8 @@ def keeps_size(s, wid, what):
                        check=True)
         time.sleep(0.5)
         harness.wait_until(lambda: s.geometry(wid) == before, timeout=5,
-                           what="%s back at %s (%s)" % (what, before, s.geometry(wid)))
-        check(True, "%s: %s leaves %s at its place and size" % (s.wm, request, what))
+                           what="%s back at %s (%s)" % (what, before, s.geometry(wid)),
+                           passed="%s: %s leaves %s at its place and size" % (s.wm, request, what))
 
 
 def wm_state(s, wid):
@@ -165,9 +165,9 @@ def back_when_minimised(s, wid, main, what):
         harness.wait_until(back, timeout=1, what="%s: %s back after %s (viewable %s, state "
                            "%r, active %s, at %s, main window viewable %s)"
                            % (s.wm, what, how, viewable(s, wid), wm_state(s, wid),
-                              s.active_window() == wid, outer(s, wid), viewable(s, main)))
-        check(True, "%s: minimised by %s, %s is back at once, active, where it was"
-              % (s.wm, how, what))
+                              s.active_window() == wid, outer(s, wid), viewable(s, main)),
+                           passed="%s: minimised by %s, %s is back at once, active, where it was"
+                                  % (s.wm, how, what))
     s.screenshot("%s-%s-back" % (s.wm, what[len("the "):].replace(" ", "-")))
 
 
@@ -178,9 +178,9 @@ def main_takes_input(s, main, what):
     s.key("alt+h", "a")
     s.find_window("About Stashbay", timeout=5)
     s.key("Escape")
-    s.gone("About Stashbay")
-    check(True, "%s: the main window takes input after %s was minimised and closed"
-          % (s.wm, what))
+    s.gone("About Stashbay",
+           passed="%s: the main window takes input after %s was minimised and closed"
+                  % (s.wm, what))
 
 
 def session(wm):
@@ -209,9 +209,9 @@ def run(s, wm):
         harness.wait_until(lambda: s.active_window() == other_wid, timeout=5,
                            what="the other application active")
         harness.wait_until(lambda: stacked_above(s, wid, other_wid), timeout=3,
-                           what="%s: %s above the other application" % (wm, what))
-        check(True, "%s: %s stays above an activated window of another application"
-              % (wm, what))
+                           what="%s: %s above the other application" % (wm, what),
+                           passed="%s: %s stays above an activated window of another "
+                                  "application" % (wm, what))
         s.xdotool("windowactivate", "--sync", wid)
 
     def from_main(*keys):
@@ -283,8 +283,8 @@ def run(s, wm):
         check("_NET_WM_ACTION_MOVE" not in state(s, confirm, "_NET_WM_ALLOWED_ACTIONS"),
               "%s: the window manager offers no Move for the confirmation" % wm)
     harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, confirm),
-                       timeout=3, what="%s: the confirmation out of the task bar" % wm)
-    check(True, "%s: the confirmation is out of the task bar" % wm)
+                       timeout=3, what="%s: the confirmation out of the task bar" % wm,
+                       passed="%s: the confirmation is out of the task bar" % wm)
     above_other(confirm, "the confirmation")
     before = outer(s, confirm)
     # By the middle of the caption bar, where every one of these window managers starts a
@@ -302,16 +302,17 @@ def run(s, wm):
     s.xdotool("mouseup", 1)
     time.sleep(0.5)
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
-                       what="the confirmation back at %s (%s)" % (before, outer(s, confirm)))
-    check(True, "%s: a drag by the caption leaves the confirmation where it was" % wm)
+                       what="the confirmation back at %s (%s)" % (before, outer(s, confirm)),
+                       passed="%s: a drag by the caption leaves the confirmation where it was"
+                              % wm)
     # Another program may move it all the same (the window manager's no-move is for the
     # user): it goes back. The wait lets the window manager carry the move out first.
     s.xdotool("windowmove", confirm, 20, 30)
     time.sleep(0.5)
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                        what="the confirmation put back at %s (%s)"
-                       % (before, outer(s, confirm)))
-    check(True, "%s: moved by another program, the confirmation goes back" % wm)
+                       % (before, outer(s, confirm)),
+                       passed="%s: moved by another program, the confirmation goes back" % wm)
     s.screenshot("%s-confirmation" % wm)
     back_when_minimised(s, confirm, main, "the confirmation")
     s.key("Return")  # Abort, which has the focus
@@ -325,8 +326,8 @@ def run(s, wm):
     viewer = new_window(s, "Stashbay", known=[main])
     centred_with_frame(s, viewer, "the viewer")
     harness.wait_until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in state(s, viewer),
-                       timeout=3, what="%s: the viewer out of the task bar" % wm)
-    check(True, "%s: the viewer is out of the task bar" % wm)
+                       timeout=3, what="%s: the viewer out of the task bar" % wm,
+                       passed="%s: the viewer is out of the task bar" % wm)
     g = s.geometry(viewer)
     check(g["width"] == 4335 // 15, "%s: the viewer opens 4335 twips wide (%s)" % (wm, g))
     s.screenshot("%s-viewer" % wm)
@@ -336,13 +337,13 @@ def run(s, wm):
 
     s.key("alt+w", "e")  # Enlarge: the whole window 8000 x 5600 twips
     harness.wait_until(lambda: outer(s, viewer)[2:] == (534, 374), timeout=5,
-                       what="the enlarged viewer (%s)" % (outer(s, viewer),))
-    check(True, "%s: Enlarge makes the window with its frame 8000 x 5600 twips" % wm)
+                       what="the enlarged viewer (%s)" % (outer(s, viewer),),
+                       passed="%s: Enlarge makes the window with its frame 8000 x 5600 twips" % wm)
     s.key("alt+w", "d")  # Default: the opening size again
     harness.wait_until(lambda: (s.geometry(viewer)["width"], s.geometry(viewer)["height"])
                        == (opening["width"], opening["height"]), timeout=5,
-                       what="the viewer at its opening size (%s)" % s.geometry(viewer))
-    check(True, "%s: Default gives the viewer its opening client area again" % wm)
+                       what="the viewer at its opening size (%s)" % s.geometry(viewer),
+                       passed="%s: Default gives the viewer its opening client area again" % wm)
     s.key("alt+f", "c")
     harness.wait_until(lambda: s.windows("Stashbay") == [main], what="the viewer to close")
 

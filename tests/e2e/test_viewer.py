@@ -89,8 +89,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.click(*s.slot_point(3, "text"))
     viewer = new_window({main}, "the viewer")
     harness.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(viewer),
-                       what="the viewer above other windows")
-    check(True, "the viewer is kept above other windows")
+                       what="the viewer above other windows",
+                       passed="the viewer is kept above other windows")
     check("_NET_WM_STATE_MODAL" in s.net_wm_state(viewer), "the viewer is modal")
     s.xdotool("windowactivate", "--sync", viewer)
     screen = tuple(int(v) for v in s.screen.split("x")[:2])
@@ -103,8 +103,9 @@ with harness.Session(binary, artifacts, wm=True) as s:
         dy = abs(c[1] + c[3] // 2 - screen[1] // 2)
         return o if dx <= o[2] - c[2] + 1 and dy <= o[3] - c[3] + 1 else None
     opening = harness.wait_until(centred_on_screen, timeout=5,
-                                 what="the viewer centred on the screen")
-    check(True, "the viewer opens centred on the screen (%s)" % (opening,))
+                                 what="the viewer centred on the screen",
+                                 passed=lambda at: "the viewer opens centred on the screen (%s)"
+                                                   % (at,))
     client = rects(s, viewer)[1][2:]
     s.screenshot("viewer-opened")
     s.screenshot("viewer-opened-only", viewer)
@@ -122,14 +123,14 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.screenshot("viewer-added-message")
     s.xdotool("windowactivate", "--sync", box)
     s.key("Return")
-    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the message to close")
-    check(True, "Add New shows its message, answered with OK")
+    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the message to close",
+                       passed="Add New shows its message, answered with OK")
 
     # File, Close; then the slot's copy button puts the written-back text on the clipboard.
     s.xdotool("windowactivate", "--sync", viewer)
     menu("f", "c")
-    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
-    check(True, "File, Close closes the viewer")
+    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close",
+                       passed="File, Close closes the viewer")
     s.click(*s.slot_point(3, "copy"))
     got = harness.wait_until(lambda: s.clip_get(), what="the slot's text on the clipboard")
     check(got == b"first line\r\nsecond line\r\ntyped here",
@@ -152,9 +153,10 @@ with harness.Session(binary, artifacts, wm=True) as s:
 
     # 8000 x 5600 twips, each rounded up to whole pixels: 534 x 374 px (8010 x 5610).
     menu("w", "e")
-    got = harness.wait_until(lambda: placed(s, viewer, (534, 374), (8010, 5610)),
-                             what="the enlarged viewer, 534 x 374 px centred in the work area")
-    check(True, "Enlarge: 534 x 374 px, centred in the work area (%s)" % (got,))
+    harness.wait_until(lambda: placed(s, viewer, (534, 374), (8010, 5610)),
+                       what="the enlarged viewer, 534 x 374 px centred in the work area",
+                       passed=lambda got: "Enlarge: 534 x 374 px, centred in the work area (%s)"
+                                          % (got,))
     s.screenshot("viewer-enlarged")
 
     # Default gives back the opening size (4455 x 4110 twips as the frame the viewer was
@@ -173,14 +175,14 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.screenshot("viewer-refused")
     s.xdotool("windowactivate", "--sync", box)
     s.key("Return")
-    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the refusal to close")
-    check(True, "a resize below 1300 twips outer height brings a message")
+    harness.wait_until(lambda: box not in s.windows("Stashbay"), what="the refusal to close",
+                       passed="a resize below 1300 twips outer height brings a message")
     check(viewer in s.windows("Stashbay"), "the viewer stays open after the refusal")
 
     # The close box path: the window manager's close.
     s.xdotool("windowsize", viewer, 300, 300)
     s.xdotool("windowactivate", "--sync", viewer)
     s.key("alt+F4")
-    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
-    check(True, "the viewer closes from its frame")
+    harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close",
+                       passed="the viewer closes from its frame")
     check(s.proc.poll() is None, "the program is still running")
