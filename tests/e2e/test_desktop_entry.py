@@ -5,7 +5,6 @@ started by; natively on Wayland the window's app id is the entry's name."""
 import ctypes
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,7 +18,9 @@ binary, artifacts = sys.argv[1], sys.argv[2]
 # A program started by another name (a link, a wrapper) keeps its class.
 renamed = os.path.join(artifacts, "desktop-entry", "clipboard-stash")
 os.makedirs(os.path.dirname(renamed), exist_ok=True)
-shutil.copy(binary, renamed)
+if os.path.lexists(renamed):
+    os.remove(renamed)
+os.symlink(os.path.abspath(binary), renamed)
 for program in (binary, renamed):
     with harness.Session(program, artifacts, wm=True) as s:
         s.start()
