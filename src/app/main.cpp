@@ -1,3 +1,4 @@
+#include "atspitextbox.h"
 #include "clipboardholder.h"
 #include "commandline.h"
 #include "fontsahead.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"org.stashbay.Stashbay"_qs); // its desktop entry
     QApplication::setWindowIcon(Art::appIcon());
     QApplication::setStyle(new StartStyle(QApplication::style()));
+    guardTextBoxesOnAccessibilityBus();
 
     if (fonts.joinable())
         fonts.join();
