@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
-constexpr qint64 kIdleSliceNs = 4'000'000;
+/// The idle wrap's slice: a key that comes meanwhile waits for it.
+constexpr qint64 kIdleSliceNs = 1'000'000;
 
 } // namespace
 
