@@ -7,7 +7,7 @@ first one (so that the paint, which follows the key in the same turn of the even
 it); and for 100 MB of words, the longest unanswered ping while the whole text is pasted at
 its start (from another program, through the bounded reader), undone and redone.
 
-    /usr/bin/python3 bench/viewer/keyping.py build/stashbay [out-dir] [first-texts]
+    /usr/bin/python3 bench/viewer/keyping.py build/stashbay [out-dir] [0,3,4]
 
 Sizes are in bytes of UTF-8, as another program hands the text over. Prints the median and
 the worst of each run of 40, and their ratio to the 1 KB text's median."""
@@ -149,9 +149,10 @@ def run_text(binary, artifacts, name, data, freeze):
 def main():
     binary = sys.argv[1]
     artifacts = sys.argv[2] if len(sys.argv) > 2 else "/tmp/keyping"
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else len(TEXTS)
+    # Which texts, by their number in TEXTS (the first is the reference): "0,3,4".
+    chosen = [int(i) for i in sys.argv[3].split(",")] if len(sys.argv) > 3 else range(len(TEXTS))
     results = []
-    for name, make in TEXTS[:count]:
+    for name, make in [TEXTS[i] for i in chosen]:
         rows, freezes = run_text(binary, artifacts, name, make(), name.startswith("100 MB of words"))
         results.append((name, rows, freezes))
         reference = results[0][1]

@@ -23,7 +23,7 @@ namespace {
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
 /// The idle wrap's slice: a key that comes meanwhile waits for it.
-constexpr qint64 kIdleSliceNs = 1'000'000;
+constexpr qint64 kIdleSliceNs = 250'000;
 
 } // namespace
 
@@ -107,11 +107,16 @@ TextWrap::Rules TextBox::wrapRules() const
 
 void TextBox::wrapInIdle()
 {
-    if (m_wrap.wrapFor(kIdleSliceNs)) {
+    const bool done = m_wrap.wrapFor(kIdleSliceNs);
+    if (done) {
         m_idleWrap.stop();
         setCatchingUp(false);
     }
-    updateScrollBar();
+    // The scroll bar follows once a frame, not at every slice.
+    if (done || !m_barFollowed.isValid() || m_barFollowed.hasExpired(16)) {
+        updateScrollBar();
+        m_barFollowed.start();
+    }
 }
 
 void TextBox::setCatchingUp(bool catchingUp)
