@@ -112,8 +112,10 @@ void TextBox::wrapInIdle()
         m_idleWrap.stop();
         setCatchingUp(false);
     }
-    // The scroll bar follows once a frame, not at every slice.
-    if (done || !m_barFollowed.isValid() || m_barFollowed.hasExpired(16)) {
+    // The scroll bar follows once a frame, not at every slice; at once where the lines got
+    // other numbers, so that the same text stays in view.
+    if (done || m_numbering != m_wrap.numbering() || !m_barFollowed.isValid()
+        || m_barFollowed.hasExpired(16)) {
         updateScrollBar();
         m_barFollowed.start();
     }
