@@ -316,6 +316,20 @@ std::pair<qsizetype, qsizetype> TextBox::visualLineAround(qsizetype position)
     return {m_wrap.start(line), m_wrap.end(line)};
 }
 
+QList<std::pair<qsizetype, qsizetype>> TextBox::shownLines()
+{
+    QList<std::pair<qsizetype, qsizetype>> lines;
+    const int top = topLine();
+    const int last = top + (viewport()->height() - 1) / lineHeight();
+    for (int line = top; line <= last; ++line) {
+        m_wrap.wrapLines(line + 2);
+        if (line >= m_wrap.knownLines())
+            break;
+        lines.append({m_wrap.start(line), m_wrap.next(line)});
+    }
+    return lines;
+}
+
 std::pair<qsizetype, qsizetype> TextBox::paragraphAround(qsizetype position)
 {
     return {TextLines::paragraphStart(m_text, position, 0),
@@ -469,22 +483,7 @@ void TextBox::changed(const PieceTable::Change &change)
                     qMax(m_wrap.start(changedFrom), m_wrap.start(unchanged) - 1));
     else
         updateLines(m_wrap.start(changedFrom), m_text.size());
-    {
-        // Only what changed, bounded: the whole text is never sent.
-        const QString &removed = change.removedText;
-        const QString inserted
-            = m_text.mid(change.position, qMin(change.inserted, qsizetype(kAccessibleChunk)));
-        if (change.removed > 0 && change.inserted > 0) {
-            QAccessibleTextUpdateEvent update(this, int(change.position), removed, inserted);
-            QAccessible::updateAccessibility(&update);
-        } else if (change.removed > 0) {
-            QAccessibleTextRemoveEvent remove(this, int(change.position), removed);
-            QAccessible::updateAccessibility(&remove);
-        } else {
-            QAccessibleTextInsertEvent insert(this, int(change.position), inserted);
-            QAccessible::updateAccessibility(&insert);
-        }
-    }
+    TextBoxAccessible::notifyChange(this, change);
     emit textChanged();
     notifySelection();
 }

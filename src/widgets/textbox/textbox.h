@@ -84,6 +84,10 @@ public:
     qsizetype positionAt(const QPoint &viewportPoint);
     /// The visual line that holds `position`: its start and end.
     std::pair<qsizetype, qsizetype> visualLineAround(qsizetype position);
+    /// The visual lines on screen, top to bottom, the last perhaps in part: where each starts
+    /// and where the line after it does (the positions from the one to the other are its
+    /// characters with its line break).
+    QList<std::pair<qsizetype, qsizetype>> shownLines();
     void ensureVisible(qsizetype position);
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
