@@ -276,7 +276,7 @@ private:
 
 namespace X11Windows {
 
-void setRules(QWidget *window, const Rules &rules)
+void setRules(QWidget *window, const Platform::WindowRules &rules)
 {
     xcb_connection_t *c = connection();
     if (!c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QPoint>
@@ -13,18 +15,12 @@ class QWidget;
 /// program does not run on xcb.
 namespace X11Windows {
 
-struct Rules
-{
-    bool skipTaskbar = false; ///< no button in the task bar (_NET_WM_STATE_SKIP_TASKBAR)
-    bool immovable = false; ///< no Move in the window's menu or by its caption (Motif hints)
-    bool fixedSize = false; ///< no Resize and no Maximise (Motif hints)
-};
-
-/// Sets the rules on the native window, which this creates if need be. Call before the
+/// Sets the rules on the native window, which this creates if need be: no task bar button
+/// as _NET_WM_STATE_SKIP_TASKBAR, no Move, Resize or Maximise as Motif hints. Call before the
 /// window is first shown: Qt keeps the _NET_WM_STATE atoms it finds on an unmapped window
 /// and writes the Motif hints only when the window's flags change. Once the window is
 /// mapped, Qt is told its true place if the window manager has not said it.
-void setRules(QWidget *window, const Rules &rules);
+void setRules(QWidget *window, const Platform::WindowRules &rules);
 
 /// The frame the window manager draws around `window` (_NET_FRAME_EXTENTS), once it has
 /// said; before that, nothing.
