@@ -7,9 +7,10 @@ set(STASHBAY_APP_ID org.stashbay.Stashbay)
 
 install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-if(WIN32)
+if(WIN32 AND NOT STASHBAY_QT_STATIC)
     # Runs windeployqt at install time: the Qt libraries and plugins go beside the program,
-    # so the install tree (and the zip CPack makes of it) runs on any Windows machine.
+    # so the install tree (and the zip CPack makes of it) runs on any Windows machine. A
+    # static Qt is in the program itself (cmake/windows.cmake).
     qt_generate_deploy_app_script(TARGET stashbay FILENAME_VARIABLE stashbay_deploy_script)
     install(SCRIPT ${stashbay_deploy_script})
 endif()
