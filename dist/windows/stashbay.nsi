@@ -6,7 +6,9 @@
 ; PROGRAM_VERSION (four numbers at most, 1.3.0), PROGRAM (stashbay.exe), ICON, COPYRIGHT
 ; (the licence, with CR LF line breaks) and OUTFILE.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (it also runs where no 32-bit Windows layer is,
+; as in a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
