@@ -3,8 +3,9 @@
 ; Add or Remove Programs (under HKEY_CURRENT_USER). /S installs and uninstalls silently.
 ;
 ; Built by tools/build-windows, which defines VERSION (as the program shows it, 1.03),
-; PROGRAM_VERSION (four numbers at most, 1.3.0), PROGRAM (stashbay.exe), ICON, COPYRIGHT
-; (the licence, with CR LF line breaks) and OUTFILE.
+; PROGRAM_VERSION (three numbers, 1.3.0), PROGRAM (stashbay.exe), ICON, COPYRIGHT (the
+; copyright notice, with CR LF line breaks), SIDEBAR (the 164 by 314 picture beside the first
+; and last pages) and OUTFILE.
 
 ; A 64-bit installer for a 64-bit program (it also runs where no 32-bit Windows layer is,
 ; as in a 64-bit-only Wine).
@@ -39,6 +40,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDEBAR}"
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION} for you alone, in a folder \
 of your own; it needs no administrator rights.$\r$\n$\r$\nClick Next to continue."

@@ -5,7 +5,10 @@
 //       writes a C++ source that defines DrawnArt::<function> (see drawnart.h) with the SVG
 //       drawn at each size given (N for N by N, or WxH), as premultiplied ARGB32 pixels;
 //   stashbay-drawart --ico <out.ico> <svg> <side>...
-//       writes a Windows icon file holding the SVG drawn at each side, each as a PNG.
+//       writes a Windows icon file holding the SVG drawn at each side, each as a PNG;
+//   stashbay-drawart --bitmap <out.bmp> <svg> <width>x<height> <side>
+//       writes a white picture of that size, as a BMP, with the SVG drawn at `side` across
+//       the top of it (the side of the installer's first and last pages).
 //
 // The art has no text, so no application object (and no platform plugin) is needed.
 
@@ -129,17 +132,45 @@ bool write(const char *tool, const char *path, const std::string &bytes)
     return true;
 }
 
+/// A white picture of `canvas` with `art` at its top, centred, as far from the top as from
+/// the sides.
+QImage sidebar(const QImage &art, QSize canvas)
+{
+    QImage image(canvas, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int margin = (canvas.width() - art.width()) / 2;
+    painter.drawImage(margin, margin, art);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const bool ico = argc > 1 && std::string(argv[1]) == "--ico";
-    if (argc < 5) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool ico = mode == "--ico";
+    const bool bitmap = mode == "--bitmap";
+    if (argc < 5 || (bitmap && argc != 6)) {
         std::fprintf(stderr,
                      "usage: %s out.cpp function svg size...\n"
-                     "       %s --ico out.ico svg side...\n",
-                     argv[0], argv[0]);
+                     "       %s --ico out.ico svg side...\n"
+                     "       %s --bitmap out.bmp svg WxH side\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
+    }
+    if (bitmap) {
+        const std::optional<QSize> canvas = parseSize(argv[4]);
+        const auto art = drawAll(argv[0], argv[3], 1, argv + 5);
+        if (!canvas || !art || art->front().width() > canvas->width()) {
+            std::fprintf(stderr, "%s: cannot draw %s at %s in %s\n", argv[0], argv[3], argv[5],
+                         argv[4]);
+            return 1;
+        }
+        QBuffer bmp;
+        bmp.open(QIODevice::WriteOnly);
+        sidebar(art->front(), *canvas).save(&bmp, "BMP");
+        return write(argv[0], argv[2], bmp.data().toStdString()) ? 0 : 1;
     }
     if (ico) {
         const auto images = drawAll(argv[0], argv[3], argc - 4, argv + 4);
