@@ -14,10 +14,7 @@ if(MSVC)
     target_link_options(stashbay PRIVATE /MANIFEST:NO)
 endif()
 
-get_target_property(qt_core_type Qt6::Core TYPE)
-set(STASHBAY_QT_STATIC OFF)
-if(qt_core_type STREQUAL "STATIC_LIBRARY")
-    set(STASHBAY_QT_STATIC ON)
+if(STASHBAY_QT_STATIC)
     # The Windows platform and the desktop's style; no image format plugin, since all the
     # program's art is drawn into it (src/platform/drawnart.h) and Qt reads PNG by itself.
     qt_import_plugins(stashbay
