@@ -172,20 +172,16 @@ int main(int argc, char *argv[])
         sidebar(art->front(), *canvas).save(&bmp, "BMP");
         return write(argv[0], argv[2], bmp.data().toStdString()) ? 0 : 1;
     }
-    if (ico) {
-        const auto images = drawAll(argv[0], argv[3], argc - 4, argv + 4);
-        if (!images)
-            return 1;
-        for (const QImage &image : *images) {
-            if (image.width() != image.height() || image.width() > 256) {
-                std::fprintf(stderr, "%s: an icon is square, at most 256 pixels\n", argv[0]);
-                return 1;
-            }
-        }
-        return write(argv[0], argv[2], icoFile(*images).toStdString()) ? 0 : 1;
-    }
     const auto images = drawAll(argv[0], argv[3], argc - 4, argv + 4);
     if (!images)
         return 1;
-    return write(argv[0], argv[1], cppSource(argv[3], argv[2], *images)) ? 0 : 1;
+    if (!ico)
+        return write(argv[0], argv[1], cppSource(argv[3], argv[2], *images)) ? 0 : 1;
+    for (const QImage &image : *images) {
+        if (image.width() != image.height() || image.width() > 256) {
+            std::fprintf(stderr, "%s: an icon is square, at most 256 pixels\n", argv[0]);
+            return 1;
+        }
+    }
+    return write(argv[0], argv[2], icoFile(*images).toStdString()) ? 0 : 1;
 }
