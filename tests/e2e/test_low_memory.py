@@ -38,14 +38,17 @@ def limit(pid, room):
     subprocess.run(["prlimit", "--pid", str(pid), "--as=%s:" % value], check=True)
 
 
-def copy_slot(s, slot, data):
-    """Stores `data` from xclip into an empty slot, then copies it back: the program owns the
-    clipboard with it afterwards, encoded."""
+def start_with_copied(s, data):
+    """Starts the program, stores `data` from xclip into slot 1 and copies it back: the
+    program owns the clipboard with it afterwards, encoded. The main window and the pid."""
+    s.start()
+    main = s.find_window("Stashbay")
     owner = s.clip_set(data)
-    s.click(*s.slot_point(slot, "store"))
-    s.copy_over(slot, owner, timeout=120)
+    s.click(*s.slot_point(1, "store"))
+    s.copy_over(1, owner, timeout=120)
     harness.wait_until(lambda: b"UTF8_STRING" in s.clip_targets(timeout=30), timeout=60,
                        what="the program's targets")
+    return main, s.main_pids()[0]
 
 
 def message(s, before):
@@ -59,11 +62,8 @@ def message(s, before):
 
 
 with harness.Session(binary, artifacts, wm=True) as s:
-    s.start()
-    main = s.find_window("Stashbay")
-    pid = s.main_pids()[0]
     text = large_text(80)
-    copy_slot(s, 1, text)
+    main, pid = start_with_copied(s, text)
     before = s.clip_get(timeout=60)
     point = s.slot_point(1, "text")
     s.xdotool("mousemove", point[0] + 1, point[1])
@@ -98,11 +98,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
           % (len(back or b""), len(text)))
 
 with harness.Session(binary, artifacts, wm=True) as s:
-    s.start()
-    main = s.find_window("Stashbay")
-    pid = s.main_pids()[0]
     text = large_text(100)
-    copy_slot(s, 1, text)
+    main, pid = start_with_copied(s, text)
     # Less room than one more copy of the text in any form would take.
     limit(pid, 64 * MB)
     s.xdotool("windowactivate", "--sync", main)
