@@ -2,8 +2,9 @@
 
 Copy, then File, Exit: another program still reads the text exactly afterwards.
 - With Debian's xfce4-clipman running (it owns CLIPBOARD_MANAGER, never answers SAVE_TARGETS,
-  and takes a copied text over when it finds the clipboard emptied first): once it has the
-  text, the program ends at once and starts no holder; the text stays.
+  and takes a copied text over only when it finds the clipboard emptied first, which a copy
+  never leaves it): the program waits a bounded time for it at Exit, then starts its holder;
+  the text stays.
 - With a clipboard manager that takes SAVE_TARGETS (scripted with python3-xlib): the program
   hands the text over and ends; the manager has it, and no holder of the program's own runs.
 - With a manager that never answers SAVE_TARGETS: the program waits a bounded time, then
@@ -204,28 +205,18 @@ def with_manager(binary, artifacts):
         s.start()
         s.find_window("Stashbay")
         copy_slot(s, 1, TEXT)
-        # xfce4-clipman takes a text over only when it finds the clipboard empty, as the
-        # program's copy leaves it for a moment, and only if it reads the new owner's text
-        # before it gives up: the copy goes again until it has.
+        # xfce4-clipman takes a text over only when it finds the clipboard empty, which a copy
+        # never leaves it: the program keeps serving its text.
+        time.sleep(2)
         ours = b"TARGETS\nTIMESTAMP\nMULTIPLE\nUTF8_STRING\n"
-        copies = 1
-        while s.clip_targets().startswith(ours):
-            if copies == 10:
-                harness.fail("xfce4-clipman took none of %d copies over" % copies)
-            time.sleep(2)
-            if s.clip_targets().startswith(ours):
-                point = s.slot_point(1, "copy")
-                s.xdotool("mousemove", point[0] + 1, point[1])
-                s.click(*point)
-                copies += 1
-                time.sleep(0.5)
-        check(s.clip_get() == TEXT, "xfce4-clipman took the copied text over (copies: %d)"
-              % copies)
+        check(s.clip_targets().startswith(ours) and s.clip_get() == TEXT,
+              "with xfce4-clipman: the copied text stays the program's own")
         status, took = exit_program(s)
         check(status == 0, "with xfce4-clipman: the program ends normally, in %.2f s" % took)
-        check(took < 5, "with xfce4-clipman: the hand-over is bounded")
+        check(took < 5, "with xfce4-clipman: the hand-over is bounded, though the manager never "
+              "answers SAVE_TARGETS")
         check(s.clip_get() == TEXT, "with xfce4-clipman: after Exit the text reads back exactly")
-        check(not s.holder_pids(), "with xfce4-clipman: no holder of the program's own")
+        check(len(s.holder_pids()) == 1, "with xfce4-clipman: the program's holder serves it")
         s.screenshot("clipboard-exit-manager")
 
 
