@@ -100,6 +100,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
 with harness.Session(binary, artifacts, wm=True) as s:
     text = large_text(100)
     main, pid = start_with_copied(s, text)
+    # Read once, so that the program has encoded all of it (it does so while serving it).
+    check(s.clip_get(timeout=60) == text, "100 MB copied")
     # Less room than one more copy of the text in any form would take.
     limit(pid, 64 * MB)
     s.xdotool("windowactivate", "--sync", main)
