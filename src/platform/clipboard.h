@@ -37,6 +37,10 @@ private:
 /// on Windows. A 100 MB text stays well inside; a larger one is refused while it arrives.
 inline constexpr qsizetype kClipboardCeiling = qsizetype(256) << 20;
 
+/// What the user is told when memory runs out for a text: "There is not enough memory for
+/// this text."
+QString notEnoughMemoryText();
+
 /// What the user is told of a failure caught around a clipboard operation: the failure's own
 /// text for a limit, a cancel or a lack of memory, else `failed` (the operation's message for
 /// a clipboard that failed).
@@ -56,6 +60,14 @@ public:
     virtual void clear() = 0;
     /// Replaces the clipboard's contents with `text`. Throws ClipboardError.
     virtual void setText(const QString &text) = 0;
+    /// Clears the clipboard, then puts `text` on it: what every copy command does. A backend
+    /// that can do both in one step does, so that no other program ever finds the clipboard
+    /// empty between the two. Throws ClipboardError.
+    virtual void clearAndSetText(const QString &text)
+    {
+        clear();
+        setText(text);
+    }
     /// The program ends: the text it put on the clipboard stays there, where the system
     /// does not keep it by itself. Never throws.
     virtual void keepAfterExit() { }

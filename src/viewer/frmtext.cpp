@@ -255,15 +255,32 @@ QSize FrmText::windowSize() const
     return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
 }
 
+std::optional<QString> FrmText::wholeText()
+{
+    // An edited text is made anew from its pieces, at its whole size: memory may run out.
+    try {
+        return workingText();
+    } catch (const std::bad_alloc &) {
+        m_platform.msgBox(notEnoughMemoryText(), MsgStyle::Exclamation, tr("Error!"));
+        return std::nullopt;
+    }
+}
+
 void FrmText::addNew(int slot)
 {
-    m_slots.store(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.store(slot, *text);
     m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), MsgStyle::Ok);
 }
 
 void FrmText::updateEntry(int slot)
 {
-    m_slots.setText(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.setText(slot, *text);
     // Slot 1's message has never had a final period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
@@ -273,9 +290,7 @@ bool FrmText::putOnClipboard(const std::function<QString()> &text)
 {
     // The text is made inside the guard too: a copy of a large text may run out of memory.
     try {
-        Clipboard &clipboard = m_platform.clipboard();
-        clipboard.clear();
-        clipboard.setText(text());
+        m_platform.clipboard().clearAndSetText(text());
         return true;
     } catch (const std::exception &error) {
         m_platform.msgBox(clipboardFailureText(error,

@@ -8,6 +8,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class Platform;
 class QAction;
@@ -71,6 +72,9 @@ private:
     void centreInWorkArea();
     void updateEditMenu();
     void updateWindowMenu();
+    /// The working text for a write-back; nothing, and the memory message shown, when there is
+    /// no room to make it.
+    std::optional<QString> wholeText();
     bool putOnClipboard(const std::function<QString()> &text);
     bool clipboardOffersText();
     void clipboardReadFailed(const std::exception &error);

@@ -319,6 +319,12 @@ class Session:
                             "^%s$" % _regex_escape(name)], check=False)
         return [int(w) for w in result.stdout.split()]
 
+    def new_window(self, name, before, timeout=10):
+        """The id of a window titled `name` that was not among `before`."""
+        ids = wait_until(lambda: [w for w in self.windows(name) if w not in before],
+                         timeout=timeout, what="a new window titled %r" % name)
+        return ids[0]
+
     def find_window(self, name, timeout=10):
         ids = wait_until(lambda: self.windows(name), timeout=timeout,
                          what="a window titled %r" % name)

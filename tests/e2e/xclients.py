@@ -1,12 +1,14 @@
 """Scripted X clients for the end-to-end tests, written with python3-xlib: requestors of the
 clipboard that behave as told (stall, ask for many targets, die mid-transfer), a window
-manager's ping, and a clipboard manager that takes SAVE_TARGETS (or never answers)."""
+manager's ping, a clipboard manager that takes SAVE_TARGETS (or never answers), and a
+watcher of the clipboard's owner."""
 
 import select
 import threading
 import time
 
 from Xlib import X, Xatom, display
+from Xlib.ext import xfixes
 from Xlib.protocol import event
 
 # How a requestor names the property it wants the answer in.
@@ -162,6 +164,39 @@ class Client:
         e = self.next_event(lambda e: e.type == X.ClientMessage and e.data[1][0] == ping
                             and e.data[1][1] == stamp, timeout)
         return None if e is None else time.monotonic() - started
+
+
+class OwnerWatch:
+    """Every change of CLIPBOARD's owner, as XFixes tells another program of it."""
+
+    def __init__(self, display_name):
+        self.d = display.Display(display_name)
+        self.d.xfixes_query_version()
+        self.d.xfixes_select_selection_input(
+            self.d.screen().root, self.d.intern_atom("CLIPBOARD"),
+            xfixes.XFixesSetSelectionOwnerNotifyMask
+            | xfixes.XFixesSelectionWindowDestroyNotifyMask
+            | xfixes.XFixesSelectionClientCloseNotifyMask)
+        self.d.sync()
+
+    def owners(self, settle=0.5):
+        """The owners since the last call, in order (0 where the clipboard had none), once
+        no change has come for `settle` seconds."""
+        found = []
+        while True:
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if not hasattr(e, "selection_timestamp"):
+                    continue  # not one of XFixes' selection events
+                if e.sub_code == xfixes.XFixesSetSelectionOwnerNotify:
+                    found.append(e.owner.id)
+                else:
+                    found.append(0)  # the owner's window or client went
+            if not select.select([self.d.fileno()], [], [], settle)[0]:
+                return found
+
+    def close(self):
+        self.d.close()
 
 
 class ScriptedManager(threading.Thread):

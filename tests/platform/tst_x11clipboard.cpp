@@ -1,3 +1,5 @@
+#include "addressspace.h"
+
 #include "platform/x11/x11clipboard.h"
 
 #include <QApplication>
@@ -653,42 +655,6 @@ private:
 
 } // namespace
 
-namespace {
-
-/// Lowers the soft limit of this process's address space to what it uses now and `room`
-/// more, for as long as it lives.
-class AddressSpaceLeft
-{
-public:
-    explicit AddressSpaceLeft(rlim_t room)
-    {
-        QFile statm(u"/proc/self/statm"_qs);
-        const rlim_t used = statm.open(QIODevice::ReadOnly)
-            ? statm.readAll().split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE)
-            : 0;
-        rlimit tight {};
-        m_set = used && ::getrlimit(RLIMIT_AS, &m_saved) == 0;
-        tight = m_saved;
-        tight.rlim_cur = used + room;
-        m_set = m_set && ::setrlimit(RLIMIT_AS, &tight) == 0;
-    }
-    ~AddressSpaceLeft() { restore(); }
-    AddressSpaceLeft(const AddressSpaceLeft &) = delete;
-    AddressSpaceLeft &operator=(const AddressSpaceLeft &) = delete;
-
-    bool isSet() const { return m_set; }
-    void restore()
-    {
-        if (std::exchange(m_set, false))
-            ::setrlimit(RLIMIT_AS, &m_saved);
-    }
-
-private:
-    rlimit m_saved {};
-    bool m_set = false;
-};
-
-} // namespace
 
 // The text is encoded as it is served, after the copy has returned: without room for the
 // whole of its UTF-8, the copy must fail there and then, not leave the clipboard empty later

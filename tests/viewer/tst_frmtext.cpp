@@ -1,7 +1,9 @@
+#include "addressspace.h"
 #include "fakeplatform.h"
 #include "modal.h"
 #include "windowtest.h"
 
+#include "platform/clipboard.h"
 #include "platform/drawnart.h"
 #include "platform/text.h"
 #include "platform/twips.h"
@@ -70,6 +72,8 @@ private slots:
     void selectAllFromToolBarFocusesTheText();
     void clipboardFailureChangesNothing_data();
     void clipboardFailureChangesNothing();
+    void noMemoryForTheWholeTextChangesNothing_data();
+    void noMemoryForTheWholeTextChangesNothing();
     void layoutOnResize_data();
     void layoutOnResize();
     void refusedResizeKeepsFormerGeometry();
@@ -787,6 +791,51 @@ void tst_FrmText::clipboardFailureChangesNothing()
     QCOMPARE(textBox()->selectionStart(), 1);
     QCOMPARE(textBox()->selectionEnd(), 6);
     QCOMPARE(m_slots->text(12), text);
+}
+
+void tst_FrmText::noMemoryForTheWholeTextChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Update") << u"CmdUpdate3"_qs;
+    QTest::newRow("Add New") << u"CmdAdd3"_qs;
+    QTest::newRow("Copy to Clipboard") << u"ClipMnu"_qs;
+    QTest::newRow("CmdClipExit stays open") << u"CmdClipExit"_qs;
+}
+
+// An edited text lies in pieces; every command that takes it whole makes it anew, at its
+// whole size. Without the room, the command tells so and changes nothing: not the slot, not
+// its name, not the box, not the clipboard.
+void tst_FrmText::noMemoryForTheWholeTextChangesNothing()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps an address space of its own");
+#endif
+    QFETCH(QString, command);
+    const QString text = QString(u"\u4e2d"_qs).repeated(40 << 20); // 80 MiB
+    m_slots->setName(3, u"Mine"_qs);
+    open(3, text);
+    QTest::keyClick(textBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(textBox(), u"x"_qs);
+    m_platform->scripted.contents = u"before"_qs;
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
+    {
+        AddressSpaceLeft left(rlim_t(16) << 20);
+        QVERIFY(left.isSet());
+        if (command.startsWith(u"Cmd"_qs))
+            QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
+        else
+            m_viewer->findChild<QAction *>(command)->trigger();
+    }
+    const FakePlatform::Message expected {notEnoughMemoryText(), 48, u"Error!"_qs};
+    QCOMPARE(m_platform->messages, QList<FakePlatform::Message> {expected});
+    QCOMPARE(expected.prompt, u"There is not enough memory for this text."_qs);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(m_slots->text(3).constData() == text.constData()); // the very same string
+    QCOMPARE(m_slots->name(3), u"Mine"_qs);
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(textBox()->length(), text.size() + 1);
+    QCOMPARE(m_platform->scripted.log(), QList<ScriptedClipboard::Call> {});
+    QCOMPARE(m_platform->scripted.contents, u"before"_qs);
 }
 
 void tst_FrmText::layoutOnResize_data()

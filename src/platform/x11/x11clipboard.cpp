@@ -9,6 +9,13 @@
 #include <memory>
 #include <new>
 
+namespace {
+
+/// How long the end waits for the last of the program's text to be encoded as it is served.
+constexpr std::chrono::seconds kEncodingAtEnd(10);
+
+} // namespace
+
 X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
     : m_patience(patience)
 {
@@ -78,13 +85,21 @@ void X11Clipboard::setText(const QString &text)
     }
 }
 
+void X11Clipboard::clearAndSetText(const QString &text)
+{
+    // Taking the clipboard replaces all that another program offered on it.
+    setText(text);
+}
+
 void X11Clipboard::keepAfterExit()
 {
     // Never throws: the program is ending, and the text is all that may be lost.
     try {
         if (!m_owner)
             return;
-        const std::optional<QString> mine = m_owner->text();
+        // The UTF-8 that is served already, whatever memory is left: making the text again
+        // for the hand-over could cost three times its size.
+        const std::optional<QList<QByteArray>> mine = m_owner->utf8(kEncodingAtEnd);
         // No clipboard manager took it: a process of our own keeps serving it.
         if (mine && !m_owner->saveToManager() && startClipboardHolder(*mine))
             m_owner->waitUntilLost(std::chrono::seconds(5));

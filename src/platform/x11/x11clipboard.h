@@ -28,6 +28,9 @@ public:
     void clear() override;
     /// Also fails when the program did not become the clipboard's owner.
     void setText(const QString &text) override;
+    /// One change of owner, to the program with `text`: the clipboard is never without one,
+    /// where a bridge to another clipboard (XWayland's) would take it back meanwhile.
+    void clearAndSetText(const QString &text) override;
     void keepAfterExit() override;
 
 private:

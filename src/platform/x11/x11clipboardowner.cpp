@@ -252,6 +252,19 @@ public:
         return text.isNull() ? u""_qs : text;
     }
 
+    std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout)
+    {
+        if (!owns())
+            return std::nullopt;
+        std::unique_lock lock(m_mutex);
+        // The worker publishes the segments once the last of them is made.
+        if (!m_changed.wait_for(lock, timeout,
+                                [this] { return !m_owned || m_gone || m_ownSource.isNull(); })
+            || !m_owned || m_gone)
+            return std::nullopt;
+        return m_ownSegments;
+    }
+
     std::optional<bool> hasText()
     {
         if (!owns())
@@ -540,6 +553,7 @@ private:
         if (text == m_utf8.get() && text->complete()) {
             std::lock_guard lock(m_mutex);
             publish();
+            m_changed.notify_all();
         }
         for (Transfer &t : m_transfers) {
             if (t.waiting && t.text.get() == text) {
@@ -970,6 +984,11 @@ std::optional<QString> X11ClipboardOwner::text()
     return m_worker->text();
 }
 
+std::optional<QList<QByteArray>> X11ClipboardOwner::utf8(std::chrono::milliseconds timeout)
+{
+    return m_worker->utf8(timeout);
+}
+
 std::optional<bool> X11ClipboardOwner::hasText()
 {
     return m_worker->hasText();
@@ -1027,10 +1046,8 @@ using Length = uint64_t;
 
 } // namespace
 
-bool startClipboardHolder(QStringView text)
+bool startClipboardHolder(const QList<QByteArray> &utf8)
 {
-    const QByteArray utf8 = utf8Encoder().encode(text); // as served before
-
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -1066,9 +1083,12 @@ bool startClipboardHolder(QStringView text)
     }
     // A holder that died leaves a broken pipe; the program is ending, so no handler is lost.
     ::signal(SIGPIPE, SIG_IGN);
-    const Length length = Length(utf8.size());
-    const bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length)
-        && writeAll(fds[1], utf8.data(), utf8.size());
+    Length length = 0;
+    for (const QByteArray &segment : utf8)
+        length += Length(segment.size());
+    bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length);
+    for (auto segment = utf8.cbegin(); sent && segment != utf8.cend(); ++segment)
+        sent = writeAll(fds[1], segment->constData(), segment->size());
     ::close(fds[1]);
     return sent;
 }

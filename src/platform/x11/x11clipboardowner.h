@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <chrono>
 #include <memory>
@@ -40,6 +40,10 @@ public:
     bool owns();
     /// The text while the program owns the clipboard; nothing otherwise.
     std::optional<QString> text();
+    /// The same text in UTF-8 as it is served, its segments shared rather than copied, once
+    /// all of it is encoded (waited for up to `timeout`); nothing when the program does not
+    /// own the clipboard, or the encoding did not end in time.
+    std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout);
     /// Whether that text has any characters, asked without making it; nothing when the
     /// program does not own the clipboard.
     std::optional<bool> hasText();
@@ -61,9 +65,10 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
-/// Starts the program anew as the holder of `text` on the clipboard, in a session of its
-/// own, and hands it the text in UTF-8 through a pipe; false when it could not be started.
-bool startClipboardHolder(QStringView text);
+/// Starts the program anew as the holder of a text on the clipboard, in a session of its
+/// own, and hands it the text through a pipe, straight from `utf8`, its segments in UTF-8:
+/// the hand-over makes no copy of the text. False when it could not be started.
+bool startClipboardHolder(const QList<QByteArray> &utf8);
 /// The holder's work: reads the text from standard input, takes the clipboard with it and
 /// serves it until another program takes the clipboard or the X server goes.
 int holdClipboardText();

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <new>
+
 namespace {
 
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
@@ -986,8 +988,14 @@ void TextBox::startDrag()
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
+    QString dragged;
+    try {
+        dragged = selectedText();
+    } catch (const std::bad_alloc &) {
+        return; // no room for a copy of a large selection: it stays where it is, as it was
+    }
     auto *mime = new QMimeData;
-    mime->setText(selectedText());
+    mime->setText(dragged);
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     m_dropAt = -1;
