@@ -11,6 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QMimeData;
 
 /// A multi-line text box that holds its text exactly (UTF-16 code units, never converted)
 /// and costs the same at any size or shape: the text is kept as pieces over the string it
@@ -29,6 +32,12 @@ public:
         std::function<void()> cut; ///< the same, then removeSelection()
         std::function<void()> paste; ///< insert()s the clipboard's text
         std::function<bool()> hasText; ///< whether the clipboard offers text, not reading it
+        /// The text selected last in any program (X11's PRIMARY), which a middle click
+        /// inserts; nothing when it could not be read.
+        std::function<std::optional<QString>()> selection;
+        /// The text that another program drops, exactly as sent; nothing when it could not
+        /// be read.
+        std::function<std::optional<QString>(const QMimeData &)> dropped;
     };
 
     explicit TextBox(QWidget *parent = nullptr);
@@ -70,6 +79,12 @@ public:
     int visualLines() const { return m_wrap.knownLines(); }
     bool isWrapComplete() const { return m_wrap.isComplete(); }
     void wrapAll() { m_wrap.wrapAll(); }
+
+    /// Whether a drag offers text that the box takes: Qt's text, or UTF-8 named with its
+    /// encoding alone.
+    static bool takesDrop(const QMimeData &mime);
+    /// That text, as Qt gives it.
+    static QString textOfDrop(const QMimeData &mime);
 
     /// What the box draws for `text`: control characters as the letters of their caret
     /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
@@ -151,6 +166,8 @@ private:
     void notifySelection();
     void startDrag();
     qsizetype dropPosition(const QPoint &point);
+    /// Inserts the text selected last in any program at `point`, as a middle click does.
+    void pasteSelectionAt(const QPoint &point);
     void autoScroll();
     /// The paragraph that holds `position`, from its start to just after its line break.
     std::pair<qsizetype, qsizetype> paragraphAround(qsizetype position);
