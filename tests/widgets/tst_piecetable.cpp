@@ -13,6 +13,7 @@ private slots:
     void editsMatchAPlainString();
     void randomEditsAndUndoMatchAModel();
     void typingIsOneUndoStep();
+    void aChangeCarriesTheStartOfWhatWent();
     void readsAcrossPieces();
     void newLineTakesTheNearestEarlierStyle_data();
     void newLineTakesTheNearestEarlierStyle();
@@ -75,6 +76,19 @@ void tst_PieceTable::editsMatchAPlainString()
     QCOMPARE(table.text(), expected);
 }
 
+namespace {
+
+/// `change` (an undo or a redo) turned `before` into `after`, and carries what it removed.
+void expectStep(const PieceTable::Change &change, const QString &before, const QString &after)
+{
+    QCOMPARE(change.removedText, before.mid(change.position, change.removed));
+    QCOMPARE(QString(before).replace(change.position, change.removed,
+                                     after.mid(change.position, change.inserted)),
+             after);
+}
+
+} // namespace
+
 void tst_PieceTable::randomEditsAndUndoMatchAModel()
 {
     QRandomGenerator random(20261222);
@@ -96,7 +110,8 @@ void tst_PieceTable::randomEditsAndUndoMatchAModel()
                 for (int i = int(random.bounded(4)); i > 0; --i)
                     insert += alphabet.at(random.bounded(int(alphabet.size())));
                 const PieceTable::Change change = table.replace(from, length, insert);
-                QCOMPARE(change, (PieceTable::Change {from, length, insert.size()}));
+                QCOMPARE(change,
+                         (PieceTable::Change {from, length, insert.size(), model.mid(from, length)}));
                 if (length > 0 || !insert.isEmpty()) {
                     history.resize(at + 1);
                     history.append(QString(model).replace(from, length, insert));
@@ -110,13 +125,13 @@ void tst_PieceTable::randomEditsAndUndoMatchAModel()
             } else if (op < 8) {
                 QCOMPARE(table.canUndo(), at > 0);
                 if (at > 0) {
-                    table.undo();
+                    expectStep(table.undo(), model, history.at(at - 1));
                     --at;
                 }
             } else {
                 QCOMPARE(table.canRedo(), at + 1 < history.size());
                 if (at + 1 < history.size()) {
-                    table.redo();
+                    expectStep(table.redo(), model, history.at(at + 1));
                     ++at;
                 }
             }
@@ -136,7 +151,7 @@ void tst_PieceTable::typingIsOneUndoStep()
     for (int i = 0; i < 5; ++i)
         table.replace(2 + i, 0, u"x"_qs, true);
     QCOMPARE(table.text(), u"abxxxxx"_qs);
-    QCOMPARE(table.undo(), (PieceTable::Change {2, 5, 0}));
+    QCOMPARE(table.undo(), (PieceTable::Change {2, 5, 0, u"xxxxx"_qs}));
     QCOMPARE(table.text(), u"ab"_qs);
     QVERIFY(!table.canUndo());
     // A jump elsewhere starts a new step.
@@ -144,6 +159,24 @@ void tst_PieceTable::typingIsOneUndoStep()
     table.replace(0, 0, u"y"_qs, true);
     table.undo();
     QCOMPARE(table.text(), u"abx"_qs);
+}
+
+void tst_PieceTable::aChangeCarriesTheStartOfWhatWent()
+{
+    // All of a text larger than the bound replaced: the change, its undo and its redo each
+    // carry the first kCarriedText code units of what they removed, and the true lengths.
+    const qsizetype big = PieceTable::kCarriedText + 5;
+    QString original(big, u'a');
+    original[0] = u'A';
+    PieceTable table(original);
+    const QString pasted = QString(big + 1, u'b');
+    const PieceTable::Change change = table.replace(0, big, pasted);
+    QCOMPARE(change.removed, big);
+    QCOMPARE(change.removedText, original.first(PieceTable::kCarriedText));
+    const PieceTable::Change undone = table.undo();
+    QCOMPARE((std::pair {undone.removed, undone.inserted}), (std::pair {big + 1, big}));
+    QCOMPARE(undone.removedText, pasted.first(PieceTable::kCarriedText));
+    QCOMPARE(table.redo().removedText, original.first(PieceTable::kCarriedText));
 }
 
 void tst_PieceTable::readsAcrossPieces()

@@ -123,7 +123,7 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
-    const Change change {from, length, text.size()};
+    const Change change {from, length, text.size(), mid(from, qMin(length, kCarriedText))};
     if (length == 0 && text.isEmpty())
         return change;
 
@@ -138,7 +138,7 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     if (joins) {
         m_undo.back().change.inserted += text.size();
     } else {
-        m_undo.push_back({m_pieces, m_size, change, typing && length == 0});
+        m_undo.push_back({m_pieces, m_size, {from, length, text.size(), {}}, typing && length == 0});
         if (m_undo.size() > std::size_t(kUndoDepth))
             m_undo.erase(m_undo.begin());
     }
@@ -157,41 +157,36 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     return change;
 }
 
+PieceTable::Change PieceTable::carried(const Change &made, bool forward) const
+{
+    const qsizetype removed = forward ? made.removed : made.inserted;
+    return {made.position, removed, forward ? made.inserted : made.removed,
+            mid(made.position, qMin(removed, kCarriedText))};
+}
+
 PieceTable::Change PieceTable::undo()
 {
     if (m_undo.empty())
         return {};
+    Change change = carried(m_undo.back().change, false);
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
     std::swap(step.pieces, m_pieces);
     std::swap(step.size, m_size);
     m_redo.push_back(std::move(step));
-    const Change &made = m_redo.back().change;
-    return {made.position, made.inserted, made.removed};
+    return change;
 }
 
 PieceTable::Change PieceTable::redo()
 {
     if (m_redo.empty())
         return {};
+    Change change = carried(m_redo.back().change, true);
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
     std::swap(step.pieces, m_pieces);
     std::swap(step.size, m_size);
     step.typing = false; // typing after a redo starts a step of its own
     m_undo.push_back(std::move(step));
-    return m_undo.back().change;
-}
-
-PieceTable::Change PieceTable::nextUndo() const
-{
-    if (m_undo.empty())
-        return {};
-    const Change &made = m_undo.back().change;
-    return {made.position, made.inserted, made.removed};
-}
-
-PieceTable::Change PieceTable::nextRedo() const
-{
-    return m_redo.empty() ? Change {} : m_redo.back().change;
+    return change;
 }

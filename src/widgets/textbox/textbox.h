@@ -1,16 +1,15 @@
 #pragma once
 
+#include "linelayouts.h"
 #include "piecetable.h"
 #include "wrapindex.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QHash>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QMimeData;
@@ -89,12 +88,12 @@ public:
     /// What the box draws for `text`: control characters as the letters of their caret
     /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
     /// one, so positions stay the same.
-    static QString displayCopy(QStringView text);
+    static QString displayCopy(QStringView text) { return Shown::displayCopy(text); }
 
     /// Accessibility: the most text one request returns (see the accessible interface).
     static constexpr int kAccessibleChunk = 1 << 20;
     QRect caretRect() const;
-    QRect characterRect(qsizetype position);
+    QRect characterRect(qsizetype position) const;
     qsizetype positionAt(const QPoint &viewportPoint);
     /// The visual line that holds `position`: its start and end.
     std::pair<qsizetype, qsizetype> visualLineAround(qsizetype position);
@@ -128,14 +127,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Laid
-    {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        std::shared_ptr<QTextLayout> layout;
-        QList<QRectF> marks; ///< control characters, in the line's own coordinates
-    };
-
     void rewrap();
     void wrapInIdle();
     void updateScrollBar();
@@ -143,10 +134,14 @@ private:
     int visibleLines() const;
     qreal wrapWidth() const;
     int topLine() const;
-    const Laid &laidOut(int line);
-    void forgetLayouts() { m_laid.clear(); }
+    const LineLayouts::Line &laidOut(int line) const;
+    void forgetLayouts() { m_layouts.clear(); }
     void edit(qsizetype from, qsizetype length, const QString &text, bool typing);
-    void changed(const PieceTable::Change &change, const QString &removed);
+    void changed(const PieceTable::Change &change);
+    // The keys, by what they do; each true if it took the key.
+    bool clipboardKey(const QKeyEvent *event);
+    bool editKey(const QKeyEvent *event);
+    bool moveKey(const QKeyEvent *event);
     void moveTo(qsizetype position, bool keepAnchor);
     void select(qsizetype anchor, qsizetype position, bool scroll);
     /// Repaints the visible lines that hold positions `from` to `to`.
@@ -154,12 +149,15 @@ private:
     /// The visual line of the caret, or -1 while it lies past the lines found so far.
     int caretLine() const;
     qsizetype lineMove(qsizetype position, int lines);
+    /// What the cursor keys move by, Shift keeping the anchor.
+    void moveByCharacter(bool forward, bool byWord, bool keepAnchor);
+    void moveByPage(int direction, bool keepAnchor);
     qsizetype lineStartOf(qsizetype position);
     qsizetype lineEndOf(qsizetype position);
     bool isRightToLeft(qsizetype position);
     /// The direction of the paragraph that holds the line starting at `lineStart`, as
     /// its first strong character gives it, so that all of its lines share it.
-    bool paragraphIsRightToLeft(qsizetype lineStart);
+    bool paragraphIsRightToLeft(qsizetype lineStart) const;
     void restartBlink();
     /// Ends the input method's composition, if one is under way.
     void endComposition();
@@ -173,14 +171,15 @@ private:
     std::pair<qsizetype, qsizetype> paragraphAround(qsizetype position);
 
     PieceTable m_text;
-    WrapIndex m_wrap;
+    /// The visual lines are found as far as they are asked for, also when asked for in a
+    /// const function; so are the layouts and the paragraphs' directions.
+    mutable WrapIndex m_wrap;
     CharWidths m_widths;
     qreal m_lastWidth = -1;
     /// Where the top visual line starts: what stays in view when lines get other numbers.
     qsizetype m_topStart = 0;
     int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
-    QHash<int, Laid> m_laid;
-    int m_laidNumbering = -1;
+    mutable LineLayouts m_layouts;
     /// The last paragraph asked for: positions `start` to `to` are in it.
     struct Paragraph
     {
@@ -189,7 +188,7 @@ private:
         qsizetype strong = -1; ///< its first strong character, -1 for none
         bool rightToLeft = false;
     };
-    Paragraph m_paragraph;
+    mutable Paragraph m_paragraph;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;

@@ -6,41 +6,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cmath>
-
-CharWidths::CharWidths(Measure measure, qreal tabStop)
-    : m_measure(std::move(measure))
-    , m_tabStop(tabStop > 0 ? tabStop : 80)
-    , m_ascii(128)
-    , m_bmp(std::make_shared<std::vector<float>>(65536, std::nanf("")))
-{
-    for (char32_t c = 0; c < 128; ++c)
-        m_ascii[c] = float(m_measure(c));
-}
-
-qreal CharWidths::bmp(char16_t c) const
-{
-    float &known = (*m_bmp)[c];
-    if (std::isnan(known))
-        known = float(m_measure(c));
-    return known;
-}
-
-qreal CharWidths::advance(QStringView text, qsizetype i, qreal x, int *units) const
-{
-    const char16_t c = text[i].unicode();
-    *units = 1;
-    if (c < 128) {
-        if (c == u'\t') // to the next tab stop, as the layout puts it
-            return (std::floor(x / m_tabStop) + 1) * m_tabStop - x;
-        return m_ascii[c];
-    }
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return m_measure(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-    }
-    return bmp(c);
-}
 
 namespace TextWrap {
 

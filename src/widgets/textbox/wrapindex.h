@@ -1,37 +1,12 @@
 #pragma once
 
+#include "charwidths.h"
 #include "piecetable.h"
 
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-#include <memory>
 #include <vector>
-
-/// Widths of characters as the box draws them, asked of the font once per character.
-class CharWidths
-{
-public:
-    using Measure = std::function<qreal(char32_t)>;
-
-    CharWidths() = default;
-    explicit CharWidths(Measure measure, qreal tabStop);
-
-    qreal tabStop() const { return m_tabStop; }
-    /// The advance of the character at `i` (a whole surrogate pair counts at its first
-    /// half), which starts at `x` in its line; `units` gets its length in code units.
-    qreal advance(QStringView text, qsizetype i, qreal x, int *units) const;
-
-private:
-    qreal bmp(char16_t c) const;
-
-    Measure m_measure;
-    qreal m_tabStop = 80;
-    std::vector<float> m_ascii;
-    /// NaN until asked; shared by the copies, which all measure with the same font.
-    std::shared_ptr<std::vector<float>> m_bmp;
-};
 
 namespace TextWrap {
 
