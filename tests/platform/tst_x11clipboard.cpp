@@ -54,7 +54,8 @@ enum class Owner {
 class FakeOwner
 {
 public:
-    FakeOwner(Owner behaviour, QByteArray data, QList<QByteArray> types, int piece = 65537)
+    FakeOwner(Owner behaviour, QByteArray data, QList<QByteArray> types, int piece = 65537,
+              const QByteArray &selection = "CLIPBOARD")
         : m_behaviour(behaviour)
         , m_data(std::move(data))
         , m_typeNames(std::move(types))
@@ -65,7 +66,7 @@ public:
         m_window = xcb_generate_id(m_c);
         xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_clipboard = atom("CLIPBOARD");
+        m_clipboard = atom(selection);
         m_targets = atom("TARGETS");
         m_incr = atom("INCR");
         m_png = atom("image/png");
@@ -298,11 +299,12 @@ Q_DECLARE_METATYPE(Owner)
 Q_DECLARE_METATYPE(ClipboardError::Kind)
 
 /// The X11 clipboard against other programs that answer, fail to answer, or refuse.
-/// The clipboard's owner window as another program sees it.
-static xcb_window_t clipboardOwner()
+/// The clipboard's owner window (or `selection`'s) as another program sees it.
+static xcb_window_t clipboardOwner(const QByteArray &selection = "CLIPBOARD")
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    auto *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+    auto *atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(selection.size()), selection.constData()), nullptr);
     auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
     const xcb_window_t owner = reply->owner;
     std::free(reply);
@@ -331,6 +333,15 @@ private slots:
     void ownTextIsServedExactly();
     void copyWithoutRoomForItsEncodingFailsAtOnce();
     void ownLargeTextOffersTextWithoutBeingMadeAgain();
+    void eachSelectionIsReadExactly_data();
+    void eachSelectionIsReadExactly();
+    void ownSelectionIsMadeOnlyWhenAskedFor_data();
+    void ownSelectionIsMadeOnlyWhenAskedFor();
+    void ownSelectionEnds_data();
+    void ownSelectionEnds();
+    void selectionTakenByAnotherProgramIsTheirs();
+    void selectionThatCannotBeMadeIsRefused();
+    void selectionChangedWhileAskedForIsTheNewOne();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -606,6 +617,177 @@ void tst_X11Clipboard::ownTextIsServedExactly()
     ours.clear();
     QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
     QCOMPARE(theirs.text(), u""_qs);
+}
+
+void tst_X11Clipboard::eachSelectionIsReadExactly_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::addColumn<QList<QByteArray>>("types");
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray nul("ends in NUL\0", 12);
+    QTest::newRow("PRIMARY") << QByteArray("PRIMARY") << kUtf8 << QByteArray("p\0q\r\n", 5);
+    QTest::newRow("PRIMARY, 3 MB in pieces") << QByteArray("PRIMARY") << kUtf8 << largeText();
+    QTest::newRow("a drop of UTF8_STRING and STRING, a final NUL")
+        << QByteArray("XdndSelection") << QList<QByteArray> {"UTF8_STRING", "STRING"} << nul;
+    QTest::newRow("a drop of text/plain;charset=utf-8 alone")
+        << QByteArray("XdndSelection") << QList<QByteArray> {"text/plain;charset=utf-8"}
+        << QByteArray("caf\xc3\xa9\0");
+}
+
+void tst_X11Clipboard::eachSelectionIsReadExactly()
+{
+    QFETCH(QByteArray, selection);
+    QFETCH(QList<QByteArray>, types);
+    QFETCH(QByteArray, data);
+    FakeOwner other(Owner::Serves, data, types, 65537, selection);
+    X11Clipboard clipboard;
+    const QString read = selection == "PRIMARY" ? clipboard.selectionText()
+                                                : clipboard.droppedText().value_or(u"none"_qs);
+    QCOMPARE(read.size(), QString::fromUtf8(data).size());
+    QVERIFY(read == QString::fromUtf8(data));
+    // The clipboard itself is another selection: nobody owns it.
+    QCOMPARE(clipboard.text(), u""_qs);
+}
+
+void tst_X11Clipboard::ownSelectionIsMadeOnlyWhenAskedFor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("NUL, CR LF, lone CR") << u"a\0b\r\nc\r"_qs;
+    QTest::newRow("5 MB of lines, in pieces")
+        << QString(u"0123456789 line\r\n"_qs).repeated(320 * 1024);
+}
+
+// Selecting offers the text to other programs without making it: it is made when one asks,
+// once for each selection, and what is asked for is what is selected at that moment.
+void tst_X11Clipboard::ownSelectionIsMadeOnlyWhenAskedFor()
+{
+    QFETCH(QString, text);
+    X11Clipboard ours;
+    QObject box;
+    QString selected = text;
+    int made = 0;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return selected;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    QCOMPARE(made, 0);
+    // Another program's view: a second clipboard object asks X.
+    X11Clipboard theirs;
+    QString read = theirs.selectionText();
+    QCOMPARE(made, 1);
+    QCOMPARE(read.size(), text.size());
+    QVERIFY(read == text);
+    QVERIFY(theirs.selectionText() == text);
+    QCOMPARE(made, 1);
+    // Our own selection is read without asking X.
+    QVERIFY(ours.selectionText() == text);
+    // The selection changes: the next request has the new one.
+    selected = u"other \0"_qs;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return selected;
+    });
+    QTRY_COMPARE(theirs.selectionText(), selected);
+    QCOMPARE(made, 3);
+    // The clipboard is another selection, left alone.
+    QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
+}
+
+void tst_X11Clipboard::ownSelectionEnds_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("nothing selected any more") << false;
+    QTest::newRow("the box is destroyed") << true;
+}
+
+// Nothing is copied when a selection ends: PRIMARY is given up, as other text boxes give it up.
+void tst_X11Clipboard::ownSelectionEnds()
+{
+    QFETCH(bool, destroyed);
+    X11Clipboard ours;
+    auto box = std::make_unique<QObject>();
+    ours.offerSelection(box.get(), [] { return u"selected"_qs; });
+    X11Clipboard theirs;
+    QTRY_COMPARE(theirs.selectionText(), u"selected"_qs);
+    if (destroyed)
+        box.reset();
+    else
+        ours.withdrawSelection(box.get());
+    QTRY_COMPARE(clipboardOwner("PRIMARY"), xcb_window_t(XCB_NONE));
+    QCOMPARE(theirs.selectionText(), u""_qs);
+    QCOMPARE(ours.selectionText(), u""_qs);
+    // Ending it again, or an offer that is not ours to end, changes nothing.
+    QObject another;
+    ours.withdrawSelection(&another);
+    ours.withdrawSelection(box.get());
+}
+
+void tst_X11Clipboard::selectionTakenByAnotherProgramIsTheirs()
+{
+    X11Clipboard ours;
+    QObject box;
+    int made = 0;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return u"ours"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    const xcb_window_t mine = clipboardOwner("PRIMARY");
+    FakeOwner other(Owner::Serves, "theirs", kUtf8, 65537, "PRIMARY");
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != mine);
+    QTRY_COMPARE(ours.selectionText(), u"theirs"_qs);
+    QCOMPARE(made, 0);
+    // A new selection in the box takes it back.
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return u"ours again"_qs;
+    });
+    QTRY_COMPARE(clipboardOwner("PRIMARY"), mine);
+    X11Clipboard theirs;
+    QCOMPARE(theirs.selectionText(), u"ours again"_qs);
+}
+
+// A text that finds no memory to be made is refused, as a program that has no text: the other
+// program is told at once and the selection stays offered.
+void tst_X11Clipboard::selectionThatCannotBeMadeIsRefused()
+{
+    X11Clipboard ours;
+    QObject box;
+    bool fail = true;
+    ours.offerSelection(&box, [&]() -> QString {
+        if (fail)
+            throw std::bad_alloc();
+        return u"made"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    X11Clipboard theirs;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        theirs.selectionText();
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), ClipboardError::Failed);
+    }
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    fail = false;
+    QCOMPARE(theirs.selectionText(), u"made"_qs);
+}
+
+// The box's selection changes between another program's request and the making of its text
+// (the window's events come first): that program gets the selection as it is now.
+void tst_X11Clipboard::selectionChangedWhileAskedForIsTheNewOne()
+{
+    X11Clipboard ours;
+    QObject box;
+    ours.offerSelection(&box, [&] {
+        ours.offerSelection(&box, [] { return u"new"_qs; });
+        return u"old"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    X11Clipboard theirs;
+    QCOMPARE(theirs.selectionText(), u"new"_qs);
 }
 
 namespace {

@@ -67,9 +67,10 @@ void X11Clipboard::answerSelection(uint64_t generation)
     if (!m_owner)
         return;
     std::optional<QString> text;
-    if (m_selected) {
+    // A copy: what makes the text may offer another selection meanwhile.
+    if (const std::function<QString()> selected = m_selected) {
         try {
-            text = m_selected();
+            text = selected();
             // Room for its UTF-8 at worst, as a copy to the clipboard asks first.
             const QByteArray room(3 * text->size(), Qt::Uninitialized);
         } catch (const std::bad_alloc &) {

@@ -659,6 +659,8 @@ private:
             if (!m_selectionText->complete())
                 m_selectionText->encodeMore(m_piece);
         }
+        if (answer && !m_selectionText)
+            m_selectionAsked = 0; // the next request asks again
         if (answer || !m_selectionOwned) {
             // Served now; refused where the program could not make the text, or the selection
             // is no longer ours.
