@@ -342,6 +342,7 @@ private slots:
     void selectionTakenByAnotherProgramIsTheirs();
     void selectionThatCannotBeMadeIsRefused();
     void selectionChangedWhileAskedForIsTheNewOne();
+    void requestsWaitingForTheSelectionAreBounded();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -788,6 +789,57 @@ void tst_X11Clipboard::selectionChangedWhileAskedForIsTheNewOne()
     QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
     X11Clipboard theirs;
     QCOMPARE(theirs.selectionText(), u"new"_qs);
+}
+
+// While the window's thread is busy, requests for the selection wait for its text: no more
+// than 16 at once, the rest refused at once, and each refused once the patience has passed.
+void tst_X11Clipboard::requestsWaitingForTheSelectionAreBounded()
+{
+    X11Clipboard ours;
+    QObject box;
+    ours.offerSelection(&box, [] { return u"x"_qs; });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    // This thread now handles no events until the end: the text is never made.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto *utf8 = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "UTF8_STRING"), nullptr);
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i) {
+        const QByteArray name = "ANSWER_" + QByteArray::number(i);
+        auto *property = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        xcb_convert_selection(c, window, XCB_ATOM_PRIMARY, utf8->atom, property->atom,
+                              XCB_CURRENT_TIME);
+        std::free(property);
+    }
+    std::free(utf8);
+    xcb_flush(c);
+    const auto refusedWithin = [c](int ms) {
+        int refused = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY
+                    && reinterpret_cast<xcb_selection_notify_event_t *>(event)->property
+                        == XCB_NONE)
+                    ++refused;
+                std::free(event);
+            }
+            pollfd fd {xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+        return refused;
+    };
+    const int atOnce = refusedWithin(1000);
+    const int later = refusedWithin(3500); // the owner's patience is 3 s
+    xcb_disconnect(c);
+    QCOMPARE(atOnce, kRequests - 16);
+    QCOMPARE(later, 16);
+    QCoreApplication::processEvents(); // the late questions find no request waiting
 }
 
 namespace {
