@@ -1,3 +1,4 @@
+#include "atspitextbox.h"
 #include "clipboardholder.h"
 #include "commandline.h"
 #include "fontsahead.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Stashbay"_qs);
     QApplication::setWindowIcon(Art::appIcon());
     QApplication::setStyle(new StartStyle(QApplication::style()));
+    guardTextBoxesOnAccessibilityBus();
 
     if (fonts.joinable())
         fonts.join();

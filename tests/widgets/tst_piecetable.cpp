@@ -1,4 +1,5 @@
 #include "widgets/textbox/linebreaks.h"
+#include "widgets/textbox/paragraphdirections.h"
 #include "widgets/textbox/piecetable.h"
 
 #include <QRandomGenerator>
@@ -19,6 +20,8 @@ private slots:
     void newLineTakesTheNearestEarlierStyle();
     void paragraphStartAndDirection_data();
     void paragraphStartAndDirection();
+    void directionsKeptOverEdits_data();
+    void directionsKeptOverEdits();
     void paragraphEndsMatchAModel_data();
     void paragraphEndsMatchAModel();
 };
@@ -268,6 +271,67 @@ void tst_PieceTable::paragraphStartAndDirection()
         QCOMPARE(found, strong);
         for (qsizetype i = 0; i < table.size(); i += 2)
             table.replace(i, 1, text.mid(i, 1));
+    }
+}
+
+void tst_PieceTable::directionsKeptOverEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("turns"); // a paragraph asked for before reads the other way after
+
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    const QString arabic = u"\u0645\u0631"_qs;
+    QTest::newRow("a Latin letter typed before the Hebrew")
+        << u"123 "_qs + hebrew << 0 << 0 << u"a"_qs << true;
+    QTest::newRow("the first strong character erased")
+        << u"x "_qs + hebrew << 0 << 1 << QString() << true;
+    QTest::newRow("the first strong character replaced")
+        << hebrew + u" abc"_qs << 0 << 1 << u"b"_qs << true;
+    QTest::newRow("Hebrew typed among digits before Latin")
+        << u"12 abc"_qs << 1 << 0 << hebrew << true;
+    QTest::newRow("Arabic typed into digits alone")
+        << u"0123456789"_qs << 5 << 0 << arabic << true;
+    QTest::newRow("digits typed into digits alone") << u"0123456789"_qs << 5 << 0 << u"77"_qs
+                                                    << false;
+    QTest::newRow("typed after the first strong character")
+        << u"abc "_qs + hebrew << 5 << 0 << hebrew << false;
+    QTest::newRow("a break typed before the first strong character")
+        << u"12 "_qs + hebrew << 2 << 0 << u"\n"_qs << true;
+    QTest::newRow("a break erased, joining digits to Hebrew")
+        << u"12\n"_qs + hebrew << 2 << 1 << QString() << true;
+    QTest::newRow("an edit in the paragraph before")
+        << u"abc\n12 "_qs + hebrew << 0 << 0 << u"xx"_qs << false;
+    QTest::newRow("Hebrew typed at the break before a paragraph")
+        << u"abc\n"_qs + hebrew << 3 << 0 << hebrew << false;
+    QTest::newRow("across a break, Hebrew after")
+        << u"ab\ncd\n"_qs + hebrew << 1 << 5 << QString() << true;
+    QTest::newRow("digits past the first look, then Hebrew")
+        << QString(50, u'5') + hebrew << 10 << 0 << u"\n"_qs << true;
+}
+
+void tst_PieceTable::directionsKeptOverEdits()
+{
+    // The directions kept over an edit are those of the edited text read afresh, at every
+    // position, and the edit tells when one that was asked for turned.
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(bool, turns);
+    PieceTable table(text);
+    ParagraphDirections kept;
+    std::vector<bool> before;
+    for (qsizetype at = 0; at <= table.size(); ++at)
+        before.push_back(kept.isRightToLeft(table, at));
+    const PieceTable::Change change = table.replace(from, removed, inserted);
+    QCOMPARE(kept.edited(table, change), turns);
+    ParagraphDirections fresh;
+    for (qsizetype at = 0; at <= table.size(); ++at) {
+        if (kept.isRightToLeft(table, at) != fresh.isRightToLeft(table, at))
+            QFAIL(qPrintable(u"at %1"_qs.arg(at)));
     }
 }
 

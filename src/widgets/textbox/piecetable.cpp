@@ -6,9 +6,10 @@ void PieceTable::reset(const QString &original)
 {
     m_original = original;
     m_added.clear();
+    m_inserts.clear();
     m_pieces.clear();
     if (!original.isEmpty())
-        m_pieces.push_back({false, 0, original.size()});
+        m_pieces.push_back({0, 0, original.size()});
     m_size = original.size();
     m_undo.clear();
     m_redo.clear();
@@ -16,7 +17,9 @@ void PieceTable::reset(const QString &original)
 
 QStringView PieceTable::view(const Piece &piece) const
 {
-    const QString &source = piece.added ? m_added : m_original;
+    const QString &source = piece.source == 0 ? m_original
+        : piece.source == 1                   ? m_added
+                                              : m_inserts[std::size_t(piece.source - 2)];
     return QStringView(source).sliced(piece.start, piece.length);
 }
 
@@ -24,7 +27,7 @@ QString PieceTable::text() const
 {
     if (m_pieces.empty())
         return m_original.isEmpty() ? m_original : QString(u""_qs);
-    if (m_pieces.size() == 1 && m_pieces.front() == Piece {false, 0, m_original.size()})
+    if (m_pieces.size() == 1 && m_pieces.front() == Piece {0, 0, m_original.size()})
         return m_original;
     QString out;
     out.reserve(m_size);
@@ -97,7 +100,7 @@ std::size_t PieceTable::split(qsizetype position)
     const qsizetype head = position - start;
     m_pieces[i].length = head;
     m_pieces.insert(m_pieces.begin() + qsizetype(i) + 1,
-                    Piece {piece.added, piece.start + head, piece.length - head});
+                    Piece {piece.source, piece.start + head, piece.length - head});
     return i + 1;
 }
 
@@ -109,7 +112,7 @@ void PieceTable::mergeAround(std::size_t index)
     for (std::size_t i = from; i + 1 < m_pieces.size() && i <= index + 1;) {
         Piece &a = m_pieces[i];
         const Piece &b = m_pieces[i + 1];
-        if (a.added == b.added && a.start + a.length == b.start) {
+        if (a.source == b.source && a.start + a.length == b.start) {
             a.length += b.length;
             m_pieces.erase(m_pieces.begin() + qsizetype(i) + 1);
         } else {
@@ -129,7 +132,10 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
 
     // Everything that may run out of memory comes before the text changes, so that a
     // std::bad_alloc leaves it as it was.
-    if (m_added.capacity() - m_added.size() < text.size())
+    const bool kept = text.size() >= kKeptAsGiven;
+    if (kept)
+        m_inserts.reserve(m_inserts.size() + 1);
+    else if (m_added.capacity() - m_added.size() < text.size())
         m_added.reserve(m_added.size() + qMax(text.size(), m_added.size() / 2 + 64));
     if (m_pieces.capacity() < m_pieces.size() + 3)
         m_pieces.reserve(m_pieces.size() * 2 + 3);
@@ -149,8 +155,12 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     m_pieces.erase(m_pieces.begin() + qsizetype(first), m_pieces.begin() + qsizetype(last));
     if (!text.isEmpty()) {
         m_pieces.insert(m_pieces.begin() + qsizetype(first),
-                        Piece {true, m_added.size(), text.size()});
-        m_added += text;
+                        kept ? Piece {int(m_inserts.size()) + 2, 0, text.size()}
+                             : Piece {1, m_added.size(), text.size()});
+        if (kept)
+            m_inserts.push_back(text);
+        else
+            m_added += text;
     }
     m_size += text.size() - length;
     mergeAround(first);

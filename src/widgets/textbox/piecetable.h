@@ -55,11 +55,15 @@ public:
 
     /// How many undo steps are kept; older ones are dropped.
     static constexpr int kUndoDepth = 100;
+    /// An insert this long is kept as the string it came as (shared, not copied), so that a
+    /// paste of any size changes the text at once.
+    static constexpr qsizetype kKeptAsGiven = 1 << 16;
 
 private:
     struct Piece
     {
-        bool added = false;
+        /// Of the original (0), of what was typed (1), or of the large insert 2 + i.
+        int source = 0;
         qsizetype start = 0;
         qsizetype length = 0;
         bool operator==(const Piece &) const = default;
@@ -82,6 +86,7 @@ private:
 
     QString m_original;
     QString m_added;
+    std::vector<QString> m_inserts; ///< large inserts, as they were given
     std::vector<Piece> m_pieces;
     qsizetype m_size = 0;
     std::vector<Step> m_undo;

@@ -23,9 +23,6 @@ namespace {
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
 constexpr qint64 kIdleSliceNs = 4'000'000;
-/// How far a paragraph's start and its first strong character are looked for: a longer
-/// paragraph reads in the direction of its first strong character in this reach.
-constexpr qsizetype kParagraphReach = 1 << 20;
 
 } // namespace
 
@@ -53,7 +50,8 @@ void TextBox::setText(const QString &text)
     m_preedit.clear();
     m_preeditFormats.clear();
     m_topStart = 0;
-    m_paragraph = {};
+    m_directions.clear();
+    setCatchingUp(false);
     m_dragParagraph = {-1, -1};
     {
         const QSignalBlocker quiet(verticalScrollBar());
@@ -89,7 +87,7 @@ void TextBox::rewrap()
     const qsizetype topStart = m_topStart;
     m_widths = CharWidths::of(font(), 80);
     m_lastWidth = wrapWidth();
-    m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+    m_wrap.reset(&m_text, m_widths, wrapRules());
     forgetLayouts();
     const int top = topStart > 0 ? m_wrap.lineAt(topStart) : 0;
     m_topStart = m_wrap.start(top);
@@ -98,11 +96,29 @@ void TextBox::rewrap()
     viewport()->update();
 }
 
+TextWrap::Rules TextBox::wrapRules() const
+{
+    TextWrap::Rules rules {m_lastWidth, 4096};
+    // An edit finds a few screenfuls of lines again at most, the rest in idle time.
+    rules.editLines = qMax(64, 2 * visibleLines());
+    return rules;
+}
+
 void TextBox::wrapInIdle()
 {
-    if (m_wrap.wrapFor(kIdleSliceNs))
+    if (m_wrap.wrapFor(kIdleSliceNs)) {
         m_idleWrap.stop();
+        setCatchingUp(false);
+    }
     updateScrollBar();
+}
+
+void TextBox::setCatchingUp(bool catchingUp)
+{
+    if (catchingUp == m_catchingUp)
+        return;
+    m_catchingUp = catchingUp;
+    viewport()->setCursor(catchingUp ? Qt::BusyCursor : Qt::IBeamCursor);
 }
 
 void TextBox::updateScrollBar()
@@ -292,6 +308,20 @@ std::pair<qsizetype, qsizetype> TextBox::visualLineAround(qsizetype position)
     return {m_wrap.start(line), m_wrap.end(line)};
 }
 
+QList<std::pair<qsizetype, qsizetype>> TextBox::shownLines()
+{
+    QList<std::pair<qsizetype, qsizetype>> lines;
+    const int top = topLine();
+    const int last = top + (viewport()->height() - 1) / lineHeight();
+    for (int line = top; line <= last; ++line) {
+        m_wrap.wrapLines(line + 2);
+        if (line >= m_wrap.knownLines())
+            break;
+        lines.append({m_wrap.start(line), m_wrap.next(line)});
+    }
+    return lines;
+}
+
 std::pair<qsizetype, qsizetype> TextBox::paragraphAround(qsizetype position)
 {
     return {TextLines::paragraphStart(m_text, position, 0),
@@ -412,26 +442,21 @@ void TextBox::changed(const PieceTable::Change &change)
     m_anchor = m_position = caret;
     m_dragParagraph = {-1, -1};
     const int linesBefore = m_wrap.knownLines();
+    const bool wasComplete = m_wrap.isComplete();
     int unchanged = 0;
     try {
         unchanged = m_wrap.edited(change);
     } catch (const std::bad_alloc &) {
         // Short of memory for the lines' index: it starts over, lines found as needed.
-        m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+        m_wrap.reset(&m_text, m_widths, wrapRules());
     }
+    // Lines left to find after an edit are found in idle time, the busy cursor shown meanwhile.
+    setCatchingUp(!m_wrap.isComplete() && (m_catchingUp || m_wrap.isComplete() != wasComplete));
     // Where as many lines as before come out, those from `unchanged` on are the same, moved.
     if (m_wrap.knownLines() != linesBefore)
         unchanged = INT_MAX;
-    if (change.position <= m_paragraph.to) {
-        // Positions before the edit stay in the paragraph; its direction stays if the edit
-        // came after its first strong character.
-        if (m_paragraph.strong >= 0 && change.position > m_paragraph.strong) {
-            m_paragraph.to = change.position - 1;
-        } else {
-            m_paragraph = {};
-            forgetLayouts();
-        }
-    }
+    if (m_directions.edited(m_text, change))
+        forgetLayouts();
     if (change.position < m_topStart)
         m_topStart = qMax(change.position, m_topStart + change.inserted - change.removed);
     // Lines before the one above the edit keep their place and their layout, and so do the
@@ -450,22 +475,7 @@ void TextBox::changed(const PieceTable::Change &change)
                     qMax(m_wrap.start(changedFrom), m_wrap.start(unchanged) - 1));
     else
         updateLines(m_wrap.start(changedFrom), m_text.size());
-    {
-        // Only what changed, bounded: the whole text is never sent.
-        const QString &removed = change.removedText;
-        const QString inserted
-            = m_text.mid(change.position, qMin(change.inserted, qsizetype(kAccessibleChunk)));
-        if (change.removed > 0 && change.inserted > 0) {
-            QAccessibleTextUpdateEvent update(this, int(change.position), removed, inserted);
-            QAccessible::updateAccessibility(&update);
-        } else if (change.removed > 0) {
-            QAccessibleTextRemoveEvent remove(this, int(change.position), removed);
-            QAccessible::updateAccessibility(&remove);
-        } else {
-            QAccessibleTextInsertEvent insert(this, int(change.position), inserted);
-            QAccessible::updateAccessibility(&insert);
-        }
-    }
+    TextBoxAccessible::notifyChange(this, change);
     emit textChanged();
     notifySelection();
 }
@@ -542,26 +552,7 @@ qsizetype TextBox::lineMove(qsizetype position, int lines)
 
 bool TextBox::paragraphIsRightToLeft(qsizetype lineStart) const
 {
-    Paragraph &p = m_paragraph;
-    if (p.to >= 0 && lineStart >= p.start && lineStart <= p.to)
-        return p.rightToLeft;
-    // Further on in the same paragraph (scrolling down a long line) only the text since the
-    // last line asked for is looked at.
-    if (p.to >= 0 && lineStart > p.to && lineStart - p.to <= kParagraphReach) {
-        const qsizetype start = TextLines::paragraphStart(m_text, lineStart, p.to);
-        if (start == p.to) {
-            p.to = lineStart;
-            return p.rightToLeft;
-        }
-        p.start = start;
-    } else {
-        p.start = TextLines::paragraphStart(m_text, lineStart,
-                                            qMax(qsizetype(0), lineStart - kParagraphReach));
-    }
-    p.to = lineStart;
-    p.rightToLeft
-        = TextLines::readsRightToLeft(m_text, p.start, p.start + kParagraphReach, &p.strong);
-    return p.rightToLeft;
+    return m_directions.isRightToLeft(m_text, lineStart);
 }
 
 bool TextBox::isRightToLeft(qsizetype position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linelayouts.h"
+#include "paragraphdirections.h"
 #include "piecetable.h"
 #include "wrapindex.h"
 
@@ -97,6 +98,10 @@ public:
     qsizetype positionAt(const QPoint &viewportPoint);
     /// The visual line that holds `position`: its start and end.
     std::pair<qsizetype, qsizetype> visualLineAround(qsizetype position);
+    /// The visual lines on screen, top to bottom, the last perhaps in part: where each starts
+    /// and where the line after it does (the positions from the one to the other are its
+    /// characters with its line break).
+    QList<std::pair<qsizetype, qsizetype>> shownLines();
     void ensureVisible(qsizetype position);
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -128,7 +133,10 @@ protected:
 
 private:
     void rewrap();
+    TextWrap::Rules wrapRules() const;
     void wrapInIdle();
+    /// Shows the busy cursor while lines that an edit left are found.
+    void setCatchingUp(bool catchingUp);
     void updateScrollBar();
     int lineHeight() const;
     int visibleLines() const;
@@ -180,15 +188,7 @@ private:
     qsizetype m_topStart = 0;
     int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
     mutable LineLayouts m_layouts;
-    /// The last paragraph asked for: positions `start` to `to` are in it.
-    struct Paragraph
-    {
-        qsizetype start = 0;
-        qsizetype to = -1;
-        qsizetype strong = -1; ///< its first strong character, -1 for none
-        bool rightToLeft = false;
-    };
-    mutable Paragraph m_paragraph;
+    mutable ParagraphDirections m_directions;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;
@@ -198,6 +198,7 @@ private:
     /// preedit's own positions.
     QList<QTextLayout::FormatRange> m_preeditFormats;
     QTimer m_idleWrap;
+    bool m_catchingUp = false;
     QBasicTimer m_blink;
     bool m_caretOn = true;
     ClipboardHooks m_clipboard;

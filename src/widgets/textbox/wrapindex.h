@@ -24,7 +24,11 @@ struct Rules
     /// once.
     qsizetype farAhead = 1 << 20;
     qsizetype nearEnd = 1 << 16;
-    qint64 aheadNs = 50'000'000;
+    qint64 aheadNs = 8'000'000;
+    /// An edit finds this many lines again at most; where they have not lined up with those
+    /// before it by then, the rest are found later, as after opening. So is a line asked for
+    /// far ahead anywhere else: found from an anchor a little before it, as the end's are.
+    int editLines = 256;
 };
 
 struct Line
@@ -112,12 +116,14 @@ private:
     };
     static constexpr int kBlock = 2048;
 
-    /// The lines of the text's end, found from `starts.front()` on; the first is numbered
-    /// `first`.
+    /// The lines found ahead, from `starts.front()` on; the first is numbered `first`. They
+    /// run to the text's end, or while `open` only as far as they were asked for: the last
+    /// start is where finding them goes on.
     struct Tail
     {
         int first = 0;
         std::vector<qsizetype> starts;
+        bool open = false;
     };
 
     bool wrapOne();
@@ -125,6 +131,8 @@ private:
     bool hasTail() const { return !m_tail.starts.empty(); }
     void dropTail();
     void findTail(qsizetype position);
+    /// One more of the lines ahead; false when they have reached the text's end.
+    bool extendTail();
     qsizetype anchorBefore(qsizetype position);
     int editTail(const PieceTable::Change &change);
     int editTop(const PieceTable::Change &change);
