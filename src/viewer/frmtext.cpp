@@ -192,11 +192,10 @@ void FrmText::buildControls()
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The box's own keys, context menu and drags reach the clipboard as the menu does.
     m_text->setClipboardHooks({[this] { copySelection(); }, [this] { cutSelection(); },
-                               [this] { paste(); }, [this] { return clipboardOffersText(); },
-                               [this] { return readGuarded([this] {
-                                   return m_platform.clipboard().selectionText();
-                               }); },
-                               [this](const QMimeData &mime) { return droppedText(mime); }});
+                               [this] { paste(); }, [this] { return clipboardOffersText(); }});
+    m_text->setTransferHooks(
+        {[this] { return readGuarded([this] { return m_platform.clipboard().selectionText(); }); },
+         [this](const QMimeData &mime) { return droppedText(mime); }});
     // What is selected is offered to other programs as it changes, made only when asked for.
     connect(m_text, &TextBox::selectionChanged, this, &FrmText::offerSelection);
     connect(m_text, &TextBox::textChanged, this, &FrmText::offerSelection);

@@ -136,9 +136,7 @@ TextBox *tst_TextBox::show(const QString &text, QSize size)
                                   box->removeSelection();
                               },
                               [this, box] { box->insert(m_clipboard); },
-                              [this] { return !m_clipboard.isEmpty(); },
-                              {},
-                              {}});
+                              [this] { return !m_clipboard.isEmpty(); }});
     m_box->resize(size);
     m_box->setText(text);
     m_box->show();

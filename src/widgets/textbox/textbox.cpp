@@ -830,7 +830,7 @@ void TextBox::mousePressEvent(QMouseEvent *event)
 {
     // A click ends a composition, as in other text boxes.
     endComposition();
-    if (event->button() == Qt::MiddleButton && m_clipboard.selection) {
+    if (event->button() == Qt::MiddleButton && m_transfers.primary) {
         pasteSelectionAt(event->position().toPoint());
         return;
     }
@@ -1028,7 +1028,7 @@ QString TextBox::textOfDrop(const QMimeData &mime)
 void TextBox::pasteSelectionAt(const QPoint &point)
 {
     const qsizetype at = positionAt(point);
-    const std::optional<QString> text = m_clipboard.selection();
+    const std::optional<QString> text = m_transfers.primary();
     if (!text || text->isEmpty())
         return;
     // Read while the window kept answering, which leaves the text as it was; the place is
@@ -1078,10 +1078,10 @@ void TextBox::dropEvent(QDropEvent *event)
     // A drag from within the program hands over its own text; another program's is read
     // from it, exactly as it was sent.
     std::optional<QString> dropped;
-    if (event->source() || !m_clipboard.dropped)
+    if (event->source() || !m_transfers.dropped)
         dropped = textOfDrop(mime);
     else
-        dropped = m_clipboard.dropped(mime);
+        dropped = m_transfers.dropped(mime);
     if (!dropped) {
         event->ignore();
         return;

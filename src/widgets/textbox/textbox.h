@@ -33,9 +33,13 @@ public:
         std::function<void()> cut; ///< the same, then removeSelection()
         std::function<void()> paste; ///< insert()s the clipboard's text
         std::function<bool()> hasText; ///< whether the clipboard offers text, not reading it
+    };
+    /// Text read from other programs beside the clipboard, with the window's guard and words.
+    struct TransferHooks
+    {
         /// The text selected last in any program (X11's PRIMARY), which a middle click
         /// inserts; nothing when it could not be read.
-        std::function<std::optional<QString>()> selection;
+        std::function<std::optional<QString>()> primary;
         /// The text that another program drops, exactly as sent; nothing when it could not
         /// be read.
         std::function<std::optional<QString>(const QMimeData &)> dropped;
@@ -45,6 +49,7 @@ public:
     ~TextBox() override;
 
     void setClipboardHooks(ClipboardHooks hooks) { m_clipboard = std::move(hooks); }
+    void setTransferHooks(TransferHooks hooks) { m_transfers = std::move(hooks); }
 
     /// Takes `text` as it is, without copying it; the caret goes to the start and the undo
     /// history is cleared.
@@ -204,6 +209,7 @@ private:
     QBasicTimer m_blink;
     bool m_caretOn = true;
     ClipboardHooks m_clipboard;
+    TransferHooks m_transfers;
 
     // The mouse.
     enum class Unit { Character, Word, Line };
