@@ -627,9 +627,9 @@ private:
         m_changed.notify_all();
     }
 
-    /// Follows the program's selection: takes PRIMARY anew, with a fresh time, for each new
-    /// selection, gives it up when there is none, and serves the requests that waited for
-    /// the text once the program has made it.
+    /// Follows the program's selection: takes PRIMARY for a new selection where another
+    /// program has it, gives it up when there is none, and serves the requests that waited
+    /// for the text once the program has made it.
     void updateSelection()
     {
         uint64_t generation = 0;
@@ -643,14 +643,16 @@ private:
                 answer = std::exchange(m_selectionAnswer, std::nullopt);
         }
         if (generation != m_selectionSeen) {
-            // Another selection: its text is another, and asked for when wanted.
+            // Another selection: its text is another, and asked for when wanted. PRIMARY is
+            // taken only where it is not ours already: a selection that grows key by key
+            // costs the server nothing.
             m_selectionSeen = generation;
             m_selectionAsked = 0;
             m_trimPending = m_trimPending || m_selectionText;
             m_selectionText.reset();
-            if (offered)
+            if (offered && !m_selectionOwned)
                 takeSelection();
-            else if (m_selectionOwned)
+            else if (!offered && m_selectionOwned)
                 giveUpSelection();
         }
         if (answer && answer->text && m_selectionOwned) {
