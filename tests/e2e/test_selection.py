@@ -2,7 +2,7 @@
 other application, xdotool as the user, a scripted drag source): what is selected with keys
 or the mouse is what `xclip -o -selection primary` reads, exactly, and PRIMARY goes when
 nothing is selected or the viewer closes; a middle click pastes another program's PRIMARY at
-the pointer, exactly; a drop keeps a final NUL, and a source that offers only
+the pointer, exactly, and the box's own selection too; a drop keeps a final NUL, and a source that offers only
 text/plain;charset=utf-8 is taken. Screenshots of a selection and of the box after a drop."""
 
 import sys
@@ -109,12 +109,29 @@ with harness.Session(binary, artifacts, wm=True) as s:
     owner.kill()
     close(viewer)
 
+    # A middle click pastes the box's own selection as well: a word copied to the line's end.
+    s.click(*s.tab_point(2))
+    store(6, b"alpha\0 beta")
+    viewer = open_viewer(6)
+    g = s.geometry(viewer)
+    s.xdotool("mousemove", g["x"] + 20, g["y"] + 55)  # "alpha"
+    s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+    primary_becomes(b"alpha")
+    time.sleep(0.6)  # past the triple-click interval
+    s.xdotool("mousemove", g["x"] + 250, g["y"] + 55)  # past the line's end
+    s.xdotool("click", "2")
+    time.sleep(0.3)
+    got = box_text()
+    check(got == b"alpha\0 betaalpha",
+          "a middle click pastes the box's own selection at the pointer (%r)" % got)
+    close(viewer)
+
     # Drops from another program: a final NUL stays; UTF-8 named with its encoding alone is
     # taken. Each into an empty slot's viewer, read back from the box.
     for slot, name, sent, types in (
-            (4, "UTF8_STRING and STRING, a final NUL", b"ends in NUL\0",
+            (7, "UTF8_STRING and STRING, a final NUL", b"ends in NUL\0",
              ["UTF8_STRING", "STRING"]),
-            (5, "text/plain;charset=utf-8 alone", "caf\u00e9 \0 CR LF\r\n".encode(),
+            (8, "text/plain;charset=utf-8 alone", "caf\u00e9 \0 CR LF\r\n".encode(),
              ["text/plain;charset=utf-8"])):
         viewer = open_viewer(slot)
         g = s.geometry(viewer)
@@ -126,6 +143,6 @@ with harness.Session(binary, artifacts, wm=True) as s:
         check(done is True, "%s: the drop is taken (%r)" % (name, done))
         got = box_text()
         check(got == sent, "%s: the box holds exactly %r (%r)" % (name, sent, got))
-        if slot == 4:
+        if slot == 7:
             s.screenshot("selection-dropped", viewer)
         close(viewer)
