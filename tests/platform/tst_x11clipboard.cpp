@@ -343,6 +343,7 @@ private slots:
     void selectionThatCannotBeMadeIsRefused();
     void selectionChangedWhileAskedForIsTheNewOne();
     void requestsWaitingForTheSelectionAreBounded();
+    void selectionAndClipboardShareTheTransfersCap();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -791,6 +792,91 @@ void tst_X11Clipboard::selectionChangedWhileAskedForIsTheNewOne()
     QCOMPARE(theirs.selectionText(), u"new"_qs);
 }
 
+namespace {
+
+/// Another program that asks for selections many times at once, each into a property of its
+/// own, and counts how they are answered.
+class Requestor
+{
+public:
+    Requestor()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~Requestor() { xcb_disconnect(m_c); }
+
+    xcb_atom_t atom(const QByteArray &name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    void ask(xcb_atom_t selection, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            xcb_convert_selection(m_c, m_window, selection, atom("UTF8_STRING"),
+                                  atom("ANSWER_" + QByteArray::number(m_asked++)),
+                                  XCB_CURRENT_TIME);
+        }
+        xcb_flush(m_c);
+    }
+
+    struct Answers
+    {
+        int refused = 0;
+        int inPieces = 0; ///< transfers begun with INCR
+    };
+    /// The answers that come within `ms`; the window's events are handled meanwhile when
+    /// `pump` says so.
+    Answers answersWithin(int ms, bool pump)
+    {
+        Answers answers;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (pump)
+                QCoreApplication::processEvents();
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                    if (notify->property == XCB_NONE)
+                        ++answers.refused;
+                    else if (typeOf(notify->property) == atom("INCR"))
+                        ++answers.inPieces;
+                }
+                std::free(event);
+            }
+            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&fd, 1, 10);
+        }
+        return answers;
+    }
+
+private:
+    xcb_atom_t typeOf(xcb_atom_t property)
+    {
+        auto *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+            nullptr);
+        const xcb_atom_t type = reply ? reply->type : XCB_NONE;
+        std::free(reply);
+        return type;
+    }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    int m_asked = 0;
+};
+
+} // namespace
+
 // While the window's thread is busy, requests for the selection wait for its text: no more
 // than 16 at once, the rest refused at once, and each refused once the patience has passed.
 void tst_X11Clipboard::requestsWaitingForTheSelectionAreBounded()
@@ -799,47 +885,32 @@ void tst_X11Clipboard::requestsWaitingForTheSelectionAreBounded()
     QObject box;
     ours.offerSelection(&box, [] { return u"x"_qs; });
     QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
-    // This thread now handles no events until the end: the text is never made.
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    auto *utf8 = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "UTF8_STRING"), nullptr);
-    constexpr int kRequests = 40;
-    for (int i = 0; i < kRequests; ++i) {
-        const QByteArray name = "ANSWER_" + QByteArray::number(i);
-        auto *property = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        xcb_convert_selection(c, window, XCB_ATOM_PRIMARY, utf8->atom, property->atom,
-                              XCB_CURRENT_TIME);
-        std::free(property);
-    }
-    std::free(utf8);
-    xcb_flush(c);
-    const auto refusedWithin = [c](int ms) {
-        int refused = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY
-                    && reinterpret_cast<xcb_selection_notify_event_t *>(event)->property
-                        == XCB_NONE)
-                    ++refused;
-                std::free(event);
-            }
-            pollfd fd {xcb_get_file_descriptor(c), POLLIN, 0};
-            ::poll(&fd, 1, 20);
-        }
-        return refused;
-    };
-    const int atOnce = refusedWithin(1000);
-    const int later = refusedWithin(3500); // the owner's patience is 3 s
-    xcb_disconnect(c);
-    QCOMPARE(atOnce, kRequests - 16);
+    Requestor other;
+    other.ask(XCB_ATOM_PRIMARY, 40);
+    // This thread handles no events meanwhile: the text is never made.
+    const int atOnce = other.answersWithin(1000, false).refused;
+    const int later = other.answersWithin(3500, false).refused; // the owner's patience is 3 s
+    QCOMPARE(atOnce, 40 - 16);
     QCOMPARE(later, 16);
     QCoreApplication::processEvents(); // the late questions find no request waiting
+}
+
+// The selection's transfers in pieces count with the clipboard's: four at once for one
+// program in all.
+void tst_X11Clipboard::selectionAndClipboardShareTheTransfersCap()
+{
+    const QString large = QString(u"0123456789 line\r\n"_qs).repeated(128 * 1024); // 2 MiB
+    X11Clipboard ours;
+    ours.setText(large);
+    QObject box;
+    ours.offerSelection(&box, [&] { return large; });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    Requestor other;
+    other.ask(other.atom("CLIPBOARD"), 2);
+    other.ask(XCB_ATOM_PRIMARY, 3);
+    const Requestor::Answers answers = other.answersWithin(1500, true);
+    QCOMPARE(answers.inPieces, 4);
+    QCOMPARE(answers.refused, 1);
 }
 
 namespace {
