@@ -30,6 +30,15 @@ extern char **environ;
 
 namespace {
 
+xcb_atom_t internAtom(xcb_connection_t *c, const QByteArray &name)
+{
+    auto *reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
 /// How the other program that owns the clipboard behaves.
 enum class Owner {
     Serves, ///< lists its targets and sends the data, in pieces when large
@@ -94,14 +103,7 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const QByteArray &name)
-    {
-        auto *reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t result = reply->atom;
-        std::free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
 
     QByteArray nameOf(xcb_atom_t a)
     {
@@ -303,12 +305,10 @@ Q_DECLARE_METATYPE(ClipboardError::Kind)
 static xcb_window_t clipboardOwner(const QByteArray &selection = "CLIPBOARD")
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    auto *atom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(selection.size()), selection.constData()), nullptr);
-    auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    auto *reply = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, internAtom(c, selection)), nullptr);
     const xcb_window_t owner = reply->owner;
     std::free(reply);
-    std::free(atom);
     xcb_disconnect(c);
     return owner;
 }
@@ -809,14 +809,7 @@ public:
     }
     ~Requestor() { xcb_disconnect(m_c); }
 
-    xcb_atom_t atom(const QByteArray &name)
-    {
-        auto *reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
 
     void ask(xcb_atom_t selection, int times)
     {
