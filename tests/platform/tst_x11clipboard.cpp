@@ -323,6 +323,7 @@ private slots:
     void silentOwnerIsAnError();
     void hostileOwnerIsAnError_data();
     void hostileOwnerIsAnError();
+    void cancelInTheProgressDialogEndsATransfer_data();
     void cancelInTheProgressDialogEndsATransfer();
     void hasTextAsksForTheTargetsOnly_data();
     void hasTextAsksForTheTargetsOnly();
@@ -489,9 +490,17 @@ void tst_X11Clipboard::hostileOwnerIsAnError()
 
 // A slow owner shows the progress dialog with its name; Cancel ends the transfer at once, and
 // the program handled its events all along.
+void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::newRow("the clipboard") << QByteArray("CLIPBOARD");
+    QTest::newRow("PRIMARY, for a middle click") << QByteArray("PRIMARY");
+}
+
 void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer()
 {
-    FakeOwner other(Owner::Slow, largeText(), kUtf8);
+    QFETCH(QByteArray, selection);
+    FakeOwner other(Owner::Slow, largeText(), kUtf8, 65537, selection);
     X11Clipboard clipboard;
     int ticks = 0;
     QTimer ticker;
@@ -513,7 +522,10 @@ void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer()
     finder.start(50);
     clock.start();
     try {
-        clipboard.text();
+        if (selection == "PRIMARY")
+            clipboard.selectionText();
+        else
+            clipboard.text();
         QFAIL("no ClipboardError");
     } catch (const ClipboardError &error) {
         QCOMPARE(error.kind(), ClipboardError::Cancelled);
