@@ -1,6 +1,6 @@
 # Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
-# entry, AppStream metadata, scalable icon, manual page, D-Bus interface description,
-# copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).
+# entry, AppStream metadata, icon (scalable and in PNG sizes), manual page, D-Bus interface
+# description, copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).
 include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
@@ -36,7 +36,21 @@ if(UNIX AND NOT APPLE)
             DEPENDS ${PROJECT_SOURCE_DIR}/dist/${file} VERBATIM)
         list(APPEND compressed ${PROJECT_BINARY_DIR}/dist/${file}.gz)
     endforeach()
-    add_custom_target(stashbay_dist ALL DEPENDS ${compressed})
+    # The icon also as PNG files, for the panels and docks that draw no SVG, at the sizes they
+    # ask an icon theme for, drawn from the SVG while the program is built.
+    set(icons "")
+    foreach(side 16 22 24 32 48 64 128 256)
+        set(folder ${PROJECT_BINARY_DIR}/icons/${side}x${side})
+        add_custom_command(OUTPUT ${folder}/${STASHBAY_APP_ID}.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND stashbay-drawart --png ${folder}/${STASHBAY_APP_ID}.png
+                    ${PROJECT_SOURCE_DIR}/resources/stashbay.svg ${side}
+            DEPENDS stashbay-drawart ${PROJECT_SOURCE_DIR}/resources/stashbay.svg VERBATIM)
+        list(APPEND icons ${folder}/${STASHBAY_APP_ID}.png)
+        install(FILES ${folder}/${STASHBAY_APP_ID}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
+    endforeach()
+    add_custom_target(stashbay_dist ALL DEPENDS ${compressed} ${icons})
     install(FILES ${PROJECT_BINARY_DIR}/dist/stashbay.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/dist/copyright
@@ -64,6 +78,8 @@ else()
     # The Qt libraries, the xcb platform plugin (in libqt6gui6) and the SVG icon engine (in
     # libqt6svg6) come from the libraries the program links, through dpkg-shlibdeps.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The windows are designed in faces of Arial's and Times's metrics (Art::designFont).
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 endif()
 include(CPack)

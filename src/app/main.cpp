@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
     // title, and captions must read exactly as designed. applicationDisplayName() falls
     // back to this name.
     QApplication::setApplicationName(u"Stashbay"_qs);
+    QGuiApplication::setDesktopFileName(u"org.stashbay.Stashbay"_qs); // its desktop entry
     QApplication::setWindowIcon(Art::appIcon());
     QApplication::setStyle(new StartStyle(QApplication::style()));
     guardTextBoxesOnAccessibilityBus();

@@ -4,6 +4,10 @@
 //
 //   stashbay-drawart <out.cpp> <function> <svg> <side>...
 //
+// or, for the desktop's icon theme, writes the SVG drawn at one side as a PNG file:
+//
+//   stashbay-drawart --png <out.png> <svg> <side>
+//
 // The art has no text, so no application object (and no platform plugin) is needed.
 
 #include "svgimage.h"
@@ -15,6 +19,18 @@
 
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && std::string(argv[1]) == "--png") {
+        const int side = QByteArray(argv[4]).toInt();
+        const QImage image = side > 0 && side <= 1024
+            ? svgImage(QString::fromLocal8Bit(argv[3]), QSize(side, side)) : QImage();
+        if (image.isNull()
+            || !image.convertToFormat(QImage::Format_ARGB32).save(argv[2], "PNG")) {
+            std::fprintf(stderr, "%s: cannot draw %s at %s into %s\n", argv[0], argv[3],
+                         argv[4], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 5) {
         std::fprintf(stderr, "usage: %s out.cpp function svg side...\n", argv[0]);
         return 2;

@@ -566,14 +566,14 @@ QList<Action> generate(std::uint64_t seed, int steps)
         {Kind::Escape, 1},
     };
     static const QList<Weighted> viewerWeights = {
-        {Kind::Type, 10},         {Kind::Select, 12},     {Kind::EditCopy, 4},
-        {Kind::EditCut, 4},       {Kind::EditPaste, 5},   {Kind::EditDelete, 3},
-        {Kind::Undo, 4},          {Kind::Redo, 3},
-        {Kind::EditSelectAll, 3}, {Kind::EditClip, 3},    {Kind::ToolClip, 3},
-        {Kind::ToolClipExit, 2},  {Kind::AddNew, 4},      {Kind::Update, 4},
-        {Kind::CloseMnu, 2},      {Kind::CloseBox, 2},    {Kind::Resize, 3},
-        {Kind::Enlarge, 1},       {Kind::DefaultSize, 1}, {Kind::SetClipboard, 3},
-        {Kind::FailNext, 3},      {Kind::Escape, 1},
+        {Kind::Type, 10},       {Kind::Select, 12},      {Kind::EditCopy, 4},
+        {Kind::EditCut, 4},     {Kind::EditPaste, 5},    {Kind::EditDelete, 3},
+        {Kind::Undo, 4},        {Kind::Redo, 3},         {Kind::EditSelectAll, 3},
+        {Kind::EditClip, 3},    {Kind::ToolClip, 3},     {Kind::ToolClipExit, 2},
+        {Kind::AddNew, 4},      {Kind::Update, 4},       {Kind::CloseMnu, 2},
+        {Kind::CloseBox, 2},    {Kind::Resize, 3},       {Kind::Enlarge, 1},
+        {Kind::DefaultSize, 1}, {Kind::SetClipboard, 3}, {Kind::FailNext, 3},
+        {Kind::Escape, 1},
     };
     static const QStringList typed
         = {u"a"_qs, u"word"_qs, u" "_qs, u"two words"_qs, u"\r"_qs, u"\u00e9"_qs, u"x\ry"_qs};

@@ -646,9 +646,11 @@ bool TextBox::clipboardKey(const QKeyEvent *event)
     const auto [shift, ctrl] = modifiersOf(event);
     if (event->matches(QKeySequence::Copy) || (event->key() == Qt::Key_Insert && ctrl && !shift))
         copy();
-    else if (event->matches(QKeySequence::Cut) || (event->key() == Qt::Key_Delete && shift && !ctrl))
+    else if (event->matches(QKeySequence::Cut)
+             || (event->key() == Qt::Key_Delete && shift && !ctrl))
         cut();
-    else if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && shift && !ctrl))
+    else if (event->matches(QKeySequence::Paste)
+             || (event->key() == Qt::Key_Insert && shift && !ctrl))
         paste();
     else
         return event->key() == Qt::Key_Insert; // taken, whatever else is held with it
@@ -693,7 +695,8 @@ void TextBox::moveByCharacter(bool forward, bool byWord, bool keepAnchor)
     }
     qsizetype to = 0;
     if (byWord)
-        to = forward ? Caret::nextWord(m_text, m_position) : Caret::previousWord(m_text, m_position);
+        to = forward ? Caret::nextWord(m_text, m_position)
+                     : Caret::previousWord(m_text, m_position);
     else
         to = forward ? Caret::nextCluster(m_text, m_position)
                      : Caret::previousCluster(m_text, m_position);
