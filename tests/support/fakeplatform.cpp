@@ -40,10 +40,10 @@ void ScriptedClipboard::setText(const QString &text)
     contents = text;
 }
 
-void ScriptedClipboard::offerSelection(QObject *owner, std::function<QString()> selected)
+void ScriptedClipboard::offerSelection(QObject *owner, std::function<QString()> making)
 {
     selectionOwner = owner;
-    this->selected = std::move(selected);
+    selected = std::move(making);
 }
 
 void ScriptedClipboard::withdrawSelection(const QObject *owner)

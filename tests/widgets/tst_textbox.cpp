@@ -625,14 +625,14 @@ void tst_TextBox::dropTakesTextAsQtGivesIt_data()
     QTest::addColumn<QList<QByteArray>>("data");
     QTest::addColumn<QString>("inserted"); // null: refused
     const QString utf8 = u"text/plain;charset=utf-8"_qs;
-    QTest::newRow("text")
-        << QStringList {u"text/plain"_qs} << QList<QByteArray> {"x\r\ny"} << u"x\r\ny"_qs;
+    QTest::newRow("text") << QStringList {u"text/plain"_qs} << QList<QByteArray> {"x\r\ny"}
+                          << u"x\r\ny"_qs;
     QTest::newRow("UTF-8 named with its encoding alone, a final NUL")
         << QStringList {utf8} << QList<QByteArray> {QByteArray("caf\xc3\xa9\0", 6)}
         << u"caf\u00e9\0"_qs;
     QTest::newRow("both: the UTF-8 as it came, where Qt's text may be cut")
-        << QStringList {u"text/plain"_qs, utf8}
-        << QList<QByteArray> {"cut", QByteArray("cut\0", 4)} << u"cut\0"_qs;
+        << QStringList {u"text/plain"_qs, utf8} << QList<QByteArray> {"cut", QByteArray("cut\0", 4)}
+        << u"cut\0"_qs;
     QTest::newRow("a picture: refused")
         << QStringList {u"image/png"_qs} << QList<QByteArray> {"\x89PNG"} << QString();
 }

@@ -772,8 +772,8 @@ private:
             if (m_owned && clear->selection == m_atoms[ClipboardAtom] && clear->owner == m_window
                 && selectionOwner(m_atoms[ClipboardAtom]) != m_window)
                 lose();
-            if (m_selectionOwned && clear->selection == XCB_ATOM_PRIMARY
-                && clear->owner == m_window && selectionOwner(XCB_ATOM_PRIMARY) != m_window)
+            if (m_selectionOwned && clear->selection == XCB_ATOM_PRIMARY && clear->owner == m_window
+                && selectionOwner(XCB_ATOM_PRIMARY) != m_window)
                 lostSelection();
             break;
         }
@@ -807,8 +807,8 @@ private:
         // transfer there would end by clearing that window's events, which give the server's
         // time to every later copy.
         const bool primary = request.selection == XCB_ATOM_PRIMARY;
-        const bool owned = primary ? m_selectionOwned
-                                   : request.selection == m_atoms[ClipboardAtom] && m_owned;
+        const bool owned
+            = primary ? m_selectionOwned : request.selection == m_atoms[ClipboardAtom] && m_owned;
         const xcb_timestamp_t since = primary ? m_selectionTime : m_time;
         const bool ours = owned && (request.time == XCB_CURRENT_TIME || request.time >= since)
             && request.requestor != m_window;

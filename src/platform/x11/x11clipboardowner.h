@@ -48,10 +48,11 @@ public:
 
     /// The selection (PRIMARY): the text selected in the program, offered without being made.
     /// Each call offers a new selection: PRIMARY is taken where another program has it (on
-    /// the worker, not waited for), and when another program asks for the text, the function given to
-    /// whenSelectionAsked() is called, on the worker, with the selection's generation; the
-    /// program then makes the text and hands it over with answerSelection(). Requests wait for
-    /// it within the patience, served with the same pieces and caps as the clipboard's.
+    /// the worker, not waited for). When another program asks for the text, the function
+    /// given to whenSelectionAsked() is called, on the worker, with the selection's
+    /// generation; the program then makes the text and hands it over with answerSelection().
+    /// Requests wait for it within the patience, served with the same pieces and caps as the
+    /// clipboard's.
     void offerSelection();
     /// Gives up PRIMARY, if it is still ours.
     void withdrawSelection();

@@ -26,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 enum Atom {
     ClipboardAtom,
-    DropAtom,
     TargetsAtom,
     IncrAtom,
     PropertyAtom,
@@ -38,16 +37,18 @@ enum Atom {
     CompoundTextAtom,
     NetWmNameAtom,
     ClientLeaderAtom,
+    DropAtom,
     AtomCount
 };
 
 constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "CLIPBOARD",    "XdndSelection", "TARGETS",
-    "INCR",         "STASHBAY_SELECTION",
-    "UTF8_STRING",  "text/plain;charset=utf-8",
-    "STRING",       "TEXT",
-    "text/plain",   "COMPOUND_TEXT",
-    "_NET_WM_NAME", "WM_CLIENT_LEADER",
+    "CLIPBOARD",     "TARGETS",
+    "INCR",          "STASHBAY_SELECTION",
+    "UTF8_STRING",   "text/plain;charset=utf-8",
+    "STRING",        "TEXT",
+    "text/plain",    "COMPOUND_TEXT",
+    "_NET_WM_NAME",  "WM_CLIENT_LEADER",
+    "XdndSelection",
 };
 
 /// The text targets asked for, best first.
@@ -128,8 +129,8 @@ public:
 
     xcb_window_t owner()
     {
-        Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-            m_c, xcb_get_selection_owner(m_c, m_selection), nullptr));
+        Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_selection), nullptr));
         if (!reply)
             throw ClipboardError("cannot ask for the clipboard's owner");
         return reply->owner;
