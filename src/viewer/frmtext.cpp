@@ -188,6 +188,12 @@ void FrmText::buildControls()
     // The box's own keys, context menu and drags reach the clipboard as the menu does.
     m_text->setClipboardHooks({[this] { copySelection(); }, [this] { cutSelection(); },
                                [this] { paste(); }, [this] { return clipboardOffersText(); }});
+    m_text->setTransferHooks(
+        {[this] { return readGuarded([this] { return m_platform.clipboard().selectionText(); }); },
+         [this](const QMimeData &mime) { return droppedText(mime); }});
+    // What is selected is offered to other programs as it changes, made only when asked for.
+    connect(m_text, &TextBox::selectionChanged, this, &FrmText::offerSelection);
+    connect(m_text, &TextBox::textChanged, this, &FrmText::offerSelection);
     m_text->setAccessibleName(tr("Entry text"));
     // The selection stays shown, in the same colours, while the box has no focus.
     QPalette palette = m_text->palette();
@@ -330,6 +336,34 @@ void FrmText::cutSelection()
 {
     if (putOnClipboard([this] { return m_text->selectedText(); }))
         m_text->removeSelection();
+}
+
+std::optional<QString> FrmText::readGuarded(const std::function<QString()> &read)
+{
+    try {
+        return read();
+    } catch (const std::exception &error) {
+        clipboardReadFailed(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> FrmText::droppedText(const QMimeData &mime)
+{
+    return readGuarded([&] {
+        // Read from the other program itself where Qt's reading would lose some of it.
+        std::optional<QString> raw = m_platform.clipboard().droppedText();
+        return raw ? *raw : TextBox::textOfDrop(mime);
+    });
+}
+
+void FrmText::offerSelection()
+{
+    Clipboard &clipboard = m_platform.clipboard();
+    if (m_text->hasSelection())
+        clipboard.offerSelection(m_text, [box = m_text] { return box->selectedText(); });
+    else
+        clipboard.withdrawSelection(m_text);
 }
 
 void FrmText::paste()

@@ -15,6 +15,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPushButton;
 class TextBox;
 
@@ -78,6 +79,11 @@ private:
     bool putOnClipboard(const std::function<QString()> &text);
     bool clipboardOffersText();
     void clipboardReadFailed(const std::exception &error);
+    /// What `read` gives, or nothing after telling why it failed.
+    std::optional<QString> readGuarded(const std::function<QString()> &read);
+    std::optional<QString> droppedText(const QMimeData &mime);
+    /// Offers the box's selection as X11's PRIMARY, or ends the offer when nothing is selected.
+    void offerSelection();
 
     Slots &m_slots;
     Platform &m_platform;

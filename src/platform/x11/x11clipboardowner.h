@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,24 @@ public:
     /// Whether that text has any characters, asked without making it; nothing when the
     /// program does not own the clipboard.
     std::optional<bool> hasText();
+
+    /// The selection (PRIMARY): the text selected in the program, offered without being made.
+    /// Each call offers a new selection: PRIMARY is taken where another program has it (on
+    /// the worker, not waited for). When another program asks for the text, the function
+    /// given to whenSelectionAsked() is called, on the worker, with the selection's
+    /// generation; the program then makes the text and hands it over with answerSelection().
+    /// Requests wait for it within the patience, served with the same pieces and caps as the
+    /// clipboard's.
+    void offerSelection();
+    /// Gives up PRIMARY, if it is still ours.
+    void withdrawSelection();
+    /// The text of the selection of `generation`, or nothing when it could not be made; an
+    /// answer for an older selection is dropped.
+    void answerSelection(uint64_t generation, std::optional<QString> text);
+    /// Whether the program's selection is offered and no other program took PRIMARY since.
+    bool ownsSelection();
+    /// `ask` must not block: it is called on the worker thread.
+    void whenSelectionAsked(std::function<void(uint64_t generation)> ask);
 
     /// At the program's end, hands the text to a clipboard manager, if one runs, and waits
     /// for it to have taken it; false when none runs or it did not answer in time.
