@@ -1,6 +1,7 @@
 #include "frmtext.h"
 
 #include "editmenu.h"
+#include "platform/art.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSizeGrip>
-#include <QSvgRenderer>
 
 #include <new>
 #include <utility>
@@ -28,30 +28,25 @@ namespace {
 class ViewerGrip final : public QSizeGrip
 {
 public:
-    explicit ViewerGrip(QWidget *parent)
-        : QSizeGrip(parent)
-        , m_art(u":/viewer/grip.svg"_qs)
-    {
-    }
+    using QSizeGrip::QSizeGrip;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        m_art.render(&painter, QRectF(QPointF(0, 0), m_art.defaultSize()));
+        painter.drawPixmap(0, 0,
+                           Art::picture(DrawnArt::viewerGrip(), QSize(17, 17), devicePixelRatioF()));
     }
-
-private:
-    QSvgRenderer m_art;
 };
 
-QPushButton *pictureButton(const QString &name, const QString &art, const QRect &twips,
+QPushButton *pictureButton(const QString &name, std::span<const DrawnPicture> art,
+                           const QRect &twips,
                            const QString &tip, const QString &accessible, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setGeometry(Twips::rect(twips));
-    button->setIcon(QIcon(art));
+    button->setIcon(Art::icon(art));
     button->setIconSize(QSize(button->width() - 6, button->height() - 6));
     button->setToolTip(tip);
     button->setAccessibleName(accessible);
@@ -140,12 +135,12 @@ void FrmText::buildControls()
     m_toolBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_toolBar->setAccessibleName(tr("Tool bar"));
 
-    QPushButton *clipExit = pictureButton(u"CmdClipExit"_qs, u":/viewer/clipexit.svg"_qs, kClipExit,
+    QPushButton *clipExit = pictureButton(u"CmdClipExit"_qs, DrawnArt::viewerClipExit(), kClipExit,
                                           tr("Copy Text to Clipboard / Close Window"),
                                           tr("Copy text to clipboard and close"), m_toolBar);
     connect(clipExit, &QPushButton::clicked, this, &FrmText::copyAllAndClose);
     QPushButton *clip
-        = pictureButton(u"CmdClip"_qs, u":/viewer/clip.svg"_qs, kClip, tr("Copy Text to Clipboard"),
+        = pictureButton(u"CmdClip"_qs, DrawnArt::viewerClip(), kClip, tr("Copy Text to Clipboard"),
                         tr("Copy text to clipboard"), m_toolBar);
     connect(clip, &QPushButton::clicked, this, &FrmText::copyAll);
 
@@ -193,6 +188,12 @@ void FrmText::buildControls()
     // The box's own keys, context menu and drags reach the clipboard as the menu does.
     m_text->setClipboardHooks({[this] { copySelection(); }, [this] { cutSelection(); },
                                [this] { paste(); }, [this] { return clipboardOffersText(); }});
+    m_text->setTransferHooks(
+        {[this] { return readGuarded([this] { return m_platform.clipboard().selectionText(); }); },
+         [this](const QMimeData &mime) { return droppedText(mime); }});
+    // What is selected is offered to other programs as it changes, made only when asked for.
+    connect(m_text, &TextBox::selectionChanged, this, &FrmText::offerSelection);
+    connect(m_text, &TextBox::textChanged, this, &FrmText::offerSelection);
     m_text->setAccessibleName(tr("Entry text"));
     // The selection stays shown, in the same colours, while the box has no focus.
     QPalette palette = m_text->palette();
@@ -260,15 +261,32 @@ QSize FrmText::windowSize() const
     return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
 }
 
+std::optional<QString> FrmText::wholeText()
+{
+    // An edited text is made anew from its pieces, at its whole size: memory may run out.
+    try {
+        return workingText();
+    } catch (const std::bad_alloc &) {
+        m_platform.msgBox(notEnoughMemoryText(), MsgStyle::Exclamation, tr("Error!"));
+        return std::nullopt;
+    }
+}
+
 void FrmText::addNew(int slot)
 {
-    m_slots.store(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.store(slot, *text);
     m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), MsgStyle::Ok);
 }
 
 void FrmText::updateEntry(int slot)
 {
-    m_slots.setText(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.setText(slot, *text);
     // As designed, slot 1's message alone ends without a period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
@@ -278,9 +296,7 @@ bool FrmText::putOnClipboard(const std::function<QString()> &text)
 {
     // The text is made inside the guard too: a copy of a large text may run out of memory.
     try {
-        Clipboard &clipboard = m_platform.clipboard();
-        clipboard.clear();
-        clipboard.setText(text());
+        m_platform.clipboard().clearAndSetText(text());
         return true;
     } catch (const std::exception &error) {
         m_platform.msgBox(clipboardFailureText(error,
@@ -320,6 +336,34 @@ void FrmText::cutSelection()
 {
     if (putOnClipboard([this] { return m_text->selectedText(); }))
         m_text->removeSelection();
+}
+
+std::optional<QString> FrmText::readGuarded(const std::function<QString()> &read)
+{
+    try {
+        return read();
+    } catch (const std::exception &error) {
+        clipboardReadFailed(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> FrmText::droppedText(const QMimeData &mime)
+{
+    return readGuarded([&] {
+        // Read from the other program itself where Qt's reading would lose some of it.
+        std::optional<QString> raw = m_platform.clipboard().droppedText();
+        return raw ? *raw : TextBox::textOfDrop(mime);
+    });
+}
+
+void FrmText::offerSelection()
+{
+    Clipboard &clipboard = m_platform.clipboard();
+    if (m_text->hasSelection())
+        clipboard.offerSelection(m_text, [box = m_text] { return box->selectedText(); });
+    else
+        clipboard.withdrawSelection(m_text);
 }
 
 void FrmText::paste()
