@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include "x11/x11clipboardowner.h"
+#include "x11/x11holder.h"
 #include "x11/x11platform.h"
 
 std::unique_ptr<Platform> Platform::create()

@@ -2,6 +2,7 @@
 
 #include "transfer.h"
 #include "x11clipboardowner.h"
+#include "x11holder.h"
 #include "x11reader.h"
 
 #include <QScopeGuard>

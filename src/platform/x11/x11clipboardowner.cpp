@@ -3,123 +3,37 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "selectionrules.h"
-
-#include <QStringEncoder>
-
+#include "utf8segments.h"
+#include "x11atoms.h"
 #include "xcbreply.h"
 
 #include <xcb/xcb.h>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <limits>
 #include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-extern char **environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace SelectionRules;
-
-enum Atom {
-    ClipboardAtom,
-    IncrAtom,
-    AtomPairAtom,
-    ClipboardManagerAtom,
-    SaveTargetsAtom,
-    TimeAtom,
-    AtomCount
-};
-
-constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "CLIPBOARD", "INCR", "ATOM_PAIR", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "STASHBAY_TIME",
-};
+using namespace X11;
 
 /// How long the program waits for its own worker, or the X server, to take a command.
 constexpr std::chrono::seconds kCommandWait(2);
 /// How long a clipboard manager may stay silent while it takes the text, and in all.
 constexpr std::chrono::seconds kManagerSilence(2);
 constexpr std::chrono::seconds kManagerWait(10);
-
-/// The text's encoder. Stateless, as no piece ends inside a character: a lone half of one
-/// becomes the replacement mark, at the very end too, where a stateful encoder would keep it
-/// waiting for a second half that never comes.
-QStringEncoder utf8Encoder()
-{
-    return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-}
-
-/// The text as it is served, in UTF-8, in segments that each end between two characters.
-/// Made from the program's text one segment of a piece's size at a time, so that the first
-/// piece goes out at once, the encoding of the rest overlaps the requestor's reading, and each
-/// piece is sent from where it lies. Or given whole. Latin-1 is made from it a piece at a time.
-struct Encoded
-{
-    QList<QByteArray> segments;
-    qsizetype size = 0;
-    QString source; ///< the text still to encode; released once all is encoded
-    qsizetype consumed = 0;
-
-    bool complete() const { return consumed >= source.size(); }
-    /// The size of the whole, or less: a UTF-16 code unit is at least one UTF-8 byte.
-    qsizetype lowerBound() const { return size + source.size() - consumed; }
-    /// The same for its Latin-1, a byte a character: a character is at most four bytes of
-    /// UTF-8, or two code units.
-    qsizetype latin1LowerBound() const { return size / 4 + (source.size() - consumed) / 2; }
-
-    void add(QByteArray segment)
-    {
-        size += segment.size();
-        segments.append(std::move(segment));
-    }
-
-    /// Encodes up to `bytes` more, and at least one character.
-    void encodeMore(qsizetype bytes)
-    {
-        QStringEncoder encoder = utf8Encoder();
-        // Room for the first step to take two code units: the two halves of a character.
-        QByteArray segment(std::max<qsizetype>(bytes, 6), Qt::Uninitialized);
-        qsizetype used = 0;
-        while (consumed < source.size()) {
-            // Each step fills at most what is left, at three bytes a code unit.
-            qsizetype n = std::min((segment.size() - used) / 3, source.size() - consumed);
-            if (consumed + n < source.size() && n > 0
-                && source.at(consumed + n - 1).isHighSurrogate())
-                --n; // never between the two halves of a character
-            if (n == 0)
-                break;
-            char *end = encoder.appendToBuffer(segment.data() + used,
-                                               QStringView(source).mid(consumed, n));
-            used = end - segment.constData();
-            consumed += n;
-        }
-        segment.truncate(used);
-        add(std::move(segment));
-        if (complete()) {
-            source = QString();
-            consumed = 0;
-        }
-    }
-};
 
 /// One text sent in pieces to one requestor's property.
 struct Transfer
@@ -128,7 +42,7 @@ struct Transfer
     xcb_atom_t property;
     xcb_atom_t type;
     uint32_t client;
-    std::shared_ptr<Encoded> text; // shared by every transfer of the same text
+    std::shared_ptr<Utf8Segments> text; // shared by every transfer of the same text
     Clock::time_point deadline;
     qsizetype segment = 0;
     qsizetype offset = 0; // within the segment
@@ -176,18 +90,9 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &events);
 
-        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
-        std::array<xcb_intern_atom_cookie_t, kOffered.size()> offered {};
-        for (size_t i = 0; i < AtomCount; ++i)
-            cookies[i] = intern(kAtomNames[i]);
-        for (size_t i = 0; i < kOffered.size(); ++i)
-            offered[i] = intern(kOffered[i].name);
-        bool named = true;
-        for (size_t i = 0; i < AtomCount; ++i)
-            named = take(cookies[i], &m_atoms[i]) && named;
-        for (size_t i = 0; i < kOffered.size(); ++i)
-            named = take(offered[i], &m_offered[i]) && named;
-        m_utf8Type = m_offered[3];
+        const bool named = internAtoms(m_c, m_atoms)
+            && internAtoms(m_c, m_offered.data(), m_offered.size(),
+                           [](std::size_t i) { return kOffered[i].name; });
         m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (!named || m_wake < 0) {
             if (m_wake >= 0)
@@ -341,18 +246,6 @@ public:
     }
 
 private:
-    xcb_intern_atom_cookie_t intern(const char *name)
-    {
-        return xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name);
-    }
-
-    bool take(xcb_intern_atom_cookie_t cookie, xcb_atom_t *atom)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_c, cookie, nullptr));
-        *atom = reply ? reply->atom : XCB_NONE;
-        return bool(reply);
-    }
-
     void wake()
     {
         const uint64_t one = 1;
@@ -568,7 +461,7 @@ private:
         }
         m_time = *time;
         m_trimPending = m_trimPending || m_utf8; // the text before goes
-        m_utf8 = std::make_shared<Encoded>();
+        m_utf8 = std::make_shared<Utf8Segments>();
         if (source) {
             m_utf8->source = std::move(*source);
             if (!m_utf8->complete())
@@ -594,7 +487,7 @@ private:
     /// for it; false when there is nothing left to encode.
     bool encodeMore()
     {
-        Encoded *text = m_utf8 && !m_utf8->complete() ? m_utf8.get() : nullptr;
+        Utf8Segments *text = m_utf8 && !m_utf8->complete() ? m_utf8.get() : nullptr;
         for (auto t = m_transfers.begin(); !text && t != m_transfers.end(); ++t) {
             if (!t->text->complete())
                 text = t->text.get(); // a transfer of a text that is no longer ours
@@ -670,7 +563,7 @@ private:
                 giveUpSelection();
         }
         if (answer && answer->text && m_selectionOwned) {
-            m_selectionText = std::make_shared<Encoded>();
+            m_selectionText = std::make_shared<Utf8Segments>();
             m_selectionText->source = std::move(*answer->text);
             if (!m_selectionText->complete())
                 m_selectionText->encodeMore(m_piece);
@@ -826,7 +719,7 @@ private:
         const xcb_timestamp_t since = primary ? m_selectionTime : m_time;
         const bool ours = owned && (request.time == XCB_CURRENT_TIME || request.time >= since)
             && request.requestor != m_window;
-        const std::shared_ptr<Encoded> &text = primary ? m_selectionText : m_utf8;
+        const std::shared_ptr<Utf8Segments> &text = primary ? m_selectionText : m_utf8;
         const Conversion how = conversion(request.target);
         if (ours && !text && how != Conversion::Targets && how != Conversion::Timestamp) {
             // The selection's text is made only now that a program wants it; the request
@@ -872,7 +765,7 @@ private:
 
     /// One target into one property, from `text` held since `time`; false when refused.
     bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
-                 const std::shared_ptr<Encoded> &text, xcb_timestamp_t time)
+                 const std::shared_ptr<Utf8Segments> &text, xcb_timestamp_t time)
     {
         switch (conversion(target)) {
         case Conversion::Targets:
@@ -885,7 +778,7 @@ private:
         case Conversion::Utf8:
             // TEXT is answered in UTF-8, and says so by its type.
             return text
-                && send(requestor, property, target == m_offered[6] ? m_utf8Type : target, text);
+                && send(requestor, property, target == m_atoms[TextAtom] ? m_atoms[Utf8StringAtom] : target, text);
         case Conversion::Latin1:
             // From the UTF-8 a piece at a time: no second copy of the text.
             return text && send(requestor, property, XCB_ATOM_STRING, text, true);
@@ -897,7 +790,7 @@ private:
     }
 
     bool serveMultiple(xcb_window_t requestor, xcb_atom_t property,
-                       const std::shared_ptr<Encoded> &text, xcb_timestamp_t time)
+                       const std::shared_ptr<Utf8Segments> &text, xcb_timestamp_t time)
     {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_c,
@@ -936,7 +829,7 @@ private:
     }
 
     bool send(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
-              const std::shared_ptr<Encoded> &text, bool latin1 = false)
+              const std::shared_ptr<Utf8Segments> &text, bool latin1 = false)
     {
         if (text->complete() && text->size <= m_piece) {
             QByteArray whole
@@ -1091,15 +984,15 @@ private:
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
     uint32_t m_resourceIdMask = 0;
-    std::array<xcb_atom_t, AtomCount> m_atoms {};
+    Atoms m_atoms {};
+    /// kOffered's atoms, in its order: the answer to TARGETS.
     std::array<xcb_atom_t, kOffered.size()> m_offered {};
-    xcb_atom_t m_utf8Type = XCB_NONE;
     qsizetype m_piece = 0;
     int m_wake = -1;
     std::thread m_thread;
 
     // The worker's own.
-    std::shared_ptr<Encoded> m_utf8;
+    std::shared_ptr<Utf8Segments> m_utf8;
     bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
@@ -1110,7 +1003,7 @@ private:
     uint64_t m_selectionAsked = 0;
     bool m_selectionOwned = false;
     xcb_timestamp_t m_selectionTime = 0;
-    std::shared_ptr<Encoded> m_selectionText;
+    std::shared_ptr<Utf8Segments> m_selectionText;
     std::deque<Waiting> m_waiting;
 
     // Shared with the caller's thread, under m_mutex.
@@ -1235,110 +1128,4 @@ bool X11ClipboardOwner::waitUntilLost(std::chrono::milliseconds timeout)
 bool X11ClipboardOwner::waitForTransfers(std::chrono::milliseconds timeout)
 {
     return m_worker->waitForTransfers(timeout);
-}
-
-namespace {
-
-/// Writes or reads all of `size` bytes, as `step` (write or read) moves them.
-template<typename Data, typename Step> bool moveAll(int fd, Data *data, qsizetype size, Step step)
-{
-    while (size > 0) {
-        const ssize_t n = step(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    return moveAll(fd, data, size, ::write);
-}
-
-bool readAll(int fd, char *data, qsizetype size)
-{
-    return moveAll(fd, data, size, ::read);
-}
-
-/// The text's length goes first, so that the holder never serves a text cut short.
-using Length = uint64_t;
-
-} // namespace
-
-bool startClipboardHolder(const QList<QByteArray> &utf8)
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    // A session of its own, so that it outlives the program and its terminal; a fresh
-    // program, not a fork of this one with its threads.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    sigset_t mask;
-    sigemptyset(&mask);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    sigfillset(&mask);
-    posix_spawnattr_setsigdefault(&attributes, &mask);
-    char name[] = "stashbay";
-    char option[sizeof kHoldClipboardOption];
-    std::memcpy(option, kHoldClipboardOption, sizeof option);
-    char *argv[] = {name, option, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[0]);
-    if (spawned != 0) {
-        ::close(fds[1]);
-        return false;
-    }
-    // A holder that died leaves a broken pipe; the program is ending, so no handler is lost.
-    ::signal(SIGPIPE, SIG_IGN);
-    Length length = 0;
-    for (const QByteArray &segment : utf8)
-        length += Length(segment.size());
-    bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length);
-    for (auto segment = utf8.cbegin(); sent && segment != utf8.cend(); ++segment)
-        sent = writeAll(fds[1], segment->constData(), segment->size());
-    ::close(fds[1]);
-    return sent;
-}
-
-int holdClipboardText()
-{
-    // The text lives in this process's memory only: no core file may carry it to disk.
-    ::prctl(PR_SET_DUMPABLE, 0);
-    const rlimit noCore {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-
-    Length length = 0;
-    if (!readAll(STDIN_FILENO, reinterpret_cast<char *>(&length), sizeof length)
-        || length > Length(std::numeric_limits<qsizetype>::max() / 2))
-        return 1;
-    try {
-        QByteArray text(qsizetype(length), Qt::Uninitialized);
-        if (!readAll(STDIN_FILENO, text.data(), text.size()))
-            return 1;
-        ::close(STDIN_FILENO);
-        X11ClipboardOwner owner;
-        owner.own(std::move(text));
-        owner.waitUntilLost();
-        // A program still reading the text when another took the clipboard gets all of it.
-        owner.waitForTransfers(kTransfersAtEnd);
-    } catch (const std::exception &) { // no X server, or not enough memory
-        return 1;
-    }
-    return 0;
 }

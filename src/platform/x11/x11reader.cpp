@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "transfer.h"
+#include "x11atoms.h"
 #include "xcbreply.h"
 
 #include <QByteArray>
@@ -22,34 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-enum Atom {
-    ClipboardAtom,
-    TargetsAtom,
-    IncrAtom,
-    PropertyAtom,
-    Utf8StringAtom,
-    Utf8MimeAtom,
-    StringAtom,
-    TextAtom,
-    PlainMimeAtom,
-    CompoundTextAtom,
-    NetWmNameAtom,
-    ClientLeaderAtom,
-    DropAtom,
-    AtomCount
-};
-
-constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "CLIPBOARD",     "TARGETS",
-    "INCR",          "STASHBAY_SELECTION",
-    "UTF8_STRING",   "text/plain;charset=utf-8",
-    "STRING",        "TEXT",
-    "text/plain",    "COMPOUND_TEXT",
-    "_NET_WM_NAME",  "WM_CLIENT_LEADER",
-    "XdndSelection",
-};
+using namespace X11;
 
 /// The text targets asked for, best first.
 constexpr std::array<Atom, 5> kTextTargets
@@ -95,17 +69,9 @@ public:
         xcb_create_window(m_c, 0, m_window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
-        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
-        for (int i = 0; i < AtomCount; ++i)
-            cookies[i]
-                = xcb_intern_atom(m_c, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
-        for (int i = 0; i < AtomCount; ++i) {
-            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_c, cookies[i], nullptr));
-            if (!reply) {
-                xcb_disconnect(m_c);
-                throw ClipboardError("cannot name the clipboard");
-            }
-            m_atoms[i] = reply->atom;
+        if (!internAtoms(m_c, m_atoms)) {
+            xcb_disconnect(m_c);
+            throw ClipboardError("cannot name the clipboard");
         }
         switch (selection) {
         case X11Reader::Selection::Clipboard:
@@ -331,7 +297,7 @@ private:
     std::chrono::milliseconds m_patience;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
-    std::array<xcb_atom_t, AtomCount> m_atoms {};
+    Atoms m_atoms {};
     xcb_atom_t m_selection = XCB_NONE;
 };
 
