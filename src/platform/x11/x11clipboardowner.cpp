@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/platform.h"
+#include "commandchannel.h"
 #include "selectionrules.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
@@ -11,7 +12,6 @@
 
 #include <malloc.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,11 +29,7 @@ namespace {
 using namespace SelectionRules;
 using namespace X11;
 
-/// How long the program waits for its own worker, or the X server, to take a command.
-constexpr std::chrono::seconds kCommandWait(2);
-/// How long a clipboard manager may stay silent while it takes the text, and in all.
-constexpr std::chrono::seconds kManagerSilence(2);
-constexpr std::chrono::seconds kManagerWait(10);
+using Command = CommandChannel::Command;
 
 /// One text sent in pieces to one requestor's property.
 struct Transfer
@@ -49,8 +45,6 @@ struct Transfer
     bool waiting = false; // for its next piece to be encoded
     bool latin1 = false; // each piece made Latin-1 as it goes out
 };
-
-enum class Command { None, Own, Clear, Save, Stop };
 
 /// A request for the selection's text that waits for the program to make it.
 struct Waiting
@@ -93,10 +87,7 @@ public:
         const bool named = internAtoms(m_c, m_atoms)
             && internAtoms(m_c, m_offered.data(), m_offered.size(),
                            [](std::size_t i) { return kOffered[i].name; });
-        m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (!named || m_wake < 0) {
-            if (m_wake >= 0)
-                ::close(m_wake);
+        if (!named) {
             xcb_disconnect(m_c);
             throw ClipboardError("cannot name the clipboard");
         }
@@ -107,25 +98,20 @@ public:
 
     ~Worker()
     {
-        command(Command::Stop);
+        m_channel.send(Command::Stop);
         m_thread.join();
-        ::close(m_wake);
         xcb_disconnect(m_c); // the server then gives up our ownership
     }
 
     void own(std::optional<QString> text, QByteArray utf8)
     {
-        std::unique_lock lock(m_mutex);
-        m_commandSource = std::move(text);
-        m_commandUtf8 = std::move(utf8);
-        lock.unlock();
-        if (!command(Command::Own))
+        if (!m_channel.send(Command::Own, std::move(text), std::move(utf8)))
             throw ClipboardError("the program could not take the clipboard");
     }
 
     void clear()
     {
-        if (!command(Command::Clear))
+        if (!m_channel.send(Command::Clear))
             throw ClipboardError("the program could not empty the clipboard");
     }
 
@@ -140,7 +126,7 @@ public:
         // knows at once.
         Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
             m_c, xcb_get_selection_owner(m_c, m_atoms[ClipboardAtom]), nullptr));
-        wake(); // the reply may have brought events that the worker's poll did not see
+        m_channel.wake(); // the reply may have brought events that the worker's poll did not see
         return reply && reply->owner == m_window;
     }
 
@@ -154,7 +140,7 @@ public:
             m_selectionMine = offered;
             m_selectionAnswer.reset();
         }
-        wake();
+        m_channel.wake();
     }
 
     void answerSelection(uint64_t generation, std::optional<QString> text)
@@ -165,7 +151,7 @@ public:
                 return;
             m_selectionAnswer = SelectionAnswer {generation, std::move(text)};
         }
-        wake();
+        m_channel.wake();
     }
 
     bool ownsSelection()
@@ -226,7 +212,7 @@ public:
                            [](const QByteArray &segment) { return !segment.isEmpty(); });
     }
 
-    bool saveToManager() { return command(Command::Save); }
+    bool saveToManager() { return m_channel.send(Command::Save); }
 
     bool waitForTransfers(std::chrono::milliseconds timeout)
     {
@@ -246,65 +232,6 @@ public:
     }
 
 private:
-    void wake()
-    {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
-    }
-
-    /// Hands a command to the worker and waits for its outcome, bounded.
-    bool command(Command what)
-    {
-        std::lock_guard calls(m_callMutex);
-        std::unique_lock lock(m_mutex);
-        if (m_gone && what != Command::Stop)
-            return false;
-        m_command = what;
-        m_done = false;
-        const uint64_t serial = ++m_serial;
-        m_started = Clock::now();
-        m_activity = m_started;
-        m_changed.notify_all(); // a worker whose server went waits for Stop here
-        wake();
-        if (what == Command::Stop) {
-            m_changed.wait(lock, [this] { return m_done; });
-            return true;
-        }
-        for (;;) {
-            const auto now = Clock::now();
-            const bool waited = what == Command::Save
-                ? now - m_activity > kManagerSilence || now - m_started > kManagerWait
-                : now - m_started > kCommandWait;
-            if (m_done || waited || m_gone)
-                break;
-            m_changed.wait_for(lock, std::chrono::milliseconds(50));
-        }
-        const bool ok = m_done && m_ok;
-        // A late outcome is ignored.
-        m_serial = serial + 1;
-        m_command = Command::None;
-        m_commandSource.reset();
-        m_commandUtf8 = {};
-        return ok;
-    }
-
-    /// The outcome of command `serial`, unless its caller gave up on it.
-    void finish(uint64_t serial, bool ok)
-    {
-        std::lock_guard lock(m_mutex);
-        if (serial != m_serial)
-            return;
-        m_ok = ok;
-        m_done = true;
-        m_changed.notify_all();
-    }
-
-    void active()
-    {
-        std::lock_guard lock(m_mutex);
-        m_activity = Clock::now();
-    }
-
     // ------------------------------------------------------------------- the worker thread
     void run()
     {
@@ -327,36 +254,25 @@ private:
                 m_ownSegments = {};
                 m_selectionMine = false;
                 m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_command == Command::Stop; });
-                m_done = true;
-                m_changed.notify_all();
+                lock.unlock();
+                m_channel.closeUntilStopped();
                 return;
             }
-            Command what;
-            std::optional<QString> source;
-            QByteArray utf8;
-            uint64_t serial = 0;
-            {
-                std::lock_guard lock(m_mutex);
-                what = std::exchange(m_command, Command::None);
-                if (what == Command::Own) {
-                    source = std::move(m_commandSource);
-                    utf8 = std::move(m_commandUtf8);
-                }
-                serial = m_serial;
-            }
-            if (what == Command::Stop) {
-                finish(serial, true);
+            CommandChannel::Taken command = m_channel.take();
+            const uint64_t serial = command.serial;
+            if (command.what == Command::Stop) {
+                m_channel.finish(serial, true);
                 return;
             }
             bool encoding = false;
             try {
-                switch (what) {
+                switch (command.what) {
                 case Command::Own:
-                    finish(serial, takeClipboard(std::move(source), std::move(utf8)));
+                    m_channel.finish(serial, takeClipboard(std::move(command.source),
+                                                           std::move(command.utf8)));
                     break;
                 case Command::Clear:
-                    finish(serial, emptyClipboard());
+                    m_channel.finish(serial, emptyClipboard());
                     break;
                 case Command::Save:
                     askManager(serial);
@@ -371,7 +287,7 @@ private:
                 // No memory to encode the text: better an empty clipboard than a part.
                 m_transfers.clear();
                 emptyClipboard();
-                finish(serial, false);
+                m_channel.finish(serial, false);
             }
             expire();
             expireWaiting();
@@ -394,10 +310,9 @@ private:
                 continue;
             }
             std::array<pollfd, 2> fds {
-                {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_wake, POLLIN, 0}}};
+                {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_channel.descriptor(), POLLIN, 0}}};
             ::poll(fds.data(), fds.size(), encoding ? 0 : timeout());
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(m_wake, &count, sizeof count);
+            m_channel.drain();
         }
     }
 
@@ -423,7 +338,7 @@ private:
         xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, timeAtom, XCB_ATOM_STRING, 8, 0,
                             nullptr);
         xcb_flush(m_c);
-        const Clock::time_point deadline = Clock::now() + kCommandWait;
+        const Clock::time_point deadline = Clock::now() + CommandChannel::kWait;
         for (;;) {
             while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
                 Reply<xcb_generic_event_t> event(raw);
@@ -640,7 +555,7 @@ private:
     void askManager(uint64_t serial)
     {
         if (!m_owned || selectionOwner(m_atoms[ClipboardManagerAtom]) == XCB_NONE) {
-            finish(serial, false);
+            m_channel.finish(serial, false);
             return;
         }
         m_saveSerial = serial;
@@ -670,7 +585,7 @@ private:
         }
         case XCB_SELECTION_REQUEST:
             serve(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
-            active();
+            m_channel.active();
             break;
         case XCB_SELECTION_CLEAR: {
             const auto *clear = reinterpret_cast<const xcb_selection_clear_event_t *>(event);
@@ -688,7 +603,7 @@ private:
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
             const xcb_atom_t manager = m_atoms[ClipboardManagerAtom];
             if (notify->requestor == m_window && notify->selection == manager)
-                finish(m_saveSerial, notify->property != XCB_NONE);
+                m_channel.finish(m_saveSerial, notify->property != XCB_NONE);
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
@@ -775,10 +690,11 @@ private:
         case Conversion::Timestamp:
             replace(requestor, property, XCB_ATOM_INTEGER, 32, 1, &time);
             return true;
-        case Conversion::Utf8:
+        case Conversion::Utf8: {
             // TEXT is answered in UTF-8, and says so by its type.
-            return text
-                && send(requestor, property, target == m_atoms[TextAtom] ? m_atoms[Utf8StringAtom] : target, text);
+            const xcb_atom_t type = target == m_atoms[TextAtom] ? m_atoms[Utf8StringAtom] : target;
+            return text && send(requestor, property, type, text);
+        }
         case Conversion::Latin1:
             // From the UTF-8 a piece at a time: no second copy of the text.
             return text && send(requestor, property, XCB_ATOM_STRING, text, true);
@@ -927,7 +843,7 @@ private:
         t.deadline = Clock::now() + m_patience;
         if (length == 0)
             t.segment = -1; // done
-        active();
+        m_channel.active();
     }
 
     void eraseFinished()
@@ -988,7 +904,7 @@ private:
     /// kOffered's atoms, in its order: the answer to TARGETS.
     std::array<xcb_atom_t, kOffered.size()> m_offered {};
     qsizetype m_piece = 0;
-    int m_wake = -1;
+    CommandChannel m_channel;
     std::thread m_thread;
 
     // The worker's own.
@@ -1007,17 +923,8 @@ private:
     std::deque<Waiting> m_waiting;
 
     // Shared with the caller's thread, under m_mutex.
-    std::mutex m_callMutex;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    Command m_command = Command::None;
-    std::optional<QString> m_commandSource;
-    QByteArray m_commandUtf8;
-    bool m_done = false;
-    bool m_ok = false;
-    uint64_t m_serial = 0;
-    Clock::time_point m_started;
-    Clock::time_point m_activity;
     QString m_ownSource;
     QList<QByteArray> m_ownSegments;
     bool m_owned = false;
