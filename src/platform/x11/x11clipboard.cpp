@@ -1,6 +1,6 @@
 #include "x11clipboard.h"
 
-#include "transfer.h"
+#include "readprogress.h"
 #include "x11clipboardowner.h"
 #include "x11holder.h"
 #include "x11reader.h"
@@ -100,8 +100,8 @@ QString X11Clipboard::selectionText()
         }
     }
     QString text;
-    readFromOwner([&](Transfer &transfer) {
-        text = X11Reader::text(transfer, m_patience, X11Reader::Selection::Primary);
+    readFromOwner([&](ReadProgress &progress) {
+        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Primary);
     });
     return text;
 }
@@ -109,8 +109,8 @@ QString X11Clipboard::selectionText()
 std::optional<QString> X11Clipboard::droppedText()
 {
     QString text;
-    readFromOwner([&](Transfer &transfer) {
-        text = X11Reader::text(transfer, m_patience, X11Reader::Selection::Drop);
+    readFromOwner([&](ReadProgress &progress) {
+        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Drop);
     });
     return text;
 }
@@ -123,7 +123,7 @@ QString X11Clipboard::text()
             return *mine;
     }
     QString text;
-    readFromOwner([&](Transfer &transfer) { text = X11Reader::text(transfer, m_patience); });
+    readFromOwner([&](ReadProgress &progress) { text = X11Reader::text(progress, m_patience); });
     return text;
 }
 
@@ -137,19 +137,19 @@ bool X11Clipboard::hasText()
     }
     bool offered = false;
     readFromOwner(
-        [&](Transfer &transfer) { offered = X11Reader::offersText(transfer, m_patience); });
+        [&](ReadProgress &progress) { offered = X11Reader::offersText(progress, m_patience); });
     return offered;
 }
 
-void X11Clipboard::readFromOwner(const std::function<void(Transfer &)> &read)
+void X11Clipboard::readFromOwner(const std::function<void(ReadProgress &)> &read)
 {
     // The windows keep handling events during a read, and none of them may start another.
     if (m_reading)
         throw ClipboardError("the clipboard is being read");
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
-    Transfer transfer;
-    runTransfer(transfer, [&] { read(transfer); });
+    ReadProgress progress;
+    runTransfer(progress, [&] { read(progress); });
 }
 
 void X11Clipboard::clear()

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class Transfer;
+class ReadProgress;
 class X11ClipboardOwner;
 
 /// The clipboard on X11. Qt's own reading waits three times five seconds for an owner
@@ -46,7 +46,7 @@ public:
 
 private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
-    void readFromOwner(const std::function<void(Transfer &)> &read);
+    void readFromOwner(const std::function<void(ReadProgress &)> &read);
     X11ClipboardOwner &owner();
     /// Makes the selection's text for the owner that asked for it.
     void answerSelection(uint64_t generation);

@@ -1,7 +1,7 @@
 #include "x11reader.h"
 
 #include "platform/clipboard.h"
-#include "transfer.h"
+#include "readprogress.h"
 #include "x11atoms.h"
 #include "xcbreply.h"
 
@@ -47,9 +47,9 @@ QByteArrayView value(const Reply<xcb_get_property_reply_t> &reply)
 class Conversation
 {
 public:
-    Conversation(Transfer &transfer, std::chrono::milliseconds patience,
+    Conversation(ReadProgress &progress, std::chrono::milliseconds patience,
                  X11Reader::Selection selection)
-        : m_transfer(transfer)
+        : m_progress(progress)
         , m_patience(patience)
     {
         int screenNumber = 0;
@@ -152,7 +152,7 @@ public:
             if (piece->bytes_after > 0 || value(piece).size() > cap - received)
                 throw ClipboardError("the owner sent more than the cap", overCap);
             received += value(piece).size();
-            m_transfer.received += value(piece).size();
+            m_progress.received += value(piece).size();
         };
 
         const Reply<xcb_get_property_reply_t> first = take(cap);
@@ -271,7 +271,7 @@ private:
     {
         for (;;) {
             const auto stopIfDue = [&] {
-                if (m_transfer.isCancelled())
+                if (m_progress.isCancelled())
                     throw ClipboardError("cancelled", ClipboardError::Cancelled);
                 if (Clock::now() >= deadline)
                     throw ClipboardError("the clipboard's owner does not answer",
@@ -288,12 +288,12 @@ private:
             stopIfDue();
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             std::array<pollfd, 2> fds {{{xcb_get_file_descriptor(m_c), POLLIN, 0},
-                                        {m_transfer.cancelDescriptor(), POLLIN, 0}}};
+                                        {m_progress.cancelDescriptor(), POLLIN, 0}}};
             ::poll(fds.data(), fds.size(), int(left.count()));
         }
     }
 
-    Transfer &m_transfer;
+    ReadProgress &m_progress;
     std::chrono::milliseconds m_patience;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
@@ -410,16 +410,16 @@ xcb_atom_t bestTextTarget(const Conversation &x, const QList<xcb_atom_t> &offere
 
 namespace X11Reader {
 
-QString text(Transfer &transfer, std::chrono::milliseconds patience, Selection selection)
+QString text(ReadProgress &progress, std::chrono::milliseconds patience, Selection selection)
 {
-    Conversation x(transfer, patience, selection);
+    Conversation x(progress, patience, selection);
     // A second look, once, when the owner that listed the text gave the clipboard to another
     // program before it was read: that program's list of targets decides then.
     for (int look = 0;; ++look) {
         const xcb_window_t owner = x.owner();
         if (owner == XCB_NONE)
             return u""_qs;
-        transfer.setOwnerName(x.windowName(owner));
+        progress.setOwnerName(x.windowName(owner));
 
         xcb_atom_t target = x.atom(Utf8StringAtom);
         const std::optional<QList<xcb_atom_t>> offered = targets(x);
@@ -446,13 +446,13 @@ QString text(Transfer &transfer, std::chrono::milliseconds patience, Selection s
     }
 }
 
-bool offersText(Transfer &transfer, std::chrono::milliseconds patience)
+bool offersText(ReadProgress &progress, std::chrono::milliseconds patience)
 {
-    Conversation x(transfer, patience, Selection::Clipboard);
+    Conversation x(progress, patience, Selection::Clipboard);
     const xcb_window_t owner = x.owner();
     if (owner == XCB_NONE)
         return false;
-    transfer.setOwnerName(x.windowName(owner));
+    progress.setOwnerName(x.windowName(owner));
     const std::optional<QList<xcb_atom_t>> offered = targets(x);
     // An owner too old to list its targets may still have text: Paste then finds out.
     return !offered || bestTextTarget(x, *offered) != XCB_NONE;

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-class Transfer;
+class ReadProgress;
 
 /// Reading the clipboard from the program that owns it, on an X connection of its own, so
 /// that every wait is ours to bound: meant to run on a worker thread (see runTransfer()).
@@ -23,10 +23,10 @@ enum class Selection { Clipboard, Primary, Drop };
 
 /// The owner's text: "" when the selection has no owner or the owner offers no text. The
 /// owner's name, where its window has one, goes to `transfer` first.
-QString text(Transfer &transfer, std::chrono::milliseconds patience,
+QString text(ReadProgress &progress, std::chrono::milliseconds patience,
              Selection selection = Selection::Clipboard);
 
 /// Whether the owner lists a text target; only the list is asked for.
-bool offersText(Transfer &transfer, std::chrono::milliseconds patience);
+bool offersText(ReadProgress &progress, std::chrono::milliseconds patience);
 
 } // namespace X11Reader

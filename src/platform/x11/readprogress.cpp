@@ -1,4 +1,4 @@
-#include "transfer.h"
+#include "readprogress.h"
 
 #include "platform/clipboard.h"
 #include "platform/platform.h"
@@ -20,19 +20,19 @@
 #include <new>
 #include <thread>
 
-Transfer::Transfer()
+ReadProgress::ReadProgress()
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw ClipboardError("cannot make a pipe");
 }
 
-Transfer::~Transfer()
+ReadProgress::~ReadProgress()
 {
     ::close(m_wake[0]);
     ::close(m_wake[1]);
 }
 
-void Transfer::cancel()
+void ReadProgress::cancel()
 {
     if (!m_cancelled.exchange(true)) {
         const char byte = 0;
@@ -40,13 +40,13 @@ void Transfer::cancel()
     }
 }
 
-void Transfer::setOwnerName(const QString &name)
+void ReadProgress::setOwnerName(const QString &name)
 {
     std::lock_guard lock(m_mutex);
     m_ownerName = name;
 }
 
-QString Transfer::ownerName() const
+QString ReadProgress::ownerName() const
 {
     std::lock_guard lock(m_mutex);
     return m_ownerName;
@@ -58,10 +58,10 @@ namespace {
 class ProgressDialog final : public QDialog
 {
 public:
-    explicit ProgressDialog(Transfer &transfer)
+    explicit ProgressDialog(ReadProgress &progress)
         : QDialog(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                     : QApplication::activeWindow())
-        , m_transfer(transfer)
+        , m_progress(progress)
     {
         setObjectName(u"ClipboardProgress"_qs);
         setWindowTitle(QCoreApplication::applicationName());
@@ -89,7 +89,7 @@ public:
         layout->addWidget(cancel, 0, Qt::AlignRight);
         // Cancel, Escape and the close box all reject.
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(this, &QDialog::rejected, this, [this] { m_transfer.cancel(); });
+        connect(this, &QDialog::rejected, this, [this] { m_progress.cancel(); });
 
         auto *tick = new QTimer(this);
         connect(tick, &QTimer::timeout, this, &ProgressDialog::update);
@@ -102,22 +102,22 @@ private:
     {
         const auto tr
             = [](const char *text) { return QCoreApplication::translate("Clipboard", text); };
-        const QString name = m_transfer.ownerName();
+        const QString name = m_progress.ownerName();
         const QString from = name.isEmpty()
             ? tr("Reading the clipboard...")
             : tr("Reading the clipboard from \u201c%1\u201d...").arg(name);
         m_label->setText(from + u'\n'
                          + tr("%1 so far")
                                .arg(QLocale().formattedDataSize(
-                                   m_transfer.received, 1, QLocale::DataSizeTraditionalFormat)));
+                                   m_progress.received, 1, QLocale::DataSizeTraditionalFormat)));
     }
 
-    Transfer &m_transfer;
+    ReadProgress &m_progress;
     QLabel *m_label = nullptr;
 };
 
-void wait(Transfer &transfer, std::thread &worker, const std::atomic<bool> &done, QEventLoop &loop,
-          QObject &context, std::chrono::milliseconds dialogDelay)
+void wait(ReadProgress &progress, std::thread &worker, const std::atomic<bool> &done,
+          QEventLoop &loop, QObject &context, std::chrono::milliseconds dialogDelay)
 {
     // Why the loop was left: by the worker's end, by the dialog's delay, or (neither) by the
     // application quitting, which ends every running loop.
@@ -129,18 +129,18 @@ void wait(Transfer &transfer, std::thread &worker, const std::atomic<bool> &done
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done && delayPassed) {
-        ProgressDialog dialog(transfer);
+        ProgressDialog dialog(progress);
         dialog.show();
         loop.exec();
     }
     if (!done)
-        transfer.cancel();
+        progress.cancel();
     worker.join();
 }
 
 } // namespace
 
-void runTransfer(Transfer &transfer, const std::function<void()> &work,
+void runTransfer(ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay)
 {
     std::exception_ptr failure;
@@ -165,12 +165,12 @@ void runTransfer(Transfer &transfer, const std::function<void()> &work,
         });
         try {
             if (QCoreApplication::instance())
-                wait(transfer, worker, done, loop, context, dialogDelay);
+                wait(progress, worker, done, loop, context, dialogDelay);
             else
                 worker.join();
         } catch (...) {
             // The worker uses this frame: it must end before the frame does.
-            transfer.cancel();
+            progress.cancel();
             worker.join();
             throw;
         }
@@ -181,6 +181,6 @@ void runTransfer(Transfer &transfer, const std::function<void()> &work,
     }
     if (failure)
         std::rethrow_exception(failure);
-    if (transfer.isCancelled())
+    if (progress.isCancelled())
         throw ClipboardError("cancelled", ClipboardError::Cancelled);
 }

@@ -7,15 +7,15 @@
 #include <functional>
 #include <mutex>
 
-/// One clipboard transfer as its worker thread and the waiting GUI thread share it: the
-/// bytes received so far, the other program's name, and a cancel that wakes the worker.
-class Transfer
+/// How one read of the clipboard goes, as its worker thread and the waiting GUI thread share
+/// it: the bytes received so far, the other program's name, and a cancel that wakes the worker.
+class ReadProgress
 {
 public:
-    Transfer();
-    ~Transfer();
-    Transfer(const Transfer &) = delete;
-    Transfer &operator=(const Transfer &) = delete;
+    ReadProgress();
+    ~ReadProgress();
+    ReadProgress(const ReadProgress &) = delete;
+    ReadProgress &operator=(const ReadProgress &) = delete;
 
     std::atomic<qint64> received {0};
 
@@ -38,7 +38,7 @@ private:
 /// Runs `work` on a thread of its own and returns when it has ended, rethrowing what it threw.
 /// Meanwhile this thread handles every event but user input, so the windows repaint and
 /// answer the window manager's pings; once the work has taken `dialogDelay`, a modal dialog
-/// shows the bytes so far and the other program's name, and its Cancel cancels `transfer`.
+/// shows the bytes so far and the other program's name, and its Cancel cancels `progress`.
 /// A lack of memory anywhere is a ClipboardError; so is a cancel.
-void runTransfer(Transfer &transfer, const std::function<void()> &work,
+void runTransfer(ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay = std::chrono::milliseconds(300));
