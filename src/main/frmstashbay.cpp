@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
+#include "slotstore.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
@@ -351,17 +352,18 @@ void FrmStashbay::showSlot(int slot)
 
 FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing)
 {
+    const QString failed = tr("Error accessing clipboard. Please retry.");
+    if (m_slots.isEmpty(slot)) {
+        return SlotStore::fromClipboard(m_slots, m_platform, slot, failed, failing)
+            ? StoreResult::Stored
+            : StoreResult::Failed;
+    }
     try {
-        if (m_slots.isEmpty(slot)) {
-            m_slots.store(slot, m_platform.clipboard().text());
-            return StoreResult::Stored;
-        }
         FrmWarn1 confirm(m_slots, m_platform, slot, this);
         return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
     } catch (const std::exception &error) {
-        // A clipboard that cannot be read, a text too large for memory, or a dialog that
-        // cannot be made: the slot keeps its text and name.
-        tell(clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")), failing);
+        // A dialog that cannot be made: the slot keeps its text and name.
+        tell(clipboardFailureText(error, failed), failing);
         return StoreResult::Failed;
     }
 }
@@ -383,9 +385,7 @@ bool FrmStashbay::copySlot(int slot, const Failing &failing)
 
 void FrmStashbay::tell(const QString &why, const Failing &failing)
 {
-    if (failing)
-        failing(why);
-    m_platform.msgBox(why, MsgStyle::Exclamation, tr("Error!"));
+    SlotStore::tell(m_platform, why, failing);
 }
 
 void FrmStashbay::viewSlot(int slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slotlayout.h"
+#include "slotstore.h"
 #include "slots/slots.h"
 
 #include <QMainWindow>
@@ -35,7 +36,7 @@ public:
 
     /// Hears of a store or copy that failed as soon as it has, with the message that tells
     /// the user why: before that message shows, since it waits for the user's OK.
-    using Failing = std::function<void(const QString &why)>;
+    using Failing = SlotStore::Failing;
 
     /// The per-slot operations, one each for its family of fifteen controls.
     StoreResult storeSlot(int slot, const Failing &failing = {});

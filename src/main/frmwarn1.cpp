@@ -1,17 +1,15 @@
 #include "frmwarn1.h"
 
 #include "platform/art.h"
-#include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
+#include "slotstore.h"
 #include "widgets/windowdesign.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-
-#include <exception>
 
 QString FrmWarn1::yesName(int slot)
 {
@@ -77,14 +75,8 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 
 void FrmWarn1::replaceSlot(int slot)
 {
-    try {
-        m_slots.store(slot, m_platform.clipboard().text());
+    // Where it fails, the dialog stays open for another Yes or Abort.
+    if (SlotStore::fromClipboard(m_slots, m_platform, slot,
+                                 tr("Error to copying to clipboard. Please try again.")))
         accept();
-    } catch (const std::exception &error) {
-        // A clipboard that cannot be read, or a text too large for memory; the slot keeps
-        // its text and the dialog stays open for another Yes or Abort.
-        m_platform.msgBox(
-            clipboardFailureText(error, tr("Error to copying to clipboard. Please try again.")),
-            MsgStyle::Exclamation, tr("Error!"));
-    }
 }
