@@ -27,7 +27,7 @@ QStringList linesOf(WrapIndex &index)
     return out;
 }
 
-QStringList wrapped(const QString &text, qreal width, qsizetype maxLine = 4096)
+QStringList wrapped(const QString &text, qreal width, qsizetype maxLine = TextWrap::Rules().maxLine)
 {
     PieceTable table(text);
     WrapIndex index;
@@ -142,7 +142,7 @@ void tst_WrapIndex::lineAtAndIncrementalWrap()
         text += u"abcd "_qs; // one visual line each at width 50
     PieceTable table(text);
     WrapIndex index;
-    index.reset(&table, tenEach(), {50, 4096});
+    index.reset(&table, tenEach(), {.width = 50});
     QCOMPARE(index.knownLines(), 1);
     QVERIFY(!index.isComplete());
     QVERIFY(index.estimatedLines() > 1000);
@@ -263,7 +263,7 @@ void tst_WrapIndex::largeEditsWrapLikeAFreshIndex()
         return out;
     };
     PieceTable table(words(30000, u'a'));
-    const TextWrap::Rules rules {50, 4096};
+    const TextWrap::Rules rules {.width = 50};
     WrapIndex index;
     index.reset(&table, tenEach(), rules);
     if (wrapped < 0)
@@ -308,7 +308,8 @@ void tst_WrapIndex::endFoundFromNearItJoinsTheTop()
     while (text.size() < 30000)
         text += unit;
     PieceTable table(text);
-    const TextWrap::Rules rules {qreal(width), 4096, 5000, 1000, 0};
+    const TextWrap::Rules rules {
+        .width = qreal(width), .farAhead = 5000, .nearEnd = 1000, .aheadNs = 0};
     WrapIndex index;
     index.reset(&table, tenEach(), rules);
     index.wrapLines(10);
@@ -360,7 +361,7 @@ void tst_WrapIndex::farPositionIsFoundFromNearIt()
     while (text.size() < 60000)
         text += u"a bb ccc dddd eeeee "_qs;
     PieceTable table(text);
-    const TextWrap::Rules rules {73, 4096, 5000, 1000, 0};
+    const TextWrap::Rules rules {.width = 73, .farAhead = 5000, .nearEnd = 1000, .aheadNs = 0};
     WrapIndex index;
     index.reset(&table, tenEach(), rules);
     index.wrapLines(10);
@@ -435,7 +436,7 @@ void tst_WrapIndex::editRewrapsABoundedStretch()
     while (text.size() < 40000)
         text += unit;
     PieceTable table(text);
-    TextWrap::Rules rules {205, 4096};
+    TextWrap::Rules rules {.width = 205};
     rules.editLines = 16;
     WrapIndex index;
     index.reset(&table, tenEach(), rules);

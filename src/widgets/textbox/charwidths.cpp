@@ -43,7 +43,7 @@ QString displayCopy(QStringView text)
 
 CharWidths::CharWidths(Measure measure, qreal tabStop)
     : m_measure(std::move(measure))
-    , m_tabStop(tabStop > 0 ? tabStop : 80)
+    , m_tabStop(tabStop > 0 ? tabStop : kTabStop)
     , m_ascii(128)
     , m_bmp(std::make_shared<std::vector<float>>(65536, std::nanf("")))
 {

@@ -27,11 +27,14 @@ class CharWidths
 {
 public:
     using Measure = std::function<qreal(char32_t)>;
+    /// The distance between tab stops unless one is given, in pixels: Qt's own, as
+    /// QTextOption has it.
+    static constexpr qreal kTabStop = 80;
 
     CharWidths() = default;
-    explicit CharWidths(Measure measure, qreal tabStop);
+    explicit CharWidths(Measure measure, qreal tabStop = kTabStop);
     /// The widths of the characters as shown (see Shown) in `font`.
-    static CharWidths of(const QFont &font, qreal tabStop);
+    static CharWidths of(const QFont &font, qreal tabStop = kTabStop);
 
     qreal tabStop() const { return m_tabStop; }
     /// The advance of the character at `i` (a whole surrogate pair counts at its first
@@ -42,7 +45,7 @@ private:
     qreal bmp(char16_t c) const;
 
     Measure m_measure;
-    qreal m_tabStop = 80;
+    qreal m_tabStop = kTabStop;
     std::vector<float> m_ascii;
     /// NaN until asked; shared by the copies, which all measure with the same font.
     std::shared_ptr<std::vector<float>> m_bmp;

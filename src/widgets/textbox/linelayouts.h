@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charwidths.h"
+
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -27,7 +29,7 @@ public:
     {
         QFont font;
         qreal width = 1;
-        qreal tabStop = 80;
+        qreal tabStop = CharWidths::kTabStop;
         int lineHeight = 1;
     };
 

@@ -88,7 +88,7 @@ int TextBox::topLine() const
 void TextBox::rewrap()
 {
     const qsizetype topStart = m_topStart;
-    m_widths = CharWidths::of(font(), 80);
+    m_widths = CharWidths::of(font());
     m_lastWidth = wrapWidth();
     m_wrap.reset(&m_text, m_widths, wrapRules());
     forgetLayouts();
@@ -101,7 +101,7 @@ void TextBox::rewrap()
 
 TextWrap::Rules TextBox::wrapRules() const
 {
-    TextWrap::Rules rules {m_lastWidth, 4096};
+    TextWrap::Rules rules {.width = m_lastWidth};
     // An edit finds a few screenfuls of lines again at most, the rest in idle time.
     rules.editLines = qMax(64, 2 * visibleLines());
     return rules;
@@ -1011,11 +1011,6 @@ void TextBox::startDrag()
         edit(start, end - start, QString(), false);
 }
 
-qsizetype TextBox::dropPosition(const QPoint &point)
-{
-    return positionAt(point);
-}
-
 namespace {
 
 /// Text in UTF-8, named with its encoding: Qt hands it over as it came, where on X11 its own
@@ -1061,7 +1056,7 @@ void TextBox::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    m_dropAt = dropPosition(event->position().toPoint());
+    m_dropAt = positionAt(event->position().toPoint());
     const bool inSelection
         = event->source() == this && m_dropAt >= selectionStart() && m_dropAt <= selectionEnd();
     if (inSelection)
@@ -1085,7 +1080,7 @@ void TextBox::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    qsizetype at = dropPosition(event->position().toPoint());
+    qsizetype at = positionAt(event->position().toPoint());
     // A drag from within the program hands over its own text; another program's is read
     // from it, exactly as it was sent.
     std::optional<QString> dropped;

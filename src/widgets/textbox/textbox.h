@@ -177,7 +177,6 @@ private:
     void endComposition();
     void notifySelection();
     void startDrag();
-    qsizetype dropPosition(const QPoint &point);
     /// Inserts the text selected last in any program at `point`, as a middle click does.
     void pasteSelectionAt(const QPoint &point);
     void autoScroll();
