@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "commandchannel.h"
+#include "piecetransfers.h"
 #include "selectionrules.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
@@ -19,7 +20,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -30,21 +30,6 @@ using namespace SelectionRules;
 using namespace X11;
 
 using Command = CommandChannel::Command;
-
-/// One text sent in pieces to one requestor's property.
-struct Transfer
-{
-    xcb_window_t requestor;
-    xcb_atom_t property;
-    xcb_atom_t type;
-    uint32_t client;
-    std::shared_ptr<Utf8Segments> text; // shared by every transfer of the same text
-    Clock::time_point deadline;
-    qsizetype segment = 0;
-    qsizetype offset = 0; // within the segment
-    bool waiting = false; // for its next piece to be encoded
-    bool latin1 = false; // each piece made Latin-1 as it goes out
-};
 
 /// A request for the selection's text that waits for the program to make it.
 struct Waiting
@@ -71,7 +56,6 @@ public:
             throw ClipboardError("cannot connect to the X server");
         }
         const xcb_setup_t *setup = xcb_get_setup(m_c);
-        m_resourceIdMask = setup->resource_id_mask;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
         for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
             xcb_screen_next(&screens);
@@ -92,6 +76,8 @@ public:
             throw ClipboardError("cannot name the clipboard");
         }
         m_piece = pieceSize(qsizetype(xcb_get_maximum_request_length(m_c)) * 4);
+        m_transfers.emplace(m_c, m_atoms[IncrAtom], setup->resource_id_mask, m_piece, m_patience,
+                            [this] { m_channel.active(); });
         xcb_flush(m_c);
         m_thread = std::thread([this] { run(); });
     }
@@ -285,18 +271,18 @@ private:
                 encoding = encodeMore();
             } catch (const std::bad_alloc &) {
                 // No memory to encode the text: better an empty clipboard than a part.
-                m_transfers.clear();
+                m_transfers->clear();
                 emptyClipboard();
                 m_channel.finish(serial, false);
             }
-            expire();
+            m_transfers->expire();
             expireWaiting();
             xcb_flush(m_c);
             giveBackMemory();
             {
                 std::lock_guard lock(m_mutex);
-                if (m_underWay != m_transfers.size()) {
-                    m_underWay = m_transfers.size();
+                if (m_underWay != m_transfers->size()) {
+                    m_underWay = m_transfers->size();
                     m_changed.notify_all();
                 }
             }
@@ -320,11 +306,9 @@ private:
     /// the selection's text; -1 when there is none.
     int timeout() const
     {
-        if (m_transfers.empty() && m_waiting.empty())
+        if (m_transfers->empty() && m_waiting.empty())
             return -1;
-        Clock::time_point nearest = Clock::time_point::max();
-        for (const Transfer &t : m_transfers)
-            nearest = std::min(nearest, t.deadline);
+        Clock::time_point nearest = m_transfers->nearestDeadline();
         for (const Waiting &w : m_waiting)
             nearest = std::min(nearest, w.deadline);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now());
@@ -403,10 +387,8 @@ private:
     bool encodeMore()
     {
         Utf8Segments *text = m_utf8 && !m_utf8->complete() ? m_utf8.get() : nullptr;
-        for (auto t = m_transfers.begin(); !text && t != m_transfers.end(); ++t) {
-            if (!t->text->complete())
-                text = t->text.get(); // a transfer of a text that is no longer ours
-        }
+        if (!text)
+            text = m_transfers->unfinishedText(); // a text that is no longer ours
         if (!text)
             return false;
         text->encodeMore(m_piece);
@@ -415,13 +397,8 @@ private:
             publish();
             m_changed.notify_all();
         }
-        for (Transfer &t : m_transfers) {
-            if (t.waiting && t.text.get() == text) {
-                t.waiting = false;
-                nextPiece(t);
-            }
-        }
-        eraseFinished();
+        m_transfers->textGrew(text);
+        m_transfers->eraseFinished();
         return true;
     }
 
@@ -580,7 +557,7 @@ private:
         case 0: {
             const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);
             if (error->error_code == XCB_WINDOW)
-                drop(error->resource_id); // a requestor's window that is gone
+                m_transfers->drop(error->resource_id); // a requestor's window that is gone
             break;
         }
         case XCB_SELECTION_REQUEST:
@@ -609,12 +586,12 @@ private:
         case XCB_PROPERTY_NOTIFY: {
             const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(event);
             if (p->state == XCB_PROPERTY_DELETE)
-                nextPiece(p->window, p->atom);
-            eraseFinished();
+                m_transfers->pieceTaken(p->window, p->atom);
+            m_transfers->eraseFinished();
             break;
         }
         case XCB_DESTROY_NOTIFY:
-            drop(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+            m_transfers->drop(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
             break;
         default:
             break;
@@ -734,14 +711,10 @@ private:
         return true;
     }
 
-    /// Writes a property on another program's window. Should the window be gone, the error
-    /// is dropped: a transfer to it is ended by its DestroyNotify.
     void replace(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format,
                  uint32_t length, const void *data)
     {
-        const xcb_void_cookie_t cookie = xcb_change_property_checked(
-            m_c, XCB_PROP_MODE_REPLACE, window, property, type, format, length, data);
-        xcb_discard_reply(m_c, cookie.sequence);
+        replaceProperty(m_c, window, property, type, format, length, data);
     }
 
     bool send(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
@@ -755,108 +728,7 @@ private:
             replace(requestor, property, type, 8, uint32_t(whole.size()), whole.constData());
             return true;
         }
-        // A new request for the same property replaces the transfer under way there.
-        m_transfers.remove_if(
-            [&](const Transfer &t) { return t.requestor == requestor && t.property == property; });
-        const uint32_t client = clientOf(requestor, m_resourceIdMask);
-        const int ofClient
-            = int(std::count_if(m_transfers.begin(), m_transfers.end(),
-                                [&](const Transfer &t) { return t.client == client; }));
-        if (!mayStartTransfer(ofClient, int(m_transfers.size())))
-            return false;
-        if (!watched(requestor)) {
-            // Its deletions ask for the next piece; its destruction ends the transfer.
-            const uint32_t events
-                = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(m_c, requestor, XCB_CW_EVENT_MASK, &events);
-        }
-        // The size is a lower bound, as the convention has it.
-        const qsizetype bound = latin1 ? text->latin1LowerBound() : text->lowerBound();
-        const uint32_t size = uint32_t(std::min<qsizetype>(bound, UINT32_MAX));
-        replace(requestor, property, m_atoms[IncrAtom], 32, 1, &size);
-        const Clock::time_point deadline = Clock::now() + m_patience;
-        m_transfers.push_back({requestor, property, type, client, text, deadline});
-        m_transfers.back().latin1 = latin1;
-        return true;
-    }
-
-    bool watched(xcb_window_t window) const
-    {
-        return std::any_of(m_transfers.begin(), m_transfers.end(),
-                           [&](const Transfer &t) { return t.requestor == window; });
-    }
-
-    void unwatch(xcb_window_t window)
-    {
-        if (watched(window))
-            return;
-        const uint32_t none = 0;
-        const xcb_void_cookie_t cookie
-            = xcb_change_window_attributes_checked(m_c, window, XCB_CW_EVENT_MASK, &none);
-        xcb_discard_reply(m_c, cookie.sequence);
-    }
-
-    void nextPiece(xcb_window_t window, xcb_atom_t property)
-    {
-        for (Transfer &t : m_transfers) {
-            if (t.requestor == window && t.property == property && t.segment >= 0) {
-                nextPiece(t);
-                return;
-            }
-        }
-    }
-
-    /// The requestor took the last piece: the next goes out, or an empty one that ends the
-    /// transfer once all is sent, or none yet while the rest is still being encoded.
-    void nextPiece(Transfer &t)
-    {
-        if (t.segment < 0)
-            return;
-        const QList<QByteArray> &segments = t.text->segments;
-        while (t.segment < segments.size() && t.offset == segments[t.segment].size()) {
-            ++t.segment;
-            t.offset = 0;
-        }
-        if (t.segment == segments.size() && !t.text->complete()) {
-            t.waiting = true;
-            return;
-        }
-        const char *data = nullptr;
-        qsizetype length = 0;
-        QByteArray latin1;
-        if (t.segment < segments.size()) {
-            const QByteArray &segment = segments[t.segment];
-            data = segment.constData() + t.offset;
-            length = std::min(m_piece, segment.size() - t.offset);
-            if (t.latin1) {
-                length = wholeCharacters(QByteArrayView(segment).sliced(t.offset), length);
-                latin1 = latin1FromUtf8(QByteArrayView(data, length));
-            }
-        }
-        if (t.latin1)
-            replace(t.requestor, t.property, t.type, 8, uint32_t(latin1.size()),
-                    latin1.constData());
-        else
-            replace(t.requestor, t.property, t.type, 8, uint32_t(length), data);
-        xcb_flush(m_c);
-        t.offset += length;
-        t.deadline = Clock::now() + m_patience;
-        if (length == 0)
-            t.segment = -1; // done
-        m_channel.active();
-    }
-
-    void eraseFinished()
-    {
-        std::list<xcb_window_t> windows;
-        m_transfers.remove_if([&](const Transfer &t) {
-            if (t.segment >= 0)
-                return false;
-            windows.push_back(t.requestor);
-            return true;
-        });
-        for (xcb_window_t window : windows)
-            unwatch(window);
+        return m_transfers->start(requestor, property, type, text, latin1);
     }
 
     /// Once no transfer holds a text that is no longer served, gives its memory back to the
@@ -867,39 +739,15 @@ private:
     {
         if (!m_trimPending)
             return;
-        for (const Transfer &t : m_transfers) {
-            if (t.text != m_utf8 && t.text != m_selectionText)
-                return;
-        }
+        if (!m_transfers->holdOnly(m_utf8, m_selectionText))
+            return;
         m_trimPending = false;
         ::malloc_trim(0);
-    }
-
-    /// Ends the transfers to a window that is gone.
-    void drop(xcb_window_t window)
-    {
-        m_transfers.remove_if([&](const Transfer &t) { return t.requestor == window; });
-    }
-
-    /// Ends the transfers whose requestor took no piece in time.
-    void expire()
-    {
-        const Clock::time_point now = Clock::now();
-        std::list<xcb_window_t> windows;
-        m_transfers.remove_if([&](const Transfer &t) {
-            if (t.deadline > now)
-                return false;
-            windows.push_back(t.requestor);
-            return true;
-        });
-        for (xcb_window_t window : windows)
-            unwatch(window);
     }
 
     const std::chrono::milliseconds m_patience;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
-    uint32_t m_resourceIdMask = 0;
     Atoms m_atoms {};
     /// kOffered's atoms, in its order: the answer to TARGETS.
     std::array<xcb_atom_t, kOffered.size()> m_offered {};
@@ -912,7 +760,7 @@ private:
     bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
-    std::list<Transfer> m_transfers;
+    std::optional<PieceTransfers> m_transfers;
     std::deque<Reply<xcb_generic_event_t>> m_backlog;
     // The selection: the generation seen and asked for, its text once made.
     uint64_t m_selectionSeen = 0;
