@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "commandchannel.h"
 #include "piecetransfers.h"
+#include "targetanswers.h"
 #include "selectionrules.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
@@ -68,16 +69,14 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &events);
 
-        const bool named = internAtoms(m_c, m_atoms)
-            && internAtoms(m_c, m_offered.data(), m_offered.size(),
-                           [](std::size_t i) { return kOffered[i].name; });
-        if (!named) {
-            xcb_disconnect(m_c);
-            throw ClipboardError("cannot name the clipboard");
-        }
+        const bool named = internAtoms(m_c, m_atoms);
         m_piece = pieceSize(qsizetype(xcb_get_maximum_request_length(m_c)) * 4);
         m_transfers.emplace(m_c, m_atoms[IncrAtom], setup->resource_id_mask, m_piece, m_patience,
                             [this] { m_channel.active(); });
+        if (!named || !m_answers.emplace(m_c, m_atoms, *m_transfers, m_piece).named()) {
+            xcb_disconnect(m_c);
+            throw ClipboardError("cannot name the clipboard");
+        }
         xcb_flush(m_c);
         m_thread = std::thread([this] { run(); });
     }
@@ -470,7 +469,7 @@ private:
                 if (m_selectionText || !m_selectionOwned)
                     serve(w.request);
                 else
-                    notify(w.request, XCB_NONE);
+                    m_answers->notify(w.request, XCB_NONE);
             }
         }
         if (!m_waiting.empty() && m_selectionAsked != generation) {
@@ -525,7 +524,7 @@ private:
         while (!m_waiting.empty() && m_waiting.front().deadline <= now) {
             const xcb_selection_request_event_t request = m_waiting.front().request;
             m_waiting.pop_front();
-            notify(request, XCB_NONE);
+            m_answers->notify(request, XCB_NONE);
         }
     }
 
@@ -612,7 +611,7 @@ private:
         const bool ours = owned && (request.time == XCB_CURRENT_TIME || request.time >= since)
             && request.requestor != m_window;
         const std::shared_ptr<Utf8Segments> &text = primary ? m_selectionText : m_utf8;
-        const Conversion how = conversion(request.target);
+        const Conversion how = m_answers->conversion(request.target);
         if (ours && !text && how != Conversion::Targets && how != Conversion::Timestamp) {
             // The selection's text is made only now that a program wants it; the request
             // waits for it, within the patience.
@@ -625,110 +624,12 @@ private:
         if (ours && (text || how == Conversion::Targets || how == Conversion::Timestamp)) {
             if (how == Conversion::Multiple)
                 served = request.property != XCB_NONE
-                    && serveMultiple(request.requestor, property, text, since);
+                    && m_answers->serveMultiple(request.requestor, property, text, since);
             else
-                served = convert(request.requestor, request.target, property, text, since);
+                served
+                    = m_answers->convert(request.requestor, request.target, property, text, since);
         }
-        notify(request, served ? property : XCB_NONE);
-    }
-
-    void notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
-    {
-        xcb_selection_notify_event_t notify {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&notify));
-        xcb_flush(m_c);
-    }
-
-    Conversion conversion(xcb_atom_t target) const
-    {
-        for (size_t i = 0; i < kOffered.size(); ++i) {
-            if (m_offered[i] == target)
-                return kOffered[i].conversion;
-        }
-        return Conversion::Refused;
-    }
-
-    /// One target into one property, from `text` held since `time`; false when refused.
-    bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
-                 const std::shared_ptr<Utf8Segments> &text, xcb_timestamp_t time)
-    {
-        switch (conversion(target)) {
-        case Conversion::Targets:
-            replace(requestor, property, XCB_ATOM_ATOM, 32, uint32_t(m_offered.size()),
-                    m_offered.data());
-            return true;
-        case Conversion::Timestamp:
-            replace(requestor, property, XCB_ATOM_INTEGER, 32, 1, &time);
-            return true;
-        case Conversion::Utf8: {
-            // TEXT is answered in UTF-8, and says so by its type.
-            const xcb_atom_t type = target == m_atoms[TextAtom] ? m_atoms[Utf8StringAtom] : target;
-            return text && send(requestor, property, type, text);
-        }
-        case Conversion::Latin1:
-            // From the UTF-8 a piece at a time: no second copy of the text.
-            return text && send(requestor, property, XCB_ATOM_STRING, text, true);
-        case Conversion::Multiple: // not inside another MULTIPLE
-        case Conversion::Refused:
-            break;
-        }
-        return false;
-    }
-
-    bool serveMultiple(xcb_window_t requestor, xcb_atom_t property,
-                       const std::shared_ptr<Utf8Segments> &text, xcb_timestamp_t time)
-    {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_c,
-            xcb_get_property(m_c, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             kMultipleWordsToRead),
-            nullptr));
-        if (!reply)
-            return false;
-        std::optional<QList<TargetPair>> pairs = multiplePairs(
-            reply->format, static_cast<const uint32_t *>(xcb_get_property_value(reply.get())),
-            reply->format == 32 ? xcb_get_property_value_length(reply.get()) / 4 : 0,
-            reply->bytes_after);
-        if (!pairs)
-            return false;
-        bool refusedAny = false;
-        for (TargetPair &pair : *pairs) {
-            if (!convert(requestor, pair.target, pair.property, text, time)) {
-                pair.target = XCB_NONE; // how a refused pair is marked
-                refusedAny = true;
-            }
-        }
-        if (refusedAny)
-            replace(requestor, property, reply->type, 32, uint32_t(pairs->size() * 2),
-                    pairs->constData());
-        return true;
-    }
-
-    void replace(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format,
-                 uint32_t length, const void *data)
-    {
-        replaceProperty(m_c, window, property, type, format, length, data);
-    }
-
-    bool send(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
-              const std::shared_ptr<Utf8Segments> &text, bool latin1 = false)
-    {
-        if (text->complete() && text->size <= m_piece) {
-            QByteArray whole
-                = text->segments.size() == 1 ? text->segments.first() : text->segments.join();
-            if (latin1)
-                whole = latin1FromUtf8(whole);
-            replace(requestor, property, type, 8, uint32_t(whole.size()), whole.constData());
-            return true;
-        }
-        return m_transfers->start(requestor, property, type, text, latin1);
+        m_answers->notify(request, served ? property : XCB_NONE);
     }
 
     /// Once no transfer holds a text that is no longer served, gives its memory back to the
@@ -749,8 +650,6 @@ private:
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
     Atoms m_atoms {};
-    /// kOffered's atoms, in its order: the answer to TARGETS.
-    std::array<xcb_atom_t, kOffered.size()> m_offered {};
     qsizetype m_piece = 0;
     CommandChannel m_channel;
     std::thread m_thread;
@@ -761,6 +660,7 @@ private:
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
     std::optional<PieceTransfers> m_transfers;
+    std::optional<TargetAnswers> m_answers;
     std::deque<Reply<xcb_generic_event_t>> m_backlog;
     // The selection: the generation seen and asked for, its text once made.
     uint64_t m_selectionSeen = 0;
