@@ -14,6 +14,8 @@
 //                           puts the same text back, as a program that stores and copies it
 //                           does, then prints "done"
 //   wclip sequence          prints the clipboard's sequence number
+//   wclip workarea          prints the work area as SPI_GETWORKAREA gives it: left top right
+//                           bottom, in pixels
 
 #include <windows.h>
 
@@ -201,7 +203,14 @@ int main(int argc, char *argv[])
         std::printf("%lu\n", GetClipboardSequenceNumber());
         return 0;
     }
+    if (command == "workarea" && argc == 2) {
+        RECT area {};
+        if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+            return fail("SystemParametersInfoA");
+        std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
+        return 0;
+    }
     std::fprintf(stderr, "usage: wclip set FILE [utf8] | get FILE | hold | watch | relay | "
-                         "sequence\n");
+                         "sequence | workarea\n");
     return 64;
 }
