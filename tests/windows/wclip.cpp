@@ -14,6 +14,9 @@
 //                           puts the same text back, as a program that stores and copies it
 //                           does, then prints "done"
 //   wclip sequence          prints the clipboard's sequence number
+//   wclip windows           prints each visible top-level window of other programs, a line
+//                           each: its window rectangle (left top right bottom), its client
+//                           area's width and height, 1 when it is topmost, and its title
 //   wclip workarea          prints the work area as SPI_GETWORKAREA gives it: left top right
 //                           bottom, in pixels
 
@@ -184,6 +187,25 @@ int relay()
     return 0;
 }
 
+BOOL CALLBACK printWindow(HWND window, LPARAM)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (!IsWindowVisible(window) || process == GetCurrentProcessId())
+        return TRUE;
+    RECT outer {}, client {};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    wchar_t title[256] {};
+    GetWindowTextW(window, title, 256);
+    char utf8[1024] {};
+    WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+    const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    std::printf("%ld %ld %ld %ld %ld %ld %d %s\n", outer.left, outer.top, outer.right,
+                outer.bottom, client.right, client.bottom, topmost ? 1 : 0, utf8);
+    return TRUE;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +223,11 @@ int main(int argc, char *argv[])
         return relay();
     if (command == "sequence" && argc == 2) {
         std::printf("%lu\n", GetClipboardSequenceNumber());
+        return 0;
+    }
+    if (command == "windows" && argc == 2) {
+        EnumWindows(printWindow, 0);
+        std::fflush(stdout);
         return 0;
     }
     if (command == "workarea" && argc == 2) {

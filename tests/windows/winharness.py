@@ -132,6 +132,22 @@ class WineSession(harness.Session):
         os.remove(path)
         return data.decode("utf-16-le", "surrogatepass")
 
+    def win32_windows(self, title=None):
+        """The visible top-level windows as Windows itself reports them: dicts of the window
+        rectangle `outer` (left, top, width, height), the `client` size, `topmost`
+        (WS_EX_TOPMOST) and `title`; only those titled `title` when it is given."""
+        found = []
+        for line in self.wclip("windows").stdout.decode("utf-8", "replace").splitlines():
+            fields = line.rstrip("\r").split(" ", 7)
+            if len(fields) < 7:
+                continue
+            l, t, r, b, w, h, top = (int(v) for v in fields[:7])
+            name = fields[7] if len(fields) > 7 else ""
+            if title is None or name == title:
+                found.append({"outer": (l, t, r - l, b - t), "client": (w, h),
+                              "topmost": top == 1, "title": name})
+        return found
+
     def sequence(self):
         """The clipboard's sequence number: it moves with every change."""
         return int(self.wclip("sequence").stdout)
