@@ -7,9 +7,10 @@ set(STASHBAY_APP_ID org.stashbay.Stashbay)
 
 install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-if(WIN32)
+if(WIN32 AND NOT STASHBAY_QT_STATIC)
     # Runs windeployqt at install time: the Qt libraries and plugins go beside the program,
-    # so the install tree (and the zip CPack makes of it) runs on any Windows machine.
+    # so the install tree (and the zip CPack makes of it) runs on any Windows machine. A
+    # static Qt is in the program itself (cmake/windows.cmake).
     qt_generate_deploy_app_script(TARGET stashbay FILENAME_VARIABLE stashbay_deploy_script)
     install(SCRIPT ${stashbay_deploy_script})
 endif()
@@ -61,9 +62,12 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    # The Qt libraries, the xcb platform plugin (in libqt6gui6) and the SVG icon engine (in
-    # libqt6svg6) come from the libraries the program links, through dpkg-shlibdeps.
+    # The Qt libraries and the xcb platform plugin (in libqt6gui6) come from the libraries the
+    # program links, through dpkg-shlibdeps. The program's own art is drawn into it, but the
+    # desktop's icon theme, which Qt's styles and message boxes take icons from, is SVG: the
+    # SVG icon engine (in libqt6svg6) is named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 endif()
 include(CPack)

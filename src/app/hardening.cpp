@@ -20,6 +20,7 @@
 
 namespace {
 
+#ifdef Q_OS_LINUX
 /// The value of a Qt option given as "-name value" or "--name value", or "".
 QByteArray option(int argc, char **argv, QByteArrayView name)
 {
@@ -54,7 +55,6 @@ QByteArrayList platforms(int argc, char **argv)
     return names;
 }
 
-#ifdef Q_OS_LINUX
 bool xcbUsable(const QByteArray &display)
 {
     xcb_connection_t *c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);

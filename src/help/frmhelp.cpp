@@ -240,7 +240,7 @@ Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
     applyDesign(this, platform,
                 {.name = u"Frmhelp"_qs,
                  .title = tr("Stashbay Help"),
-                 .icon = Art::windowIcon(u":/help/helpbook.svg"_qs),
+                 .icon = Art::icon(DrawnArt::helpBook()),
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,

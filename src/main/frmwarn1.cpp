@@ -44,7 +44,7 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     picture->setObjectName(u"Picture1"_qs);
     picture->setGeometry(Twips::rect(120, 120, 495, 495));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(Art::renderSvg(u":/warning.svg"_qs, QSize(32, 32), devicePixelRatio()));
+    picture->setPixmap(Art::picture(DrawnArt::warning(), QSize(32, 32), devicePixelRatio()));
     picture->setAccessibleName(tr("Warning"));
 
     auto *label = new QLabel(tr("Replace Existing Text?"), this);

@@ -1,21 +1,11 @@
 #include "art.h"
 
-#include "drawnart.h"
-#include "svgimage.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 
 namespace Art {
-
-QPixmap renderSvg(const QString &resource, QSize size, qreal ratio)
-{
-    QPixmap pixmap = QPixmap::fromImage(svgImage(resource, size * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
 
 QFont designFont(const QString &face, qreal points, bool bold)
 {
@@ -48,53 +38,58 @@ QFont designFont(const QString &face, qreal points, bool bold)
     return font;
 }
 
-QIcon windowIcon(const QString &resource)
-{
-    // Drawn here at the sizes a window icon is shown at, rather than through QIcon's SVG
-    // engine: loading that plugin and letting X11 render every size costs start-up time.
-    QIcon icon;
-    for (const int side : {16, 32, 64})
-        icon.addPixmap(renderSvg(resource, QSize(side, side), 1.0));
-    return icon;
-}
-
 namespace {
 
 /// A picture drawn while the program was built, shown from the program's own memory.
 QPixmap drawnPixmap(const DrawnPicture &picture)
 {
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.side,
-                                     picture.side, picture.side * 4,
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels),
+                                     picture.width, picture.height, picture.width * 4,
                                      QImage::Format_ARGB32_Premultiplied));
 }
 
 } // namespace
+
+QPixmap picture(std::span<const DrawnPicture> pictures, QSize size, qreal ratio)
+{
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    // The smallest picture that covers the size (they are drawn from the smallest up), else
+    // the largest.
+    const DrawnPicture *best = &pictures.back();
+    for (const DrawnPicture &drawn : pictures) {
+        if (drawn.width >= pixels.width() && drawn.height >= pixels.height()) {
+            best = &drawn;
+            break;
+        }
+    }
+    QPixmap pixmap = drawnPixmap(*best);
+    if (pixmap.size() != pixels)
+        pixmap = pixmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QIcon icon(std::span<const DrawnPicture> pictures)
+{
+    QIcon sizes;
+    for (const DrawnPicture &drawn : pictures)
+        sizes.addPixmap(drawnPixmap(drawn));
+    return sizes;
+}
 
 QIcon appIcon()
 {
     // Drawn from its SVG when the program was built (see CMakeLists.txt): drawing it here,
     // or decoding it from an image file, would cost more at start than all the rest of the
     // main window's art.
-    static const QIcon icon = [] {
-        QIcon sizes;
-        for (const DrawnPicture &picture : DrawnArt::appIcon())
-            sizes.addPixmap(drawnPixmap(picture));
-        return sizes;
-    }();
-    return icon;
+    static const QIcon appIcon = icon(DrawnArt::appIcon());
+    return appIcon;
 }
 
 QCursor handCursor()
 {
-    // Drawn when the program was built for screens of one device pixel a pixel, and drawn
-    // here for others.
-    static const QCursor cursor = [] {
-        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-        const DrawnPicture &drawn = DrawnArt::hand().front();
-        return QCursor(ratio == 1.0 ? drawnPixmap(drawn)
-                                    : renderSvg(u":/hand.svg"_qs, QSize(32, 32), ratio),
-                       13, 8);
-    }();
+    static const QCursor cursor(
+        picture(DrawnArt::hand(), QSize(32, 32), qApp ? qApp->devicePixelRatio() : 1.0), 13, 8);
     return cursor;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawnart.h"
+
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
@@ -7,8 +9,8 @@
 #include <QSize>
 #include <QString>
 
-/// The program's designed look: its faces, its icons and pointer, and its SVG art drawn for
-/// the screen. The same on every system, so no test substitutes it.
+/// The program's designed look: its faces, its icons and pointer, and its art (drawnart.h)
+/// shown on the screen. The same on every system, so no test substitutes it.
 namespace Art {
 
 /// The face a window is designed in, or one of the same metrics where this system lacks it
@@ -18,9 +20,10 @@ QFont designFont(const QString &face, qreal points, bool bold = false);
 QIcon appIcon();
 /// The pointing hand, 32 by 32 with its hot spot at the finger's tip (13, 8).
 QCursor handCursor();
-/// An SVG resource drawn at `size` device-independent pixels for a device pixel `ratio`.
-QPixmap renderSvg(const QString &resource, QSize size, qreal ratio);
-/// A window icon drawn from an SVG resource at the sizes window icons are shown at.
-QIcon windowIcon(const QString &resource);
+/// Drawn art at `size` device-independent pixels for a device pixel `ratio`: the picture of
+/// that many device pixels, else the nearest larger one (the largest where none is) scaled.
+QPixmap picture(std::span<const DrawnPicture> pictures, QSize size, qreal ratio);
+/// An icon of every picture of drawn art, which Qt scales for sizes between them.
+QIcon icon(std::span<const DrawnPicture> pictures);
 
 } // namespace Art

@@ -1,6 +1,7 @@
 #include "frmtext.h"
 
 #include "editmenu.h"
+#include "platform/art.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSizeGrip>
-#include <QSvgRenderer>
 
 #include <new>
 #include <utility>
@@ -28,30 +28,25 @@ namespace {
 class ViewerGrip final : public QSizeGrip
 {
 public:
-    explicit ViewerGrip(QWidget *parent)
-        : QSizeGrip(parent)
-        , m_art(u":/viewer/grip.svg"_qs)
-    {
-    }
+    using QSizeGrip::QSizeGrip;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        m_art.render(&painter, QRectF(QPointF(0, 0), m_art.defaultSize()));
+        painter.drawPixmap(0, 0,
+                           Art::picture(DrawnArt::viewerGrip(), QSize(17, 17), devicePixelRatioF()));
     }
-
-private:
-    QSvgRenderer m_art;
 };
 
-QPushButton *pictureButton(const QString &name, const QString &art, const QRect &twips,
+QPushButton *pictureButton(const QString &name, std::span<const DrawnPicture> art,
+                           const QRect &twips,
                            const QString &tip, const QString &accessible, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setGeometry(Twips::rect(twips));
-    button->setIcon(QIcon(art));
+    button->setIcon(Art::icon(art));
     button->setIconSize(QSize(button->width() - 6, button->height() - 6));
     button->setToolTip(tip);
     button->setAccessibleName(accessible);
@@ -140,12 +135,12 @@ void FrmText::buildControls()
     m_toolBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_toolBar->setAccessibleName(tr("Tool bar"));
 
-    QPushButton *clipExit = pictureButton(u"CmdClipExit"_qs, u":/viewer/clipexit.svg"_qs, kClipExit,
+    QPushButton *clipExit = pictureButton(u"CmdClipExit"_qs, DrawnArt::viewerClipExit(), kClipExit,
                                           tr("Copy Text to Clipboard / Close Window"),
                                           tr("Copy text to clipboard and close"), m_toolBar);
     connect(clipExit, &QPushButton::clicked, this, &FrmText::copyAllAndClose);
     QPushButton *clip
-        = pictureButton(u"CmdClip"_qs, u":/viewer/clip.svg"_qs, kClip, tr("Copy Text to Clipboard"),
+        = pictureButton(u"CmdClip"_qs, DrawnArt::viewerClip(), kClip, tr("Copy Text to Clipboard"),
                         tr("Copy text to clipboard"), m_toolBar);
     connect(clip, &QPushButton::clicked, this, &FrmText::copyAll);
 

@@ -2,6 +2,7 @@
 #include "modal.h"
 #include "windowtest.h"
 
+#include "platform/drawnart.h"
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slots/slots.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -189,6 +191,22 @@ void tst_FrmText::controlsAsDesigned()
         QVERIFY(!button->icon().isNull());
         QVERIFY(!button->icon().pixmap(QSize(20, 20)).isNull());
         QVERIFY(!button->autoDefault() && !button->isDefault());
+    }
+    // Each button's art is drawn at the size the button shows it, for screens of one and two
+    // device pixels a pixel: as large as fits, at its proportions, and never scaled.
+    const std::pair<QPushButton *, std::span<const DrawnPicture>> art[] {
+        {clipExit, DrawnArt::viewerClipExit()}, {clip, DrawnArt::viewerClip()}};
+    for (const auto &[button, pictures] : art) {
+        const QSize proportions(pictures.back().width, pictures.back().height);
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QSize fits = proportions.scaled(button->iconSize() * ratio, Qt::KeepAspectRatio);
+            QCOMPARE(button->icon().pixmap(button->iconSize(), ratio).size(), fits);
+            QVERIFY2(std::any_of(pictures.begin(), pictures.end(),
+                                 [&](const DrawnPicture &drawn) {
+                                     return QSize(drawn.width, drawn.height) == fits;
+                                 }),
+                     qPrintable(button->objectName()));
+        }
     }
     QCOMPARE(clipExit->toolTip(), u"Copy Text to Clipboard / Close Window"_qs);
     QCOMPARE(clip->toolTip(), u"Copy Text to Clipboard"_qs);
