@@ -43,7 +43,8 @@ def registry_keys(name):
 
 before = files()
 with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
-    result = subprocess.run(["wine", setup, "/S"], env=s.env, capture_output=True, timeout=300)
+    result = subprocess.run(["wine", setup, "/S"], env=s.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=300)
     check(result.returncode == 0, "the silent install ends with status 0 (%d)" % result.returncode)
 
     installed = glob.glob(os.path.join(drive_c, "users", "*", "AppData", "Local", "Programs",
@@ -75,7 +76,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     check(s.wait_exit(60) == 0, "and ends from File, Exit")
 
     result = subprocess.run(["wine", os.path.join(folder, "uninstall.exe"), "/S"], env=s.env,
-                            capture_output=True, timeout=300)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
     check(result.returncode == 0, "the silent uninstall starts (%d)" % result.returncode)
     # The uninstaller runs on from a copy of itself in the temporary folder.
     wait_until(lambda: not os.path.exists(folder), timeout=300,

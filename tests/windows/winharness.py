@@ -57,6 +57,10 @@ class WineSession(harness.Session):
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
         subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60, check=True)
+        # Wine's own services start with the first program and keep whatever output it was
+        # given: start them here with none, so that no later program's pipe stays open.
+        subprocess.run(["wine", "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         self.files = tempfile.mkdtemp(prefix="wclip-", dir=self._tmp)
         return self
 
@@ -91,6 +95,20 @@ class WineSession(harness.Session):
     def topmost(self, wid):
         """Wine maps HWND_TOPMOST to _NET_WM_STATE_ABOVE."""
         return "_NET_WM_STATE_ABOVE" in self.net_wm_state(wid)
+
+    def screenshot(self, name, wid=None):
+        """A PNG of the screen, or of one window as it shows there, frame included where Wine
+        draws it, under the artifacts folder. Cut from the whole screen: `import -window`
+        can wait for ever on a window Wine maps and unmaps."""
+        path = os.path.join(self.artifacts, name + ".png")
+        command = ["import", "-window", "root"]
+        if wid:
+            g = self.geometry(wid)
+            command += ["-crop", "%dx%d+%d+%d" % (g["width"], g["height"], g["x"], g["y"]),
+                        "+repage"]
+        self._run(command + [path], timeout=60)
+        print("screenshot: " + path, flush=True)
+        return path
 
     # ----------------------------------------------------------------- the main window
     def slot(self, main, slot, control):
