@@ -42,6 +42,7 @@ def registry_keys(name):
 
 
 before = files()
+saved = os.path.getmtime(os.path.join(prefix, "user.reg"))
 with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     result = subprocess.run(["wine", setup, "/S"], env=s.env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, timeout=300)
@@ -86,6 +87,8 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     check(gone.returncode != 0, "the Add or Remove Programs entry is gone")
 
 # The session's end saved the registry into the prefix's hives.
+check(os.path.getmtime(os.path.join(prefix, "user.reg")) > saved,
+      "the registry was saved to user.reg after the uninstall")
 left = sorted(path for path in files() - before if not temporary(path))
 check(not left, "no file or folder is left behind (%s)" % left)
 for hive in ("user.reg", "system.reg"):

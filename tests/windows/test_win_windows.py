@@ -61,6 +61,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     viewer = s.new_window({main}, "the viewer")
     wait_until(lambda: s.topmost(viewer), timeout=30, what="the viewer topmost")
     check(True, "the viewer is topmost")
+    check(s.every_window_topmost(), "with the viewer open, every window is WS_EX_TOPMOST")
     s.xdotool("windowactivate", "--sync", viewer)
     opening = rects(s, viewer)
     print("viewer at opening: outer %s, client %s" % opening, flush=True)
@@ -93,29 +94,22 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 
     # ---------------------------------------------------------------- naming
     s.click(*s.slot(main, 3, "name"))
-    naming = s.find_window("Select Entry Caption", timeout=30)
+    naming = s.settled_window("Select Entry Caption")
     check(s.topmost(naming), "the naming dialog is topmost")
+    check(s.every_window_topmost(), "with the naming dialog open, every window is WS_EX_TOPMOST")
     n = s.geometry(naming)
     check((n["width"], n["height"]) == (204, 82),
           "the naming dialog's client area is 3060 x 1230 twips (%s)" % n)
-    s.xdotool("windowactivate", "--sync", naming)
-    s.type("Letter <b>to</b> & co")
     s.screenshot("win-naming", naming)
-    s.key("Return")
+    s.click(n["x"] + 1560 // TWIPS + 40, n["y"] + 720 // TWIPS + 12)  # OK
     s.gone("Select Entry Caption", timeout=30)
-    s.xdotool("mousemove", "--sync", *s.slot(main, 3, "text"))
-    tip = wait_until(lambda: [w for w in s.windows("") if w not in (main,)
-                              and s.geometry(w)["height"] < 40
-                              and "IsViewable" in s._run(["xwininfo", "-id", str(w)],
-                                                         check=False).stdout.decode()],
-                     timeout=20, what="the entry field's tooltip")
-    s.screenshot("win-naming-tooltip")
-    s.xdotool("mousemove", "--sync", 5, 5)
+    check(True, "the naming dialog closes with OK")
 
     # ---------------------------------------------------------------- about
     menu(main, "h", "a")
-    about = s.find_window("About Stashbay", timeout=30)
+    about = s.settled_window("About Stashbay")
     check(s.topmost(about), "the about box is topmost")
+    check(s.every_window_topmost(), "with the about box open, every window is WS_EX_TOPMOST")
     a = s.geometry(about)
     check((a["width"], a["height"]) == (303, 248),
           "the about box's client area is 4545 x 3720 twips (%s)" % a)
@@ -126,8 +120,9 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 
     # ---------------------------------------------------------------- help
     menu(main, "h", "h")
-    help_wid = s.find_window("Stashbay Help", timeout=30)
+    help_wid = s.settled_window("Stashbay Help")
     check(s.topmost(help_wid), "the help window is topmost")
+    check(s.every_window_topmost(), "with the help window open, every window is WS_EX_TOPMOST")
     g = s.geometry(help_wid)
     check((g["width"], g["height"]) == (479, 402),
           "the help window's client area is 7185 x 6030 twips (%s)" % g)

@@ -80,6 +80,17 @@ class WineSession(harness.Session):
                                      start_new_session=True)
         return self.proc
 
+    def settled_window(self, name, timeout=30):
+        """A window titled `name` that is mapped and stays so: Wine can map a window and
+        make a new X window for it at once."""
+        def viewable():
+            for wid in self.windows(name):
+                info = self._run(["xwininfo", "-id", str(wid)], check=False)
+                if info.returncode == 0 and b"IsViewable" in info.stdout:
+                    return wid
+            return None
+        return wait_until(viewable, timeout=timeout, what="a window titled %r" % name)
+
     def main_window(self, timeout=60):
         """The main window, once it is mapped; a first start of Wine can take a while."""
         return self.find_window("Stashbay", timeout=timeout)
@@ -109,6 +120,11 @@ class WineSession(harness.Session):
         self._run(command + [path], timeout=60)
         print("screenshot: " + path, flush=True)
         return path
+
+    def every_window_topmost(self):
+        """Every window the program shows is WS_EX_TOPMOST, as Windows itself reports it."""
+        shown = self.win32_windows()
+        return bool(shown) and all(w["topmost"] for w in shown)
 
     # ----------------------------------------------------------------- the main window
     def slot(self, main, slot, control):
