@@ -8,8 +8,8 @@
 //                           as UTF-16LE; exits 2 when the clipboard holds no text
 //   wclip hold              opens the clipboard, prints "held", keeps it open until a line (or
 //                           the end) arrives on standard input, then prints "released"
-//   wclip watch             prints "ready", then "changed" as soon as any program changes the
-//                           clipboard, and exits
+//   wclip watch             prints "ready", then "changed" as soon as another program has
+//                           changed the clipboard and put a text on it, and exits
 //   wclip relay             for each line on standard input, reads the clipboard's text and
 //                           puts the same text back, as a program that stores and copies it
 //                           does, then prints "done"
@@ -166,7 +166,8 @@ int watch()
 {
     const DWORD before = GetClipboardSequenceNumber();
     say("ready");
-    while (GetClipboardSequenceNumber() == before)
+    // Asked without opening the clipboard, which the program that changes it needs.
+    while (GetClipboardSequenceNumber() == before || !IsClipboardFormatAvailable(CF_UNICODETEXT))
         Sleep(1);
     say("changed");
     return 0;

@@ -38,8 +38,8 @@ def utf16(text):
 
 
 class WineSession(harness.Session):
-    def __init__(self, exe, wclip, prefix, artifacts, screen="1280x1024x24"):
-        super().__init__(exe, artifacts, wm=True, screen=screen, env={
+    def __init__(self, exe, wclip, prefix, artifacts, screen="1280x1024x24", wm=True):
+        super().__init__(exe, artifacts, wm=wm, screen=screen, env={
             "WINEPREFIX": os.path.abspath(prefix),
             "WINEARCH": "win64",
             "WINEDEBUG": "-all",
