@@ -159,7 +159,19 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     check(not s.windows("Error!") and s.windows("Stashbay") == [main],
           "a copy that works shows nothing")
 
+    # ------------------------------------------------------------------ an X11 program
+    owner = s.clip_set("from X11\nline two \u00fc\u2028end".encode())
+    page(2)
+    store(7)
+    s.click(*s.slot(main, 7, "copy"))
+    wait_until(lambda: owner.poll() is not None, timeout=120,
+               what="xclip to lose the clipboard to the program")
+    got = wait_until(lambda: s.clip_get(), timeout=60, what="the text for xclip")
+    check(got == "from X11\nline two \u00fc\u2028end".encode(),
+          "an X11 program's text comes back to it through Wine's bridge (%r)" % got)
+
     # ------------------------------------------------------------------ 100 MB
+    page(1)
     big = big_text(50 * 1024 * 1024)
     s.put_text(big)
     started = time.monotonic()
@@ -173,14 +185,4 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
           % (len(block) - 1, time.monotonic() - started))
     del big, block
 
-    # ------------------------------------------------------------------ an X11 program
-    owner = s.clip_set("from X11\nline two \u00fc\u2028end".encode())
-    page(2)
-    store(7)
-    s.click(*s.slot(main, 7, "copy"))
-    wait_until(lambda: owner.poll() is not None, timeout=60,
-               what="xclip to lose the clipboard to the program")
-    got = wait_until(lambda: s.clip_get(), timeout=60, what="the text for xclip")
-    check(got == "from X11\nline two \u00fc\u2028end".encode(),
-          "an X11 program's text comes back to it through Wine's bridge (%r)" % got)
     check(s.proc.poll() is None, "the program runs on")

@@ -89,7 +89,12 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 # The session's end saved the registry into the prefix's hives.
 check(os.path.getmtime(os.path.join(prefix, "user.reg")) > saved,
       "the registry was saved to user.reg after the uninstall")
-left = sorted(path for path in files() - before if not temporary(path))
+# %LOCALAPPDATA%\Programs is the shell's folder for every program installed per user (made
+# by the first one); it stays, empty, as it does on Windows.
+shared = os.path.relpath(os.path.dirname(folder), drive_c)
+left = sorted(path for path in files() - before if not temporary(path) and path != shared)
+check(not os.path.isdir(os.path.join(drive_c, shared)) or not os.listdir(
+    os.path.join(drive_c, shared)), "%s holds nothing of Stashbay's" % shared)
 check(not left, "no file or folder is left behind (%s)" % left)
 for hive in ("user.reg", "system.reg"):
     keys = registry_keys(hive)
