@@ -1,6 +1,6 @@
 # Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
-# entry, AppStream metadata, scalable icon, manual page, D-Bus interface description,
-# copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).
+# entry, AppStream metadata, icon (scalable and in PNG sizes), manual page, D-Bus interface
+# description, copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).
 include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
@@ -37,7 +37,22 @@ if(UNIX AND NOT APPLE)
             DEPENDS ${PROJECT_SOURCE_DIR}/dist/${file} VERBATIM)
         list(APPEND compressed ${PROJECT_BINARY_DIR}/dist/${file}.gz)
     endforeach()
-    add_custom_target(stashbay_dist ALL DEPENDS ${compressed})
+    # The icon also as PNG files, for the panels and docks that draw no SVG, at the sizes they
+    # ask an icon theme for, drawn from the SVG while the program is built.
+    set(icons "")
+    foreach(side 16 22 24 32 48 64 128 256)
+        set(folder ${PROJECT_BINARY_DIR}/icons/${side}x${side})
+        add_custom_command(OUTPUT ${folder}/${STASHBAY_APP_ID}.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND ${STASHBAY_DRAW} --png ${folder}/${STASHBAY_APP_ID}.png
+                    ${PROJECT_SOURCE_DIR}/resources/stashbay.svg ${side}
+            DEPENDS ${STASHBAY_DRAW_DEPENDS} ${PROJECT_SOURCE_DIR}/resources/stashbay.svg
+            VERBATIM)
+        list(APPEND icons ${folder}/${STASHBAY_APP_ID}.png)
+        install(FILES ${folder}/${STASHBAY_APP_ID}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
+    endforeach()
+    add_custom_target(stashbay_dist ALL DEPENDS ${compressed} ${icons})
     install(FILES ${PROJECT_BINARY_DIR}/dist/stashbay.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/dist/copyright
@@ -67,7 +82,8 @@ else()
     # desktop's icon theme, which Qt's styles and message boxes take icons from, is SVG: the
     # SVG icon engine (in libqt6svg6) is named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+    # The windows are designed in faces of Arial's and Times's metrics (Art::designFont).
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-liberation2 | fonts-liberation")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 endif()
 include(CPack)

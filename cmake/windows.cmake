@@ -1,6 +1,17 @@
 # The Windows program's own resources (its icon, version and manifest) and, where Qt is
 # static, the Qt plugins linked into it.
-set(STASHBAY_COPYRIGHT "Copyright (c) 2026 the Stashbay developers")
+# The program file's icon: the SVG at the sizes Windows shows a program's icon at, up to
+# Explorer's largest.
+set(STASHBAY_ICO ${PROJECT_BINARY_DIR}/dist/windows/stashbay.ico)
+add_custom_command(OUTPUT ${STASHBAY_ICO}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dist/windows
+    COMMAND ${STASHBAY_DRAW} --ico ${STASHBAY_ICO} ${PROJECT_SOURCE_DIR}/resources/stashbay.svg
+            16 20 24 32 40 48 64 256
+    DEPENDS ${STASHBAY_DRAW_DEPENDS} ${PROJECT_SOURCE_DIR}/resources/stashbay.svg
+    COMMENT "Drawing stashbay.ico")
+add_custom_target(stashbay_ico DEPENDS ${STASHBAY_ICO})
+
+set(STASHBAY_COPYRIGHT "Copyright (c) 2026 The Stashbay developers")
 set(STASHBAY_MANIFEST ${PROJECT_BINARY_DIR}/dist/windows/stashbay.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/stashbay.manifest.in ${STASHBAY_MANIFEST} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/stashbay.rc.in
@@ -14,10 +25,7 @@ if(MSVC)
     target_link_options(stashbay PRIVATE /MANIFEST:NO)
 endif()
 
-get_target_property(qt_core_type Qt6::Core TYPE)
-set(STASHBAY_QT_STATIC OFF)
-if(qt_core_type STREQUAL "STATIC_LIBRARY")
-    set(STASHBAY_QT_STATIC ON)
+if(STASHBAY_QT_STATIC)
     # The Windows platform and the desktop's style; no image format plugin, since all the
     # program's art is drawn into it (src/platform/drawnart.h) and Qt reads PNG by itself.
     qt_import_plugins(stashbay

@@ -1,9 +1,11 @@
 // The entry viewer's text box against two references measured in the same run: the viewer on
 // a 1 KB text, and a bare QPlainTextEdit of the same size and font on the same text.
 //
-//   viewer-bench [repeats [full]]   (default 3 repeats; "full" also runs the bare editor on
-//                                    the 100 Mi texts, minutes and about 1 GB more;
-//                                    QT_QPA_PLATFORM defaults to offscreen)
+//   viewer-bench [repeats [full|keys]]  (default 3 repeats; "full" also runs the bare editor
+//                                        on the 100 Mi texts, minutes and about 1 GB more;
+//                                        "keys" runs only the last two tables,
+//                                        "freeze" the last alone;
+//                                        QT_QPA_PLATFORM defaults to offscreen)
 //
 // Per text: open to first paint, a keystroke, a caret move and a Shift+arrow in the middle of
 // the text (each from the key to the box painted again), a triple-click on a line in view (from
@@ -13,6 +15,13 @@
 // drag of the scroll bar to its end, from a freshly opened viewer to the paint, against one full
 // wrap of the text; then keys, caret moves and Shift+arrows at that end at once, before the
 // wrap from the top has reached it; and the whole text pasted at its top and undone.
+//
+// Then, per text, all its lines wrapped: 40 keys typed, 40 caret moves and 40 Shift+arrows at
+// its start, in its middle and at its end, each from the key to the paint, their median and the
+// worst of them beside the 1 KB text's median. And for 100 Mi of words in one line and in
+// 80-character lines: the whole text pasted at its top, undone and redone by the keys, each
+// with the longest time that the event loop did not turn (from the key, until its lines are all
+// wrapped again) and that whole time.
 
 #include "platform/platform.h"
 #include "slots/slots.h"
@@ -25,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,16 +99,23 @@ private:
     bool m_painted = false;
 };
 
-enum class Shape { Lines, OneLine, Blob, Digits, Controls, Scripts };
+enum class Shape { Lines, OneLine, Blob, Digits, Controls, Scripts, Cjk };
 
 /// Words of 1 to 9 letters; in 80-character lines, or all in one line. Controls: every
 /// seventh character a control character (NUL, ESC, BEL...). Scripts: words of Latin,
 /// Hebrew, Arabic, Cyrillic, CJK and emoji, in one line. Blob: one line of base64, with no
 /// break opportunity in it, as an encoded file is. Digits: the same of digits alone, all of one
 /// width, so that every visual line holds as many and an edit moves every break after it.
+/// Cjk: ideographs alone in one paragraph, each a break opportunity and all of one width.
 QString textOf(qsizetype characters, Shape shape)
 {
     QRandomGenerator random(42);
+    if (shape == Shape::Cjk) {
+        QString ideographs(characters, Qt::Uninitialized);
+        for (QChar &c : ideographs)
+            c = QChar(char16_t(0x4e00 + random.bounded(0x5000)));
+        return ideographs;
+    }
     if (shape == Shape::Blob || shape == Shape::Digits) {
         static const QLatin1StringView base64(
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
@@ -284,6 +301,71 @@ Figures medianOf(const std::vector<Figures> &runs)
             of(&Figures::shiftMs), of(&Figures::tripleMs), of(&Figures::memoryBytes)};
 }
 
+/// Median and worst of a run of strokes.
+struct Spread
+{
+    double median = 0;
+    double worst = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    return {median(values), *std::max_element(values.begin(), values.end())};
+}
+
+/// A key typed, a caret move and a Shift+arrow, each `count` times from `position`.
+struct Strokes
+{
+    Spread key;
+    Spread move;
+    Spread shift;
+};
+
+Strokes strokesAt(PaintWatch &watch, TextBox *box, qsizetype position, int count)
+{
+    // At the end the caret moves back, elsewhere on.
+    const int arrow = position >= box->length() ? Qt::Key_Left : Qt::Key_Right;
+    const auto run = [&](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        box->setCursorPosition(position);
+        QCoreApplication::processEvents();
+        std::vector<double> each;
+        for (int i = 0; i < count; ++i)
+            each.push_back(timedPaint(watch, [&] { sendKey(box, key, modifiers, text); }));
+        return spreadOf(each);
+    };
+    Strokes strokes;
+    strokes.key = run(Qt::Key_X, Qt::NoModifier, u"x"_qs);
+    strokes.move = run(arrow, Qt::NoModifier, {});
+    strokes.shift = run(arrow, Qt::ShiftModifier, {});
+    return strokes;
+}
+
+/// The longest time the event loop does not turn from `action` on until `done`, and that
+/// whole time (ms).
+std::pair<double, double> longestFreeze(const std::function<void()> &action,
+                                        const std::function<bool()> &done)
+{
+    QTimer beat;
+    beat.setInterval(1);
+    qint64 last = nowNs();
+    qint64 longest = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = nowNs();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start();
+    const qint64 start = nowNs();
+    last = start;
+    action();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (!done());
+    const qint64 end = nowNs();
+    longest = std::max(longest, end - last);
+    return {double(longest) / 1e6, double(end - start) / 1e6};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -296,6 +378,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Stashbay"_qs);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const bool full = argc > 2 && qstrcmp(argv[2], "full") == 0;
+    const bool freezeOnly = argc > 2 && qstrcmp(argv[2], "freeze") == 0;
+    const bool keysOnly = freezeOnly || (argc > 2 && qstrcmp(argv[2], "keys") == 0);
 
     Platform platform;
     Slots model;
@@ -319,6 +403,9 @@ int main(int argc, char *argv[])
         {"100 Mi chars, one base64 line", 100 * mi, Shape::Blob, full, 1},
         // Not in the bare editor: a line with no break opportunity takes it many minutes.
         {"4 Mi chars, one line of digits", 4 * mi, Shape::Digits, false, 1},
+        {"100 Mi chars, one line of digits", 100 * mi, Shape::Digits, false, 1},
+        {"10 Mi chars, CJK, one line", 10 * mi, Shape::Cjk, false, 1},
+        {"100 Mi chars, CJK, one line", 100 * mi, Shape::Cjk, false, 1},
         {"10 Mi chars, control chars", 10 * mi, Shape::Controls, true, 1},
         {"10 Mi chars, mixed scripts", 10 * mi, Shape::Scripts, true, 1},
     };
@@ -402,6 +489,8 @@ int main(int argc, char *argv[])
     };
     const QString small = textOf(1024, Shape::Lines);
     for (const Case &c : cases) {
+        if (keysOnly)
+            break;
         // Each run of the text between runs of the 1 KB reference, so that a machine busy
         // with other work at one time or another changes both alike.
         QString text = textOf(c.characters, c.shape);
@@ -502,8 +591,75 @@ int main(int argc, char *argv[])
         model.setText(1, QString());
         text.clear();
     }
-    std::printf("(medians of %d runs (the bare editor one), against %d runs on 1 KB around "
-                "them; 21 keys each; platform %s)\n",
-                repeats, 3 * repeats, qPrintable(QGuiApplication::platformName()));
+    if (!keysOnly)
+        std::printf("(medians of %d runs (the bare editor one), against %d runs on 1 KB around "
+                    "them; 21 keys each; platform %s)\n",
+                    repeats, 3 * repeats, qPrintable(QGuiApplication::platformName()));
+
+    // Keys at the start, middle and end of each text, its lines all wrapped.
+    const int strokes = 40;
+    const auto strokesOf = [&](const QString &text) {
+        model.setText(1, text);
+        std::vector<Strokes> places;
+        const Painted opened = openPainted();
+        opened.box->wrapAll();
+        for (const qsizetype at : {qsizetype(0), text.size() / 2, text.size()})
+            places.push_back(strokesAt(*opened.watch, opened.box, at, strokes));
+        model.setText(1, QString());
+        return places;
+    };
+    const std::vector<Strokes> small1K = strokesOf(small);
+    const Strokes &ref = small1K[1];
+    std::printf("\n%d strokes at the start, middle and end: median and worst (ms), the worst "
+                "against the 1 KB text's median (x1K)\n",
+                strokes);
+    std::printf("%-34s %-6s %7s %7s %6s | %7s %7s %6s | %7s %7s %6s\n", "text", "place", "key",
+                "worst", "x1K", "move", "worst", "x1K", "shift", "worst", "x1K");
+    double worstRatio = 0;
+    double worstMs = 0;
+    for (const Case &c : cases) {
+        if (freezeOnly)
+            break;
+        const std::vector<Strokes> places
+            = c.characters == 1024 ? small1K : strokesOf(textOf(c.characters, c.shape));
+        static const char *const names[] = {"start", "middle", "end"};
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Strokes &p = places[i];
+            std::printf("%-34s %-6s %7.2f %7.2f %6.2f | %7.2f %7.2f %6.2f | %7.2f %7.2f %6.2f\n",
+                        i == 0 ? c.name : "", names[i], p.key.median, p.key.worst,
+                        p.key.worst / ref.key.median, p.move.median, p.move.worst,
+                        p.move.worst / ref.move.median, p.shift.median, p.shift.worst,
+                        p.shift.worst / ref.shift.median);
+            worstRatio = std::max({worstRatio, p.key.median / ref.key.median,
+                                   p.move.median / ref.move.median,
+                                   p.shift.median / ref.shift.median});
+            worstMs = std::max({worstMs, p.key.worst, p.move.worst, p.shift.worst});
+        }
+        std::fflush(stdout);
+    }
+    std::printf("(highest median against 1 KB: x%.2f; slowest single stroke: %.1f ms)\n",
+                worstRatio, worstMs);
+
+    // The whole of a 100 Mi text pasted at its top, undone and redone.
+    std::printf("\nLongest freeze (ms) / until all lines are wrapped again (ms)\n");
+    std::printf("%-34s %17s %17s %17s\n", "text", "paste", "Ctrl+Z", "Ctrl+Y");
+    for (const Shape shape : {Shape::OneLine, Shape::Lines}) {
+        const QString text = textOf(100 * mi, shape);
+        model.setText(1, text);
+        const Painted opened = openPainted();
+        TextBox *box = opened.box;
+        box->wrapAll();
+        const auto wrapped = [box] { return box->isWrapComplete(); };
+        const auto paste = longestFreeze([&] { box->insert(text); }, wrapped);
+        const auto undo
+            = longestFreeze([box] { sendKey(box, Qt::Key_Z, Qt::ControlModifier); }, wrapped);
+        const auto redo
+            = longestFreeze([box] { sendKey(box, Qt::Key_Y, Qt::ControlModifier); }, wrapped);
+        std::printf("%-34s %8.1f/%8.1f %8.1f/%8.1f %8.1f/%8.1f\n",
+                    shape == Shape::OneLine ? "100 Mi chars, one line" : "100 Mi chars, 80-char lines",
+                    paste.first, paste.second, undo.first, undo.second, redo.first, redo.second);
+        std::fflush(stdout);
+        model.setText(1, QString());
+    }
     return 0;
 }

@@ -3,9 +3,9 @@
 ; Add or Remove Programs (under HKEY_CURRENT_USER). /S installs and uninstalls silently.
 ;
 ; Built by tools/build-windows, which defines VERSION (as the program shows it, 1.03),
-; PROGRAM_VERSION (three numbers, 1.3.0), PROGRAM (stashbay.exe), ICON, COPYRIGHT (the
-; copyright notice, with CR LF line breaks), SIDEBAR (the 164 by 314 picture beside the first
-; and last pages) and OUTFILE.
+; PROGRAM_VERSION (three numbers, 1.3.0), PROGRAM (stashbay.exe), ICON, LICENSE (the GNU GPL,
+; with CR LF line breaks), SIDEBAR (the 164 by 314 picture beside the first and last pages)
+; and OUTFILE.
 
 ; A 64-bit installer for a 64-bit program (it also runs where no 32-bit Windows layer is,
 ; as in a 64-bit-only Wine).
@@ -16,7 +16,7 @@ ManifestDPIAware true
 ManifestSupportedOS Win10
 
 !define PRODUCT "Stashbay"
-!define PUBLISHER "the Stashbay developers"
+!define PUBLISHER "The Stashbay developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Stashbay"
 
 Name "${PRODUCT}"
@@ -48,6 +48,14 @@ of your own; it needs no administrator rights.$\r$\n$\r$\nClick Next to continue
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The licence, to read: it asks nothing of a user who only runs the program.
+!define MUI_PAGE_HEADER_TEXT "License"
+!define MUI_PAGE_HEADER_SUBTEXT "The terms under which ${PRODUCT} may be shared and changed."
+!define MUI_LICENSEPAGE_TEXT_TOP "Press Page Down to see the rest of the license."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "${PRODUCT} is free software under the GNU General Public \
+License, version 3 or later. Click Next to continue."
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -67,7 +75,7 @@ Section "Stashbay" SecProgram
     SectionIn RO
     SetOutPath "$INSTDIR"
     File "/oname=stashbay.exe" "${PROGRAM}"
-    File "/oname=copyright.txt" "${COPYRIGHT}"
+    File "/oname=LICENSE.txt" "${LICENSE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\stashbay.exe" "" \
@@ -91,7 +99,7 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$INSTDIR\stashbay.exe"
-    Delete "$INSTDIR\copyright.txt"
+    Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"

@@ -11,7 +11,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -21,7 +23,7 @@ constexpr int kOperationTimeoutMs = 10 * 60 * 1000;
 /// Everything else answers at once: libdbus's own bound.
 constexpr int kQueryTimeoutMs = 25 * 1000;
 /// A stream that brings nothing for this long is given up, and a print that finds Stashbay
-/// sending other large texts waits this long for its turn.
+/// sending other large texts (or this caller its share) waits this long for its turn.
 constexpr int kStreamTimeoutMs = 30 * 1000;
 
 int notRunning()
@@ -43,11 +45,18 @@ QString methodOf(CommandLine::Action action)
     }
 }
 
-/// Copies the text from the service's socket to standard output, byte for byte, to its end,
-/// which must come after exactly `size` bytes.
+/// Reads the text from the service's socket to its end, which must come after exactly `size`
+/// bytes, and then writes it to standard output. Stashbay drops a reader that takes nothing
+/// for a few seconds, and the output may wait much longer (for a pager's user): the text is
+/// taken whole first.
 int copyStream(int fd, quint64 size)
 {
-    quint64 copied = 0;
+    QByteArray text;
+    try {
+        text.reserve(qsizetype(std::min<quint64>(size, quint64(1) << 40)));
+    } catch (const std::bad_alloc &) {
+        return fail(u"there is not enough memory for the text"_qs, ExitFailed);
+    }
     char buffer[1 << 16];
     for (;;) {
         pollfd ready {fd, POLLIN, 0};
@@ -61,21 +70,24 @@ int copyStream(int fd, quint64 size)
             continue;
         if (n < 0)
             return fail(u"the text could not be read"_qs, ExitFailed);
-        if (n == 0) {
-            if (copied != size)
-                return fail(u"the text arrived incomplete"_qs, ExitFailed);
-            return ExitOk;
-        }
-        copied += quint64(n);
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t written = ::write(STDOUT_FILENO, buffer + done, size_t(n - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return fail(u"standard output could not be written"_qs, ExitFailed);
-            done += written;
-        }
+        if (n == 0)
+            break;
+        if (quint64(text.size()) + quint64(n) > size)
+            return fail(u"the text arrived longer than announced"_qs, ExitFailed);
+        text.append(buffer, n);
     }
+    if (quint64(text.size()) != size)
+        return fail(u"the text arrived incomplete"_qs, ExitFailed);
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t written
+            = ::write(STDOUT_FILENO, text.constData() + done, size_t(text.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(u"standard output could not be written"_qs, ExitFailed);
+        done += written;
+    }
+    return ExitOk;
 }
 
 } // namespace

@@ -3,127 +3,20 @@
 #include "main/frmstashbay.h"
 #include "remote.h"
 #include "slots/slots.h"
+#include "textserver.h"
 #include "widgets/afterfirstpaint.h"
 
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
-#include <QSet>
-#include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <new>
 #include <utility>
 
 namespace {
 
-/// D-Bus messages are at most 128 MiB; a longer text goes through TextStream.
-constexpr qsizetype kMaxString = 64 * 1024 * 1024;
-/// Each stream holds a UTF-8 copy of its text until its reader has it all or has gone, for
-/// as long as that takes (a reader may be a pager that waits for its user); the streams of
-/// one slot share one copy while the slot stays as it is. Together the copies are at most
-/// this large (one, of any size, is always made) and the streams are so many.
-constexpr qsizetype kStreamBudget = 256 * 1024 * 1024;
-constexpr int kMaxStreams = 32;
 /// Store and Copy calls that wait for the one before them to end.
 constexpr size_t kMaxQueued = 32;
-
-/// The length of `text` in UTF-8, counted without making the copy, which a large text may
-/// find no memory for.
-qsizetype utf8Size(QStringView text)
-{
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-                 && text.at(i + 1).isLowSurrogate()) {
-            size += 4;
-            ++i;
-        } else {
-            size += 3; // a lone surrogate becomes U+FFFD, three bytes too
-        }
-    }
-    return size;
-}
-
-/// Writes `bytes` from `from` on into a non-blocking socket for as long as it takes them:
-/// where it stopped, or -1 when the reader has gone.
-qsizetype sendSome(int fd, const QByteArray &bytes, qsizetype from)
-{
-    while (from < bytes.size()) {
-        const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - from, 1 << 16));
-        // MSG_NOSIGNAL: a reader that went away is an error here, not SIGPIPE.
-        const ssize_t n = ::send(fd, bytes.constData() + from, chunk, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0)
-            from += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return from;
-        else
-            return -1;
-    }
-    return from;
-}
-
-/// Writes the rest of a text that did not fit into its socket at once, as fast as the
-/// reader takes it, from the event loop, so that a slow or stalled reader holds up nothing
-/// else. Ends itself, closing the socket, when done or when the reader has gone.
-class TextSender final : public QObject
-{
-public:
-    TextSender(int fd, QByteArray bytes, qsizetype sent, int slot, QObject *parent)
-        : QObject(parent)
-        , m_fd(fd)
-        , m_slot(slot)
-        , m_bytes(std::move(bytes))
-        , m_sent(sent)
-        , m_notifier(fd, QSocketNotifier::Write)
-    {
-        connect(&m_notifier, &QSocketNotifier::activated, this, &TextSender::send);
-    }
-
-    const QByteArray &bytes() const { return m_bytes; }
-    /// The slot whose text it sends, while the slot still holds that text; 0 after.
-    int slot() const { return m_slot; }
-    void slotChanged(int slot)
-    {
-        if (slot == m_slot)
-            m_slot = 0;
-    }
-
-    ~TextSender() override
-    {
-        m_notifier.setEnabled(false);
-        ::close(m_fd);
-    }
-
-private:
-    void send()
-    {
-        m_sent = sendSome(m_fd, m_bytes, m_sent);
-        if (m_sent < 0 || m_sent == m_bytes.size()) {
-            m_notifier.setEnabled(false);
-            deleteLater();
-        }
-    }
-
-    int m_fd;
-    int m_slot;
-    QByteArray m_bytes;
-    qsizetype m_sent;
-    QSocketNotifier m_notifier;
-};
 
 } // namespace
 
@@ -132,11 +25,17 @@ DBusService::DBusService(FrmStashbay &window, Slots &model)
     , m_window(window)
     , m_slots(model)
 {
+    connect(&m_slots, &Slots::changed, this,
+            [this](int slot) { m_generations.at(slot - 1) = ++m_changes; });
 }
 
 DBusService::~DBusService()
 {
     release();
+    // A text still being copied for a reply is finished first; the streams end with the
+    // server.
+    m_textThread.quit();
+    m_textThread.wait();
 }
 
 bool DBusService::registerOn(QDBusConnection bus)
@@ -152,6 +51,11 @@ bool DBusService::registerOn(QDBusConnection bus)
     m_bus = bus;
     m_loopLevel = QThread::currentThread()->loopLevel();
     m_window.installEventFilter(this);
+    m_texts = new TextServer(bus);
+    m_texts->moveToThread(&m_textThread);
+    connect(&m_textThread, &QThread::finished, m_texts, &QObject::deleteLater);
+    m_textThread.setObjectName(u"texts"_qs);
+    m_textThread.start();
     return true;
 }
 
@@ -194,10 +98,11 @@ bool DBusService::windowIsWaiting() const
     return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > m_loopLevel;
 }
 
-QString DBusService::busyMessage()
+QDBusMessage DBusService::busyReply(const QDBusMessage &call) const
 {
-    return tr("Stashbay is busy (a dialog is open, or the clipboard is being read): "
-              "try again once it is done.");
+    return call.createErrorReply(StashbayBus::busy,
+                                 tr("Stashbay is busy (a dialog is open, or the clipboard is "
+                                    "being read): try again once it is done."));
 }
 
 bool DBusService::checkIdle()
@@ -206,53 +111,19 @@ bool DBusService::checkIdle()
     const bool ownTransfer = m_draining && !QApplication::activeModalWidget();
     if ((ownTransfer || !windowIsWaiting()) && m_queue.size() < kMaxQueued)
         return true;
-    sendErrorReply(StashbayBus::busy, busyMessage());
+    setDelayedReply(true);
+    if (m_bus)
+        m_bus->send(busyReply(message()));
     return false;
 }
 
-QString DBusService::checkedString(const QString &text, const QString &what)
-{
-    if (text.contains(QChar(0))) {
-        sendErrorReply(StashbayBus::notString,
-                       tr("%1 holds a NUL character, which a D-Bus string cannot carry; "
-                          "TextStream gives it exactly.")
-                           .arg(what));
-        return {};
-    }
-    const qsizetype size = utf8Size(text);
-    if (size > kMaxString) {
-        sendErrorReply(StashbayBus::notString,
-                       tr("%1 is longer than 64 MiB; TextStream gives it exactly.").arg(what));
-        return {};
-    }
-    // Qt D-Bus makes the reply after this returns, with a UTF-8 copy (made in a buffer of
-    // three bytes a character) and the message's own: memory that runs out there would end
-    // the program. It is asked for here first (not written to, so it costs nothing), and
-    // the call fails when there is none.
-    try {
-        const QByteArray room(3 * text.size() + 2 * size + 1, Qt::Uninitialized);
-    } catch (const std::bad_alloc &) {
-        sendErrorReply(StashbayBus::failed,
-                       tr("There is not enough memory to send %1.").arg(what.toLower()));
-        return {};
-    }
-    return text;
-}
-
-template<typename Operation> void DBusService::runLater(Operation operation)
+void DBusService::runLater(Operation operation)
 {
     // The answer waits until the operation has ended, which may take a dialog answered by
     // the user. Operations run from the event loop, not inside the delivery of the call, one
     // after another in the order of their calls.
     setDelayedReply(true);
-    m_queue.push_back([this, call = message(), operation] {
-        // Something of the user's (a button's dialog) may have started since the call came.
-        const QDBusMessage reply = windowIsWaiting()
-            ? call.createErrorReply(StashbayBus::busy, busyMessage())
-            : operation(call);
-        if (m_bus)
-            m_bus->send(reply);
-    });
+    m_queue.push_back({message(), std::move(operation)});
     if (m_queue.size() == 1 && !m_draining)
         QMetaObject::invokeMethod(this, &DBusService::drain, Qt::QueuedConnection);
 }
@@ -265,31 +136,54 @@ void DBusService::drain()
         return;
     m_draining = true;
     while (!m_queue.empty()) {
-        const auto operation = std::move(m_queue.front());
+        Queued next = std::move(m_queue.front());
         m_queue.pop_front();
-        operation();
+        bool answered = false;
+        const Answer answer = [this, &answered](const QDBusMessage &reply) {
+            if (!std::exchange(answered, true) && m_bus)
+                m_bus->send(reply);
+        };
+        // Something of the user's (a button's dialog) may have started since the call came.
+        if (windowIsWaiting())
+            answer(busyReply(next.call));
+        else
+            next.operation(next.call, answer);
     }
     m_draining = false;
+}
+
+void DBusService::refuseQueued()
+{
+    // A failure's message waits for the user's OK; the calls waiting behind it do not.
+    for (const Queued &waiting : std::exchange(m_queue, {})) {
+        if (m_bus)
+            m_bus->send(busyReply(waiting.call));
+    }
 }
 
 void DBusService::Store(int slot)
 {
     if (!checkSlot(slot) || !checkIdle())
         return;
-    runLater([this, slot](const QDBusMessage &call) {
-        switch (m_window.storeSlot(slot)) {
+    runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
+        const auto failing = [&](const QString &why) {
+            answer(call.createErrorReply(
+                StashbayBus::failed,
+                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
+            refuseQueued();
+        };
+        switch (m_window.storeSlot(slot, failing)) {
         case FrmStashbay::StoreResult::Stored:
-            return call.createReply();
-        case FrmStashbay::StoreResult::Kept:
-            return call.createErrorReply(
-                StashbayBus::kept,
-                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot));
-        case FrmStashbay::StoreResult::Failed:
+            answer(call.createReply());
             break;
+        case FrmStashbay::StoreResult::Kept:
+            answer(call.createErrorReply(
+                StashbayBus::kept,
+                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
+            break;
+        case FrmStashbay::StoreResult::Failed:
+            break; // answered before the message showed
         }
-        return call.createErrorReply(
-            StashbayBus::failed,
-            tr("Slot %1 did not change: the clipboard could not be read.").arg(slot));
     });
 }
 
@@ -297,86 +191,52 @@ void DBusService::Copy(int slot)
 {
     if (!checkSlot(slot) || !checkIdle())
         return;
-    runLater([this, slot](const QDBusMessage &call) {
-        if (m_window.copySlot(slot))
-            return call.createReply();
-        return call.createErrorReply(StashbayBus::failed,
-                                     tr("Slot %1 could not be put on the clipboard.").arg(slot));
+    runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
+        const auto failing = [&](const QString &why) {
+            answer(call.createErrorReply(
+                StashbayBus::failed,
+                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
+            refuseQueued();
+        };
+        if (m_window.copySlot(slot, failing))
+            answer(call.createReply());
     });
+}
+
+void DBusService::handOver(int slot, const QString &text,
+                           void (TextServer::*send)(const QDBusMessage &, int, quint64,
+                                                    const QString &))
+{
+    // The text (or name) goes as the slot holds it now, shared with the slot: the server's thread
+    // pays for its copies, and a slot that changes meanwhile leaves the call its text.
+    setDelayedReply(true);
+    QMetaObject::invokeMethod(
+        m_texts,
+        [texts = m_texts, send, call = message(), slot, generation = m_generations.at(slot - 1),
+         text] { (texts->*send)(call, slot, generation, text); },
+        Qt::QueuedConnection);
 }
 
 QString DBusService::Text(int slot)
 {
-    if (!checkSlot(slot))
-        return {};
-    return checkedString(m_slots.text(slot), tr("Slot %1's text").arg(slot));
+    if (checkSlot(slot))
+        handOver(slot, m_slots.text(slot), &TextServer::sendText);
+    return {};
 }
 
 QString DBusService::Name(int slot)
 {
-    if (!checkSlot(slot))
-        return {};
-    return checkedString(m_slots.name(slot), tr("Slot %1's name").arg(slot));
+    if (checkSlot(slot))
+        handOver(slot, m_slots.name(slot), &TextServer::sendName);
+    return {};
 }
 
 QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 {
-    if (!checkSlot(slot))
-        return {};
-    const auto senders = findChildren<TextSender *>(Qt::FindDirectChildrenOnly);
-    // Another reader of the same text (several prints at once, a pager left open) takes
-    // nothing more: its stream sends the same copy.
-    QByteArray bytes;
-    QSet<const char *> copies;
-    qsizetype held = 0;
-    for (const TextSender *sender : senders) {
-        if (sender->slot() == slot)
-            bytes = sender->bytes();
-        if (!copies.contains(sender->bytes().constData())) {
-            copies.insert(sender->bytes().constData());
-            held += sender->bytes().size();
-        }
-    }
-    const QString &text = m_slots.text(slot);
-    if (senders.size() >= kMaxStreams
-        || (bytes.isNull() && !senders.isEmpty() && held + utf8Size(text) > kStreamBudget)) {
-        sendErrorReply(StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
-        return {};
-    }
-    if (!m_bus || !(m_bus->connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
-        sendErrorReply(StashbayBus::failed, tr("This bus cannot pass a socket."));
-        return {};
-    }
-    if (bytes.isNull()) {
-        try {
-            bytes = text.toUtf8();
-        } catch (const std::bad_alloc &) {
-            // The program runs on, its slots as they were; the reader is told why.
-            sendErrorReply(StashbayBus::failed, tr("There is not enough memory for this text."));
-            return {};
-        }
-    }
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        sendErrorReply(
-            StashbayBus::failed,
-            tr("No socket for the text: %1.").arg(QString::fromLocal8Bit(strerror(errno))));
-        return {};
-    }
-    ::shutdown(fds[0], SHUT_RD);
-    // A text that fits into the socket at once needs no sender.
-    size = qulonglong(bytes.size());
-    const qsizetype sent = sendSome(fds[0], bytes, 0);
-    if (sent < 0 || sent == bytes.size())
-        ::close(fds[0]);
-    else {
-        auto *sender = new TextSender(fds[0], std::move(bytes), sent, slot, this);
-        connect(&m_slots, &Slots::changed, sender, &TextSender::slotChanged);
-    }
-    // The reply carries a duplicate of the reading end; this one is not needed here.
-    QDBusUnixFileDescriptor reading(fds[1]);
-    ::close(fds[1]);
-    return reading;
+    size = 0;
+    if (checkSlot(slot))
+        handOver(slot, m_slots.text(slot), &TextServer::sendStream);
+    return {};
 }
 
 void DBusService::Show()

@@ -2,15 +2,19 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QThread>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
 
 class FrmStashbay;
 class Slots;
+class TextServer;
 
 /// The names under which the running Stashbay answers on the session bus.
 namespace StashbayBus {
@@ -28,7 +32,9 @@ inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.Not
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
 /// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
-/// while no dialog is open, as the buttons can be used only then.
+/// while no dialog is open, as the buttons can be used only then; each answers as soon as it
+/// has ended or failed, before the user has answered the message about a failure. Text and
+/// TextStream are answered by a TextServer on a thread of its own.
 class DBusService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -51,7 +57,8 @@ public slots:
     Q_SCRIPTABLE void Store(int slot);
     /// Puts the slot's text on the clipboard as its copy button does.
     Q_SCRIPTABLE void Copy(int slot);
-    /// The slot's text, if a D-Bus string can carry it (no NUL, not over 64 MiB).
+    /// The slot's text, if a D-Bus string can carry it (no NUL, not over 64 MiB), within
+    /// TextBudget as TextStream is.
     Q_SCRIPTABLE QString Text(int slot);
     Q_SCRIPTABLE QString Name(int slot);
     /// A socket that yields the slot's text as UTF-8, exactly and of any size, then closes;
@@ -61,19 +68,35 @@ public slots:
     Q_SCRIPTABLE void Show();
 
 private:
+    /// Sends the answer to a call the first time it is given, and ignores it after.
+    using Answer = std::function<void(const QDBusMessage &reply)>;
+    using Operation = std::function<void(const QDBusMessage &call, const Answer &answer)>;
+    struct Queued
+    {
+        QDBusMessage call;
+        Operation operation;
+    };
+
     void release();
     bool checkSlot(int slot);
     bool windowIsWaiting() const;
-    static QString busyMessage();
+    QDBusMessage busyReply(const QDBusMessage &call) const;
     bool checkIdle();
-    QString checkedString(const QString &text, const QString &what);
-    template<typename Operation> void runLater(Operation operation);
+    void runLater(Operation operation);
     void drain();
+    void refuseQueued();
+    void handOver(int slot, const QString &text,
+                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<std::function<void()>> m_queue; ///< Store and Copy calls, oldest first
+    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
     bool m_draining = false; ///< one of them is running
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
+    QThread m_textThread;
+    TextServer *m_texts = nullptr; ///< lives in m_textThread once registered
+    /// Each slot's text's generation: a new number whenever the slot changes.
+    std::array<quint64, 15> m_generations {};
+    quint64 m_changes = 0;
 };

@@ -1,3 +1,4 @@
+#include "atspitextbox.h"
 #include "clipboardholder.h"
 #include "commandline.h"
 #include "fontsahead.h"
@@ -49,8 +50,10 @@ int main(int argc, char *argv[])
     // title, and captions must read exactly as designed. applicationDisplayName() falls
     // back to this name.
     QApplication::setApplicationName(u"Stashbay"_qs);
+    QGuiApplication::setDesktopFileName(u"org.stashbay.Stashbay"_qs); // its desktop entry
     QApplication::setWindowIcon(Art::appIcon());
     QApplication::setStyle(new StartStyle(QApplication::style()));
+    guardTextBoxesOnAccessibilityBus();
 
     if (fonts.joinable())
         fonts.join();

@@ -1,9 +1,12 @@
 // Builds without Qt D-Bus (Windows): the window runs as ever; the commands have nothing to
-// talk to.
+// talk to, and screen readers reach the program through the system's own bridge.
+#include "atspitextbox.h"
 #include "commandline.h"
 #include "remote.h"
 
 void offerToSession(FrmStashbay &, Slots &) { }
+
+void guardTextBoxesOnAccessibilityBus() { }
 
 int askRunningStashbay(const CommandLine &)
 {

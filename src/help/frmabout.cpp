@@ -80,9 +80,9 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
         QLabel *line = label(name, text, frame, twips);
         line->resize(line->sizeHint().width(), line->height());
     };
-    oneLine(u"LblCopyright"_qs, tr("Copyright (c) 2026 the Stashbay developers"),
+    oneLine(u"LblCopyright"_qs, tr("Copyright (c) 2026 The Stashbay developers"),
             {960, 720, 2130, 195});
-    oneLine(u"LblRights"_qs, tr("All rights reserved."), {960, 960, 1290, 195});
+    oneLine(u"LblRights"_qs, tr("Licensed under the GNU GPL 3 or later."), {960, 960, 1290, 195});
     oneLine(u"LblWebSite"_qs, u"https://stashbay.example.org"_qs, {960, 1200, 2550, 195});
 
     rule(u"Line3"_qs, 1650, 1, QPalette::WindowText, frame);

@@ -349,7 +349,7 @@ void FrmStashbay::showSlot(int slot)
     text->setName(m_slots.name(slot));
 }
 
-FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot)
+FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing)
 {
     try {
         if (m_slots.isEmpty(slot)) {
@@ -361,14 +361,12 @@ FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot)
     } catch (const std::exception &error) {
         // A clipboard that cannot be read, a text too large for memory, or a dialog that
         // cannot be made: the slot keeps its text and name.
-        m_platform.msgBox(
-            clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")),
-            MsgStyle::Exclamation, tr("Error!"));
+        tell(clipboardFailureText(error, tr("Error accessing clipboard. Please retry.")), failing);
         return StoreResult::Failed;
     }
 }
 
-bool FrmStashbay::copySlot(int slot)
+bool FrmStashbay::copySlot(int slot, const Failing &failing)
 {
     try {
         Clipboard &clipboard = m_platform.clipboard();
@@ -377,13 +375,19 @@ bool FrmStashbay::copySlot(int slot)
         return true;
     } catch (const std::exception &error) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.
-        m_platform.msgBox(
-            clipboardFailureText(
-                error,
-                tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
-            MsgStyle::Exclamation, tr("Error!"));
+        tell(clipboardFailureText(
+                 error,
+                 tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
+             failing);
         return false;
     }
+}
+
+void FrmStashbay::tell(const QString &why, const Failing &failing)
+{
+    if (failing)
+        failing(why);
+    m_platform.msgBox(why, MsgStyle::Exclamation, tr("Error!"));
 }
 
 void FrmStashbay::viewSlot(int slot)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class EntryField;
 class Frmhelp;
@@ -32,10 +33,14 @@ public:
     /// replacement was not confirmed), or the clipboard failed (and the user was told).
     enum class StoreResult { Stored, Kept, Failed };
 
+    /// Hears of a store or copy that failed as soon as it has, with the message that tells
+    /// the user why: before that message shows, since it waits for the user's OK.
+    using Failing = std::function<void(const QString &why)>;
+
     /// The per-slot operations, one each for its family of fifteen controls.
-    StoreResult storeSlot(int slot);
+    StoreResult storeSlot(int slot, const Failing &failing = {});
     /// False when the clipboard could not be written (and the user was told).
-    bool copySlot(int slot);
+    bool copySlot(int slot, const Failing &failing = {});
     void viewSlot(int slot);
     void nameSlot(int slot);
 
@@ -54,6 +59,8 @@ private:
     void buildSlot(int slot, QWidget *pageFrame);
     EntryField *field(int slot) const;
     void showSlot(int slot);
+    /// A store's or a copy's failure: `failing` hears of it, then the user.
+    void tell(const QString &why, const Failing &failing);
 
     Slots &m_slots;
     Platform &m_platform;

@@ -4,6 +4,8 @@
 //   stashbay-drawart <out.cpp> <function> <svg> <size>...
 //       writes a C++ source that defines DrawnArt::<function> (see drawnart.h) with the SVG
 //       drawn at each size given (N for N by N, or WxH), as premultiplied ARGB32 pixels;
+//   stashbay-drawart --png <out.png> <svg> <side>
+//       writes the SVG drawn at that side as a PNG file (for the desktop's icon theme);
 //   stashbay-drawart --ico <out.ico> <svg> <side>...
 //       writes a Windows icon file holding the SVG drawn at each side, each as a PNG;
 //   stashbay-drawart --bitmap <out.bmp> <svg> <width>x<height> <side>
@@ -149,14 +151,16 @@ QImage sidebar(const QImage &art, QSize canvas)
 int main(int argc, char *argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    const bool png = mode == "--png";
     const bool ico = mode == "--ico";
     const bool bitmap = mode == "--bitmap";
-    if (argc < 5 || (bitmap && argc != 6)) {
+    if (argc < 5 || (png && argc != 5) || (bitmap && argc != 6)) {
         std::fprintf(stderr,
                      "usage: %s out.cpp function svg size...\n"
+                     "       %s --png out.png svg side\n"
                      "       %s --ico out.ico svg side...\n"
                      "       %s --bitmap out.bmp svg WxH side\n",
-                     argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     if (bitmap) {
@@ -172,20 +176,23 @@ int main(int argc, char *argv[])
         sidebar(art->front(), *canvas).save(&bmp, "BMP");
         return write(argv[0], argv[2], bmp.data().toStdString()) ? 0 : 1;
     }
-    if (ico) {
-        const auto images = drawAll(argv[0], argv[3], argc - 4, argv + 4);
-        if (!images)
-            return 1;
-        for (const QImage &image : *images) {
-            if (image.width() != image.height() || image.width() > 256) {
-                std::fprintf(stderr, "%s: an icon is square, at most 256 pixels\n", argv[0]);
-                return 1;
-            }
-        }
-        return write(argv[0], argv[2], icoFile(*images).toStdString()) ? 0 : 1;
-    }
     const auto images = drawAll(argv[0], argv[3], argc - 4, argv + 4);
     if (!images)
         return 1;
-    return write(argv[0], argv[1], cppSource(argv[3], argv[2], *images)) ? 0 : 1;
+    if (png) {
+        if (!images->front().convertToFormat(QImage::Format_ARGB32).save(argv[2], "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (!ico)
+        return write(argv[0], argv[1], cppSource(argv[3], argv[2], *images)) ? 0 : 1;
+    for (const QImage &image : *images) {
+        if (image.width() != image.height() || image.width() > 256) {
+            std::fprintf(stderr, "%s: an icon is square, at most 256 pixels\n", argv[0]);
+            return 1;
+        }
+    }
+    return write(argv[0], argv[2], icoFile(*images).toStdString()) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "modal.h"
 
 #include "app/dbusservice.h"
+#include "app/textbudget.h"
 #include "main/frmstashbay.h"
 #include "main/frmwarn1.h"
 #include "slots/slots.h"
@@ -10,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -30,10 +32,32 @@ const FakePlatform::Message kYesFailed {u"Error to copying to clipboard. Please 
 const QString kInvalidArgs = u"org.freedesktop.DBus.Error.InvalidArgs"_qs;
 
 using Messages = QList<FakePlatform::Message>;
+using Texts = std::vector<TextBudget::UnderWay>;
+
+/// Shows a modal window, as the message box is one, until `done` or five seconds have
+/// passed; whether `done` came.
+bool modalUntil(const std::function<bool()> &done)
+{
+    QDialog box;
+    box.setModal(true);
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (done() || clock.elapsed() > 5000)
+            box.accept();
+    });
+    poll.start(5);
+    box.exec();
+    return done();
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(FakePlatform::Message)
+Q_DECLARE_METATYPE(Texts)
+Q_DECLARE_METATYPE(TextBudget::UnderWay)
+Q_DECLARE_METATYPE(TextBudget::Verdict)
 
 /// org.stashbay.Stashbay, called through the session bus (a private one, from
 /// dbus-run-session) by a second connection, as another program calls it.
@@ -49,6 +73,7 @@ private slots:
     void store();
     void copyTrimsAndFailuresAreErrors_data();
     void copyTrimsAndFailuresAreErrors();
+    void callsWaitingBehindAFailureAreNotHeldByItsMessage();
     void slotsOutsideOneToFifteen_data();
     void slotsOutsideOneToFifteen();
     void refusedWhileADialogIsOpen();
@@ -60,15 +85,22 @@ private slots:
     void textStreamIsExact();
     void streamReaderThatLeavesEndsTheStream();
     void streamsOfASlotShareItsTextUntilItChanges();
+    void streamsAreCappedPerCallerWithRoomForOthers();
+    void aStreamWhoseReaderTakesNothingIsDropped();
+    void budget_data();
+    void budget();
     void showRestoresAMinimisedWindow();
     void laterInstanceRunsWithoutTheName();
     void closingTheWindowGivesUpTheName();
     void noBusRegistersNothing();
 
 private:
-    /// Calls `method` from the client connection and waits for the answer.
+    /// Calls `method` from the client connection, or `from`.
+    QDBusPendingCall callAsync(const QString &method, const QVariantList &arguments = {},
+                               const QDBusConnection *from = nullptr);
+    /// The same, waiting for the answer.
     QDBusMessage call(const QString &method, const QVariantList &arguments = {});
-    QByteArray readStream(int slot);
+    QByteArray readStream(int slot, const QDBusConnection *from = nullptr);
     bool nameOwned() const;
 
     FakePlatform m_platform;
@@ -112,21 +144,30 @@ bool tst_DBusService::nameOwned() const
     return m_client->interface()->isServiceRegistered(StashbayBus::service);
 }
 
-QDBusMessage tst_DBusService::call(const QString &method, const QVariantList &arguments)
+QDBusPendingCall tst_DBusService::callAsync(const QString &method, const QVariantList &arguments,
+                                            const QDBusConnection *from)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(StashbayBus::service, StashbayBus::path,
                                                           StashbayBus::interface, method);
     message.setArguments(arguments);
-    QDBusPendingCall pending = m_client->asyncCall(message, 20000);
+    return (from ? *from : *m_client).asyncCall(message, 20000);
+}
+
+QDBusMessage tst_DBusService::call(const QString &method, const QVariantList &arguments)
+{
+    QDBusPendingCall pending = callAsync(method, arguments);
     // The service answers from this thread's event loop, so the wait must run it.
     if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 20000))
         return {};
     return pending.reply();
 }
 
-QByteArray tst_DBusService::readStream(int slot)
+QByteArray tst_DBusService::readStream(int slot, const QDBusConnection *from)
 {
-    const QDBusMessage reply = call(u"TextStream"_qs, {slot});
+    QDBusPendingCall pending = callAsync(u"TextStream"_qs, {slot}, from);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 20000))
+        return "error: no answer";
+    const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage)
         return "error: " + reply.errorName().toUtf8();
     const auto fd = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
@@ -167,22 +208,25 @@ void tst_DBusService::store_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<Messages>("messages");
+    QTest::addColumn<bool>("beforeOK"); // answered while the message waits for its OK
 
     const QString kept = u"org.stashbay.Stashbay.Error.Kept"_qs;
     const QString failed = u"org.stashbay.Stashbay.Error.Failed"_qs;
     QTest::newRow("empty slot takes the text")
         << u""_qs << u" a\r\nb\u00e9 "_qs << u""_qs << u""_qs << u" a\r\nb\u00e9 "_qs
-        << u"Untitled"_qs << Messages {};
+        << u"Untitled"_qs << Messages {} << false;
     QTest::newRow("in use, Yes replaces") << u"old"_qs << u"new"_qs << u"yes"_qs << u""_qs
-                                          << u"new"_qs << u"Untitled"_qs << Messages {};
+                                          << u"new"_qs << u"Untitled"_qs << Messages {} << false;
     QTest::newRow("in use, Abort keeps, and says so")
-        << u"old"_qs << u"new"_qs << u"abort"_qs << kept << u"old"_qs << u"Named"_qs << Messages {};
-    QTest::newRow("empty slot, failing clipboard: the message, and an error")
-        << u""_qs << u"!"_qs << u""_qs << failed << u""_qs << u"Named"_qs
-        << Messages {kStoreFailed};
+        << u"old"_qs << u"new"_qs << u"abort"_qs << kept << u"old"_qs << u"Named"_qs << Messages {}
+        << false;
+    QTest::newRow("empty slot, failing clipboard: an error, before the message's OK")
+        << u""_qs << u"!"_qs << u""_qs << failed << u""_qs << u"Named"_qs << Messages {kStoreFailed}
+        << true;
+    // The store goes on after a failed Yes: the dialog stays open for Yes again or Abort.
     QTest::newRow("in use, failing Yes, then Abort")
         << u"old"_qs << u"!"_qs << u"yes"_qs << kept << u"old"_qs << u"Named"_qs
-        << Messages {kYesFailed};
+        << Messages {kYesFailed} << false;
 }
 
 void tst_DBusService::store()
@@ -194,6 +238,7 @@ void tst_DBusService::store()
     QFETCH(QString, newText);
     QFETCH(QString, newName);
     QFETCH(Messages, messages);
+    QFETCH(bool, beforeOK);
 
     const int slot = 9;
     m_slots->setText(slot, text);
@@ -215,7 +260,16 @@ void tst_DBusService::store()
                 QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdAbort"_qs), Qt::LeftButton);
         });
     }
-    const QDBusMessage reply = call(u"Store"_qs, {slot});
+    QDBusPendingCall pending = callAsync(u"Store"_qs, {slot});
+    bool answeredBeforeOK = false;
+    m_platform.onMessage = [&](const FakePlatform::Message &) {
+        answeredBeforeOK
+            = beforeOK ? modalUntil([&] { return pending.isFinished(); }) : pending.isFinished();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
+    m_platform.onMessage = nullptr;
+    const QDBusMessage reply = pending.reply();
+    QCOMPARE(answeredBeforeOK, beforeOK);
     QCOMPARE(dialogShown, !answer.isEmpty());
     QCOMPARE(reply.errorName(), error);
     if (!error.isEmpty())
@@ -245,7 +299,15 @@ void tst_DBusService::copyTrimsAndFailuresAreErrors()
     if (fails)
         m_platform.scripted.failNext(ScriptedClipboard::Clear);
 
-    const QDBusMessage reply = call(u"Copy"_qs, {14});
+    QDBusPendingCall pending = callAsync(u"Copy"_qs, {14});
+    bool answeredBeforeOK = false;
+    m_platform.onMessage = [&](const FakePlatform::Message &) {
+        answeredBeforeOK = modalUntil([&] { return pending.isFinished(); });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
+    m_platform.onMessage = nullptr;
+    const QDBusMessage reply = pending.reply();
+    QCOMPARE(answeredBeforeOK, fails);
     QCOMPARE(reply.errorName(), fails ? u"org.stashbay.Stashbay.Error.Failed"_qs : QString());
     QCOMPARE(m_platform.scripted.contents, clip);
     QCOMPARE(m_slots->text(14), text);
@@ -253,6 +315,28 @@ void tst_DBusService::copyTrimsAndFailuresAreErrors()
     QCOMPARE(m_platform.messages.size(), fails ? 1 : 0);
     if (fails)
         QVERIFY(m_platform.messages.at(0).prompt.startsWith(u"Entry #14 could not be copied"));
+}
+
+void tst_DBusService::callsWaitingBehindAFailureAreNotHeldByItsMessage()
+{
+    // Two key bindings pressed together, the first of which fails: its message waits for the
+    // user, the second call does not.
+    m_slots->setText(4, u"four"_qs);
+    m_platform.scripted.setBroken(true);
+    QDBusPendingCall store = callAsync(u"Store"_qs, {9});
+    QDBusPendingCall copy = callAsync(u"Copy"_qs, {4});
+    bool bothBeforeOK = false;
+    m_platform.onMessage = [&](const FakePlatform::Message &) {
+        bothBeforeOK = modalUntil([&] { return store.isFinished() && copy.isFinished(); });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return store.isFinished() && copy.isFinished(); }, 20000));
+    m_platform.onMessage = nullptr;
+    QVERIFY(bothBeforeOK);
+    QCOMPARE(store.reply().errorName(), u"org.stashbay.Stashbay.Error.Failed"_qs);
+    QVERIFY2(store.reply().errorMessage().contains(kStoreFailed.prompt),
+             qPrintable(store.reply().errorMessage()));
+    QCOMPARE(copy.reply().errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(m_platform.messages.size(), 1);
 }
 
 void tst_DBusService::slotsOutsideOneToFifteen_data()
@@ -363,6 +447,9 @@ void tst_DBusService::textAndName_data()
     QTest::newRow("any Unicode") << u"\u00e9\u4e2d\U0001F600\u2028\u2029"_qs << u"\u00e9 name"_qs
                                  << u""_qs;
     QTest::newRow("empty slot") << u""_qs << u"Untitled"_qs << u""_qs;
+    // Beyond what goes at once, the reply is made from one marshalled copy of the text.
+    QTest::newRow("1 MB of any Unicode")
+        << QString(u"\u00e9\u4e2d\U0001F600\r\n "_qs).repeated(150000) << u"Untitled"_qs << u""_qs;
     QTest::newRow("a NUL, which a D-Bus string cannot carry")
         << u"a\0b"_qs << u"Untitled"_qs << notString;
 }
@@ -399,14 +486,14 @@ void tst_DBusService::textStreamIsExact()
 
 void tst_DBusService::streamReaderThatLeavesEndsTheStream()
 {
-    // Readers that take a stream and go away without reading it: the sender notices, gives
-    // up its copy of the text, and the next reader is served.
+    // Readers that take a stream and go away without reading it, more of them than one
+    // caller may have under way: the sender notices each, gives up its copy of the text,
+    // and the next reader is served.
     m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
-    for (int i = 0; i < 5; ++i) {
-        const QDBusMessage reply = call(u"TextStream"_qs, {2});
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    } // each reply's descriptor closes here
-    QTRY_COMPARE(m_service->findChildren<QObject *>().size(), 0);
+    for (int i = 0; i < TextBudget::kPerCaller + 2; ++i) {
+        // (each reply's descriptor closes as soon as it has come)
+        QTRY_COMPARE(call(u"TextStream"_qs, {2}).type(), QDBusMessage::ReplyMessage);
+    }
     QCOMPARE(readStream(2).size(), 4 * 1024 * 1024);
 }
 
@@ -438,6 +525,107 @@ void tst_DBusService::streamsOfASlotShareItsTextUntilItChanges()
         },
         20000));
     QCOMPARE(first, before.toUtf8());
+}
+
+void tst_DBusService::streamsAreCappedPerCallerWithRoomForOthers()
+{
+    // A program that asks for many streams and reads none: it has a few, the others are
+    // refused at once, and another program's print of any slot is served meanwhile.
+    m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
+    m_slots->setText(3, u"small"_qs);
+    QList<QDBusMessage> held;
+    for (int i = 0; i < TextBudget::kPerCaller + 2; ++i)
+        held.append(call(u"TextStream"_qs, {2}));
+    for (int i = 0; i < held.size(); ++i) {
+        QCOMPARE(held.at(i).errorName(),
+                 i < TextBudget::kPerCaller ? QString() : u"org.stashbay.Stashbay.Error.Busy"_qs);
+    }
+    const QDBusConnection other
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"other"_qs);
+    QCOMPARE(readStream(2, &other).size(), 4 * 1024 * 1024);
+    QCOMPARE(readStream(3, &other), QByteArray("small"));
+    // A text small enough to go at once is given even to the one that holds its share.
+    QCOMPARE(readStream(3), QByteArray("small"));
+    QDBusConnection::disconnectFromBus(u"other"_qs);
+}
+
+void tst_DBusService::aStreamWhoseReaderTakesNothingIsDropped()
+{
+    // A reader that stops for seconds is cut off, and its stream ends short of the size that
+    // the reply gave; one that reads on is not.
+    m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
+    const QDBusMessage stalled = call(u"TextStream"_qs, {2});
+    QCOMPARE(stalled.type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(4000);
+    const int fd = stalled.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor();
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    qsizetype got = 0;
+    char buffer[65536];
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            got += std::max<ssize_t>(n, 0);
+            return n == 0;
+        },
+        20000));
+    QVERIFY2(got < 4 * 1024 * 1024, qPrintable(QString::number(got)));
+    QCOMPARE(readStream(2).size(), 4 * 1024 * 1024);
+}
+
+void tst_DBusService::budget_data()
+{
+    using TextBudget::UnderWay;
+    using TextBudget::Verdict;
+    QTest::addColumn<Texts>("underWay");
+    QTest::addColumn<UnderWay>("next");
+    QTest::addColumn<Verdict>("verdict");
+    const qsizetype mib = 1024 * 1024;
+    const auto stream = [](const char *caller, quint64 copy, qsizetype bytes) {
+        return UnderWay {QString::fromLatin1(caller), copy, bytes, 0};
+    };
+    const auto reply = [](const char *caller, quint64 copy, qsizetype bytes) {
+        return UnderWay {QString::fromLatin1(caller), copy, bytes, bytes};
+    };
+    const Texts four(TextBudget::kPerCaller, stream("a", 1, 10 * mib));
+
+    QTest::newRow("the first text, of any size")
+        << Texts {} << stream("a", 1, 900 * mib) << Verdict::Yes;
+    QTest::newRow("a caller's fifth") << four << stream("a", 1, 10 * mib) << Verdict::CallerFull;
+    QTest::newRow("a caller's fifth, however small")
+        << four << stream("a", 2, 5) << Verdict::CallerFull;
+    QTest::newRow("another caller's, beside four")
+        << four << stream("b", 2, 10 * mib) << Verdict::Yes;
+    QTest::newRow("the 33rd in all")
+        << Texts(TextBudget::kInAll, stream("a", 1, 5)) << stream("z", 1, 5) << Verdict::Full;
+    QTest::newRow("a shared copy costs nothing more")
+        << Texts {stream("a", 1, 200 * mib)} << stream("b", 1, 200 * mib) << Verdict::Yes;
+    QTest::newRow("a new copy past the budget")
+        << Texts {stream("a", 1, 200 * mib)} << stream("b", 2, 100 * mib) << Verdict::Full;
+    QTest::newRow("a small one past the budget")
+        << Texts {stream("a", 1, 256 * mib)} << stream("b", 2, 5) << Verdict::Yes;
+    QTest::newRow("a caller's second past its half")
+        << Texts {stream("a", 1, 100 * mib)} << stream("a", 2, 40 * mib) << Verdict::CallerFull;
+    QTest::newRow("another caller's, within the budget")
+        << Texts {stream("a", 1, 100 * mib)} << stream("b", 2, 40 * mib) << Verdict::Yes;
+    // Each reply holds its own message until the bus has taken it, beside the shared copy.
+    QTest::newRow("a second reply of 60 MB")
+        << Texts {reply("a", 1, 60 * mib)} << reply("a", 1, 60 * mib) << Verdict::CallerFull;
+    QTest::newRow("another caller's reply of 60 MB")
+        << Texts {reply("a", 1, 60 * mib)} << reply("b", 1, 60 * mib) << Verdict::Yes;
+    QTest::newRow("a third caller's reply of 60 MB")
+        << Texts {reply("a", 1, 60 * mib), reply("b", 1, 60 * mib)} << reply("c", 1, 60 * mib)
+        << Verdict::Yes;
+    QTest::newRow("a fourth caller's reply of 60 MB")
+        << Texts {reply("a", 1, 60 * mib), reply("b", 1, 60 * mib), reply("c", 1, 60 * mib)}
+        << reply("d", 1, 60 * mib) << Verdict::Full;
+}
+
+void tst_DBusService::budget()
+{
+    QFETCH(Texts, underWay);
+    QFETCH(TextBudget::UnderWay, next);
+    QFETCH(TextBudget::Verdict, verdict);
+    QCOMPARE(TextBudget::admit(underWay, next), verdict);
 }
 
 void tst_DBusService::showRestoresAMinimisedWindow()

@@ -83,6 +83,27 @@ def find(root, role, name, timeout=15):
                               interval=0.2, what="%s %r on the accessibility bus" % (role, name))
 
 
+def call(accessible, interface, method, signature, args, reply, timeout=25):
+    """Calls `method` of an AT-SPI interface ("Text") on `accessible` itself, over the
+    accessibility bus, where pyatspi would read the answer wrongly; returns the answer's
+    values."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
+                                None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        return bus.call_sync(accessible.app.bus_name, accessible.path,
+                             "org.a11y.atspi." + interface, method, GLib.Variant(signature, args),
+                             GLib.VariantType(reply), Gio.DBusCallFlags.NONE, timeout * 1000,
+                             None).unpack()
+    finally:
+        bus.close_sync(None)
+
+
 def has(accessible, state_name):
     import pyatspi
     return accessible.getState().contains(getattr(pyatspi, "STATE_" + state_name))

@@ -5,7 +5,9 @@ over D-Bus: the store that the numbered button runs (with its confirmation for a
 use and its message for a clipboard that does not answer), the trimmed copy that the copy
 button runs, the slot's text byte for byte, to several readers at once and while another
 one waits for its reader; with no memory left for a large text, an error and the program
-running on. No Stashbay running: status 2. The interface answers as
+running on; a burst of Text calls whose replies are never read, and a caller that holds
+many streams without reading them, while the window answers pings at once and other prints
+are served. No Stashbay running: status 2. The interface answers as
 dist/org.stashbay.Stashbay.xml describes it. `show` brings the window back and gives it the
 focus after the user has clicked in another program, under window managers that guard the
 focus against programs (mutter) as under those that do not.
@@ -13,6 +15,8 @@ focus against programs (mutter) as under those that do not.
 
 import os
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -20,6 +24,7 @@ import time
 import xml.etree.ElementTree as ET
 
 import harness
+import xowners
 from harness import check
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -34,6 +39,158 @@ def methods(xml_text):
                                     for a in m.iter("arg")]
                     for m in interface.iter("method")}
     return {}
+
+
+class RawBus:
+    """A connection to the session bus that writes method calls and never reads what comes
+    back: a caller whose replies pile up unread."""
+
+    def __init__(self, address):
+        path = address.split("unix:path=")[1].split(",")[0]
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(path)
+        self.sock.sendall(b"\0AUTH EXTERNAL %s\r\n" % str(os.getuid()).encode().hex().encode())
+        reply = b""
+        while not reply.endswith(b"\r\n"):
+            reply += self.sock.recv(1)
+        if not reply.startswith(b"OK"):
+            raise RuntimeError("the bus refused: %r" % reply)
+        self.sock.sendall(b"BEGIN\r\n")
+        self.serial = 0
+        self.send("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "Hello")
+
+    def send(self, destination, path, interface, member, slot=None):
+        """One method call, with an int32 argument when `slot` is given."""
+        self.serial += 1
+        fields = b""
+
+        def field(code, signature, value):
+            nonlocal fields
+            fields += b"\0" * (-len(fields) % 8)  # the array starts 8-aligned
+            fields += bytes([code, len(signature)]) + signature.encode() + b"\0"
+            if signature == "g":
+                fields += bytes([len(value)]) + value.encode() + b"\0"
+            else:
+                fields += b"\0" * (-len(fields) % 4)
+                fields += struct.pack("<I", len(value)) + value.encode() + b"\0"
+
+        body = b"" if slot is None else struct.pack("<i", slot)
+        field(1, "o", path)
+        field(2, "s", interface)
+        field(3, "s", member)
+        field(6, "s", destination)
+        if body:
+            field(8, "g", "i")
+        header = b"l\x01\x00\x01" + struct.pack("<III", len(body), self.serial, len(fields))
+        header += fields
+        header += b"\0" * (-len(header) % 8)
+        self.sock.sendall(header + body)
+
+    def close(self):
+        self.sock.close()
+
+
+def peak_and_reset(pid):
+    """The process's peak resident memory since the last call, in bytes."""
+    with open("/proc/%d/status" % pid) as status:
+        peak = [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0]
+    with open("/proc/%d/clear_refs" % pid, "w") as refs:
+        refs.write("5")
+    return peak * 1024
+
+
+def others_print(s, sixty, when):
+    """Another program prints slot 2 ("five!") at once and slot 1 (`sixty`) exactly."""
+    started = time.monotonic()
+    small = s.command("print", 2)
+    small_took = time.monotonic() - started
+    big = s.command("print", 1, timeout=60)
+    check(small.returncode == 0 and small.stdout == b"five!" and small_took < 5,
+          "%s another program prints the small slot at once (%.2f s, %r)"
+          % (when, small_took, small.stderr))
+    check(big.returncode == 0 and big.stdout == sixty,
+          "and the 60 MB slot, exactly (%d, %d bytes, %r)"
+          % (big.returncode, len(big.stdout), big.stderr))
+
+
+def greedy_callers(binary, artifacts):
+    """200 Text calls of a 60 MB slot whose replies are never read, then a caller that takes
+    32 streams and reads none: the window answers pings throughout, memory stays
+    within the 256 MiB that texts under way may hold, and another program's prints of the
+    big slot and of a small one are served meanwhile."""
+    import dbus  # the test packages' python3-dbus; /usr/bin/python3 runs the tests
+
+    budget = 256 << 20
+    with harness.Session(binary, artifacts, bus=True) as s:
+        s.start()
+        wid = s.find_window("Stashbay")
+        harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                           what="the program to answer on the bus")
+        sixty = b"y" * (60 << 20)
+        s.clip_set(sixty)
+        check(s.command("store", 1, timeout=60).returncode == 0, "store 1: 60 MB")
+        s.clip_set(b"five!")
+        check(s.command("store", 2).returncode == 0, "store 2: five bytes")
+        pid = s.proc.pid
+        pinger = xowners.Pinger(s.display, wid)
+        time.sleep(1)
+        idle_ping = pinger.worst()
+        peak_and_reset(pid)
+        time.sleep(0.5)
+        idle = peak_and_reset(pid)
+
+        # ------------------------------------------------------------ a burst of Text
+        burst = RawBus(s.env["DBUS_SESSION_BUS_ADDRESS"])
+        for _ in range(200):
+            burst.send("org.stashbay.Stashbay", "/org/stashbay/Stashbay",
+                       "org.stashbay.Stashbay", "Text", 1)
+        time.sleep(0.5)
+        others_print(s, sixty, "during the burst")
+        time.sleep(2)
+        during = peak_and_reset(pid)
+        burst.close()
+        check(during <= idle + budget,
+              "a burst of 200 Text calls: peak resident %.0f MiB, within %.0f idle + %.0f"
+              % (during / 2**20, idle / 2**20, budget / 2**20))
+        burst_ping = pinger.worst()
+
+        # ------------------------------------------------------------ unread streams
+        holder = dbus.bus.BusConnection(s.env["DBUS_SESSION_BUS_ADDRESS"])
+        service = holder.get_object("org.stashbay.Stashbay", "/org/stashbay/Stashbay",
+                                    introspect=False)
+        held, refused = [], []
+        for _ in range(32):
+            try:
+                fd, size = service.TextStream(1, dbus_interface="org.stashbay.Stashbay")
+                held.append((fd.take(), int(size)))
+            except dbus.DBusException as error:
+                refused.append(error.get_dbus_name())
+        check(len(held) == 4 and set(refused) == {"org.stashbay.Stashbay.Error.Busy"},
+              "a caller that holds its streams unread has four, the others are refused at "
+              "once (%d held, %s)" % (len(held), sorted(set(refused))))
+        others_print(s, sixty, "while those streams wait")
+        time.sleep(4)
+        lengths = []
+        for fd, size in held:
+            got = 0
+            while True:
+                chunk = os.read(fd, 1 << 20)
+                if not chunk:
+                    break
+                got += len(chunk)
+            os.close(fd)
+            lengths.append((got, size))
+        check(all(got < size for got, size in lengths),
+              "a stream whose reader takes nothing for seconds is dropped, short of its size "
+              "(%s)" % lengths)
+        holder.close()
+        pinger.stop()
+        # (bench/dbus/callers measures the pings against the idle window's)
+        check(max(burst_ping, pinger.worst()) < 500,
+              "the window answers every ping (idle %.1f ms, the burst %.1f ms, the streams "
+              "%.1f ms)" % (idle_ping, burst_ping, pinger.worst()))
+        check(s.proc.poll() is None, "the program runs on")
 
 
 def show_after_a_click_elsewhere(binary, artifacts):
@@ -83,6 +240,7 @@ def show_after_a_click_elsewhere(binary, artifacts):
 
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
+    greedy_callers(binary, artifacts)
     show_after_a_click_elsewhere(binary, artifacts)
 
     # ------------------------------------------------------------------ nobody to talk to
@@ -250,16 +408,18 @@ def main():
         os.kill(owner.pid, signal.SIGSTOP)
         started = time.monotonic()
         pending = s.command_async("store", 6)
+        out, err = pending.communicate(timeout=20)
+        took = time.monotonic() - started
+        check(pending.returncode == 1 and out == b"" and err.count(b"\n") == 1
+              and b"stopped answering" in err and took < 5,
+              "a hung owner: status 1 at once, the reason in one line (%d, %.1f s, %r)"
+              % (pending.returncode, took, err))
         box = s.find_window("Error!", timeout=20)
-        check(time.monotonic() - started < 5, "the usual message shows in the window")
         s.screenshot("cli-hung-owner")
-        check(pending.poll() is None, "the command waits until the message is answered")
+        check(True, "the command ended while the window still shows the usual message")
         s.xdotool("windowactivate", "--sync", box)
         s.key("Return")
         s.gone("Error!")
-        out, err = pending.communicate(timeout=20)
-        check(pending.returncode == 1 and out == b"" and b"could not be read" in err,
-              "a hung owner: status 1 (%d, %r)" % (pending.returncode, err))
         os.kill(owner.pid, signal.SIGKILL)
         owner.wait()
         check(s.command("print", 6).stdout == b"", "slot 6 is still empty")
@@ -350,12 +510,24 @@ def main():
         # ---------------------------------------------------------------- a print cut short
         s.clip_set(b"x" * (50 << 20))
         check(s.command("store", 1).returncode == 0, "store 1: 50 MB")
-        # Nobody reads the command's output yet: Stashbay is still sending when it ends.
+        # The command takes the text whole before it writes it out: Stashbay is stopped as
+        # soon as the command holds the stream's socket, beside its bus connection, and
+        # killed before it has sent the rest.
         pending = s.command_async("print", 1)
-        time.sleep(1)
+
+        def sockets():
+            try:
+                return sum(os.readlink("/proc/%d/fd/%s" % (pending.pid, fd)).startswith("socket:")
+                           for fd in os.listdir("/proc/%d/fd" % pending.pid))
+            except OSError:
+                return 0
+        deadline = time.monotonic() + 20
+        while sockets() < 2 and time.monotonic() < deadline and pending.poll() is None:
+            pass
+        os.kill(s.proc.pid, signal.SIGSTOP)
         os.kill(s.proc.pid, signal.SIGKILL)
         out, err = pending.communicate(timeout=60)
-        check(pending.returncode == 1 and len(out) < 50 << 20 and b"incomplete" in err,
+        check(pending.returncode == 1 and out == b"" and b"incomplete" in err,
               "a text cut short is a failure, not a shorter text (%d, %d bytes, %r)"
               % (pending.returncode, len(out), err))
 

@@ -1,20 +1,19 @@
 """The installed package as a desktop's menu starts it: the command of its desktop entry,
-found on PATH, opens the main window with its icon. Run by tools/test-package after the
-.deb is installed; argv[1] is the installed desktop entry, argv[2] the artifacts folder."""
+found on PATH, opens the main window with its icon, and the window names the entry. Run by
+tools/test-package after the .deb is installed; argv[1] is the installed desktop entry,
+argv[2] the artifacts folder."""
 
-import configparser
 import os
 import shlex
 import shutil
 import sys
 
+import desktopentry
 import harness
 from harness import check
 
 entry_path, artifacts = sys.argv[1], sys.argv[2]
-entry = configparser.ConfigParser(interpolation=None)
-entry.read(entry_path)
-section = entry["Desktop Entry"]
+section = desktopentry.read(entry_path)
 command = shlex.split(section["Exec"])
 binary = shutil.which(command[0], path="/usr/local/bin:/usr/bin:/bin")
 check(binary == "/usr/bin/stashbay", "the entry's command %r is the installed %s"
@@ -30,6 +29,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
           % g)
     icon_property = s._run(["xprop", "-id", str(wid), "_NET_WM_ICON"]).stdout
     check(b"=" in icon_property, "the window has its icon")
+    desktopentry.check_window_matches(s, wid, entry_path)
     s.screenshot("package-main", wid)
     s.xdotool("windowactivate", "--sync", wid)
     s.key("alt+f")

@@ -1,4 +1,5 @@
 #include "widgets/textbox/linebreaks.h"
+#include "widgets/textbox/paragraphdirections.h"
 #include "widgets/textbox/piecetable.h"
 
 #include <QRandomGenerator>
@@ -13,11 +14,14 @@ private slots:
     void editsMatchAPlainString();
     void randomEditsAndUndoMatchAModel();
     void typingIsOneUndoStep();
+    void aChangeCarriesTheStartOfWhatWent();
     void readsAcrossPieces();
     void newLineTakesTheNearestEarlierStyle_data();
     void newLineTakesTheNearestEarlierStyle();
     void paragraphStartAndDirection_data();
     void paragraphStartAndDirection();
+    void directionsKeptOverEdits_data();
+    void directionsKeptOverEdits();
     void paragraphEndsMatchAModel_data();
     void paragraphEndsMatchAModel();
 };
@@ -75,6 +79,19 @@ void tst_PieceTable::editsMatchAPlainString()
     QCOMPARE(table.text(), expected);
 }
 
+namespace {
+
+/// `change` (an undo or a redo) turned `before` into `after`, and carries what it removed.
+void expectStep(const PieceTable::Change &change, const QString &before, const QString &after)
+{
+    QCOMPARE(change.removedText, before.mid(change.position, change.removed));
+    QCOMPARE(QString(before).replace(change.position, change.removed,
+                                     after.mid(change.position, change.inserted)),
+             after);
+}
+
+} // namespace
+
 void tst_PieceTable::randomEditsAndUndoMatchAModel()
 {
     QRandomGenerator random(20261222);
@@ -96,7 +113,8 @@ void tst_PieceTable::randomEditsAndUndoMatchAModel()
                 for (int i = int(random.bounded(4)); i > 0; --i)
                     insert += alphabet.at(random.bounded(int(alphabet.size())));
                 const PieceTable::Change change = table.replace(from, length, insert);
-                QCOMPARE(change, (PieceTable::Change {from, length, insert.size()}));
+                QCOMPARE(change,
+                         (PieceTable::Change {from, length, insert.size(), model.mid(from, length)}));
                 if (length > 0 || !insert.isEmpty()) {
                     history.resize(at + 1);
                     history.append(QString(model).replace(from, length, insert));
@@ -110,13 +128,13 @@ void tst_PieceTable::randomEditsAndUndoMatchAModel()
             } else if (op < 8) {
                 QCOMPARE(table.canUndo(), at > 0);
                 if (at > 0) {
-                    table.undo();
+                    expectStep(table.undo(), model, history.at(at - 1));
                     --at;
                 }
             } else {
                 QCOMPARE(table.canRedo(), at + 1 < history.size());
                 if (at + 1 < history.size()) {
-                    table.redo();
+                    expectStep(table.redo(), model, history.at(at + 1));
                     ++at;
                 }
             }
@@ -136,7 +154,7 @@ void tst_PieceTable::typingIsOneUndoStep()
     for (int i = 0; i < 5; ++i)
         table.replace(2 + i, 0, u"x"_qs, true);
     QCOMPARE(table.text(), u"abxxxxx"_qs);
-    QCOMPARE(table.undo(), (PieceTable::Change {2, 5, 0}));
+    QCOMPARE(table.undo(), (PieceTable::Change {2, 5, 0, u"xxxxx"_qs}));
     QCOMPARE(table.text(), u"ab"_qs);
     QVERIFY(!table.canUndo());
     // A jump elsewhere starts a new step.
@@ -144,6 +162,24 @@ void tst_PieceTable::typingIsOneUndoStep()
     table.replace(0, 0, u"y"_qs, true);
     table.undo();
     QCOMPARE(table.text(), u"abx"_qs);
+}
+
+void tst_PieceTable::aChangeCarriesTheStartOfWhatWent()
+{
+    // All of a text larger than the bound replaced: the change, its undo and its redo each
+    // carry the first kCarriedText code units of what they removed, and the true lengths.
+    const qsizetype big = PieceTable::kCarriedText + 5;
+    QString original(big, u'a');
+    original[0] = u'A';
+    PieceTable table(original);
+    const QString pasted = QString(big + 1, u'b');
+    const PieceTable::Change change = table.replace(0, big, pasted);
+    QCOMPARE(change.removed, big);
+    QCOMPARE(change.removedText, original.first(PieceTable::kCarriedText));
+    const PieceTable::Change undone = table.undo();
+    QCOMPARE((std::pair {undone.removed, undone.inserted}), (std::pair {big + 1, big}));
+    QCOMPARE(undone.removedText, pasted.first(PieceTable::kCarriedText));
+    QCOMPARE(table.redo().removedText, original.first(PieceTable::kCarriedText));
 }
 
 void tst_PieceTable::readsAcrossPieces()
@@ -235,6 +271,67 @@ void tst_PieceTable::paragraphStartAndDirection()
         QCOMPARE(found, strong);
         for (qsizetype i = 0; i < table.size(); i += 2)
             table.replace(i, 1, text.mid(i, 1));
+    }
+}
+
+void tst_PieceTable::directionsKeptOverEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("turns"); // a paragraph asked for before reads the other way after
+
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    const QString arabic = u"\u0645\u0631"_qs;
+    QTest::newRow("a Latin letter typed before the Hebrew")
+        << u"123 "_qs + hebrew << 0 << 0 << u"a"_qs << true;
+    QTest::newRow("the first strong character erased")
+        << u"x "_qs + hebrew << 0 << 1 << QString() << true;
+    QTest::newRow("the first strong character replaced")
+        << hebrew + u" abc"_qs << 0 << 1 << u"b"_qs << true;
+    QTest::newRow("Hebrew typed among digits before Latin")
+        << u"12 abc"_qs << 1 << 0 << hebrew << true;
+    QTest::newRow("Arabic typed into digits alone")
+        << u"0123456789"_qs << 5 << 0 << arabic << true;
+    QTest::newRow("digits typed into digits alone") << u"0123456789"_qs << 5 << 0 << u"77"_qs
+                                                    << false;
+    QTest::newRow("typed after the first strong character")
+        << u"abc "_qs + hebrew << 5 << 0 << hebrew << false;
+    QTest::newRow("a break typed before the first strong character")
+        << u"12 "_qs + hebrew << 2 << 0 << u"\n"_qs << true;
+    QTest::newRow("a break erased, joining digits to Hebrew")
+        << u"12\n"_qs + hebrew << 2 << 1 << QString() << true;
+    QTest::newRow("an edit in the paragraph before")
+        << u"abc\n12 "_qs + hebrew << 0 << 0 << u"xx"_qs << false;
+    QTest::newRow("Hebrew typed at the break before a paragraph")
+        << u"abc\n"_qs + hebrew << 3 << 0 << hebrew << false;
+    QTest::newRow("across a break, Hebrew after")
+        << u"ab\ncd\n"_qs + hebrew << 1 << 5 << QString() << true;
+    QTest::newRow("digits past the first look, then Hebrew")
+        << QString(50, u'5') + hebrew << 10 << 0 << u"\n"_qs << true;
+}
+
+void tst_PieceTable::directionsKeptOverEdits()
+{
+    // The directions kept over an edit are those of the edited text read afresh, at every
+    // position, and the edit tells when one that was asked for turned.
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(bool, turns);
+    PieceTable table(text);
+    ParagraphDirections kept;
+    std::vector<bool> before;
+    for (qsizetype at = 0; at <= table.size(); ++at)
+        before.push_back(kept.isRightToLeft(table, at));
+    const PieceTable::Change change = table.replace(from, removed, inserted);
+    QCOMPARE(kept.edited(table, change), turns);
+    ParagraphDirections fresh;
+    for (qsizetype at = 0; at <= table.size(); ++at) {
+        if (kept.isRightToLeft(table, at) != fresh.isRightToLeft(table, at))
+            QFAIL(qPrintable(u"at %1"_qs.arg(at)));
     }
 }
 

@@ -203,15 +203,21 @@ void tst_TextBox::copyAndPasteAreExact()
 
 void tst_TextBox::randomEditsMatchAModel()
 {
-    // Keys, selections, copies, pastes and undo against a plain string, exact at each step.
+    // Keys, selections, copies, pastes and undo against a plain string, exact at each step;
+    // now and then a paste of many more lines than an edit finds at once (digits, ideographs
+    // and words), undone and redone.
     const QStringList pieces {u"a"_qs,    u"b"_qs,  u" "_qs, u"\r"_qs,       u"\n"_qs,
                               u"\r\n"_qs, u"\0"_qs, kNbsp,   kLineSeparator, u"\U0001F600"_qs};
+    QString huge;
+    while (huge.size() < 200000)
+        huge += QString(3000, u'7') + QString(2000, QChar(0x8a9e)) + u"word word words "_qs;
     QRandomGenerator random(4242);
     for (int round = 0; round < 8; ++round) {
         QString model;
         for (int i = int(random.bounded(30)); i > 0; --i)
             model += pieces.at(random.bounded(int(pieces.size())));
         TextBox *box = show(model, QSize(120 + int(random.bounded(200)), 100));
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as the viewer has it
         QList<QString> undo;
         QList<QString> redo;
         bool typing = false;
@@ -230,7 +236,7 @@ void tst_TextBox::randomEditsMatchAModel()
             const QString before = model;
             const qsizetype start = box->selectionStart();
             const qsizetype end = box->selectionEnd();
-            const int op = int(random.bounded(11));
+            const int op = int(random.bounded(12));
             QString what;
             if (op == 0) {
                 const qsizetype a = random.bounded(int(model.size()) + 1);
@@ -285,7 +291,9 @@ void tst_TextBox::randomEditsMatchAModel()
                     model.remove(start, end - start);
                 }
                 what = u"cut"_qs;
-            } else if (op == 7) {
+            } else if (op == 7 || (op == 11 && random.bounded(4) == 0)) {
+                if (op == 11)
+                    m_clipboard = huge.mid(random.bounded(100));
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 if (!m_clipboard.isEmpty() || end > start) {
                     edited(before, false);
@@ -302,11 +310,13 @@ void tst_TextBox::randomEditsMatchAModel()
                 what = u"undo"_qs;
             } else if (op == 9) {
                 QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+                // Typing after a redo starts a step of its own; with nothing to redo, the
+                // key changes nothing.
                 if (!redo.isEmpty()) {
                     undo.append(model);
                     model = redo.takeLast();
+                    typing = false;
                 }
-                typing = false;
                 what = u"redo"_qs;
             } else {
                 QTest::keyClick(box, random.bounded(2) ? Qt::Key_Left : Qt::Key_Right,
@@ -318,7 +328,21 @@ void tst_TextBox::randomEditsMatchAModel()
                 QCOMPARE(box->text(), model);
             }
             QCOMPARE(box->cursorPosition(), snapped(model, box->cursorPosition()));
+            if (m_clipboard.size() > 1000)
+                m_clipboard.truncate(int(random.bounded(1000)));
         }
+        // Its lines, all found in idle time, are those of the same text opened afresh.
+        TextBox fresh;
+        fresh.resize(box->size());
+        fresh.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        fresh.setText(model);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_VERIFY(box->isWrapComplete() && fresh.isWrapComplete());
+        QCOMPARE(box->viewport()->width(), fresh.viewport()->width());
+        QCOMPARE(box->visualLines(), fresh.visualLines());
+        for (qsizetype at = 0; at < model.size(); at += 1 + model.size() / 50)
+            QCOMPARE(box->visualLineAround(at), fresh.visualLineAround(at));
     }
 }
 

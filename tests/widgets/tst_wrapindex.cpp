@@ -35,7 +35,9 @@ QStringList wrapped(const QString &text, qreal width, qsizetype maxLine = 4096)
     return linesOf(index);
 }
 
-/// Every line found from near the end is the line that wrapping from its start gives.
+/// Every line found ahead (from near the end or a position far ahead) is the line that
+/// wrapping from its start gives; the last runs to the text's end unless they stop short of
+/// it, where they go on from its start.
 bool endLinesAreTrue(const WrapIndex &index, const PieceTable &table, const TextWrap::Rules &rules)
 {
     if (index.firstEndLine() < 0)
@@ -46,6 +48,8 @@ bool endLinesAreTrue(const WrapIndex &index, const PieceTable &table, const Text
         const TextWrap::Line got
             = TextWrap::wrapLine(QStringView(text).mid(start), true, tenEach(), rules);
         const bool last = line + 1 == index.knownLines();
+        if (last && !index.isKnown(table.size()))
+            break;
         if (got.last != last || (!last && start + got.next != index.start(line + 1))) {
             qWarning("line %d from %lld", line, qlonglong(start));
             return false;
@@ -70,6 +74,9 @@ private slots:
     void endFoundFromNearItJoinsTheTop_data();
     void endFoundFromNearItJoinsTheTop();
     void singleHugeLineIsBounded();
+    void farPositionIsFoundFromNearIt();
+    void editRewrapsABoundedStretch_data();
+    void editRewrapsABoundedStretch();
 };
 
 void tst_WrapIndex::visualLines_data()
@@ -165,13 +172,17 @@ void tst_WrapIndex::editsWrapLikeAFreshIndex()
         const qreal width = 30 + random.bounded(60);
         // Far ahead: more than 600 code units past the lines found, within 100 of the end,
         // found from near the end at once.
-        const TextWrap::Rules rules {width, 16, 600, 100, 0};
+        TextWrap::Rules rules {width, 16, 600, 100, 0};
+        rules.editLines = 4 + int(random.bounded(40)); // often too few to line up
         index.reset(&table, tenEach(), rules);
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
             if (random.bounded(3) == 0)
                 index.wrapLines(index.knownLines() + int(random.bounded(200)));
             if (random.bounded(3) == 0)
                 index.lineAt(table.size() - random.bounded(qMin(qsizetype(50), table.size() + 1)));
+            if (const qsizetype far = random.bounded(table.size() + 1);
+                random.bounded(5) == 0 && far - index.frontier() > 600)
+                index.lineAt(far); // far ahead, not near the end
             if (random.bounded(8) == 0)
                 index.wrapFor(1000);
             if (random.bounded(10) == 0)
@@ -313,9 +324,7 @@ void tst_WrapIndex::endFoundFromNearItJoinsTheTop()
     QVERIFY(!index.isGap(index.firstEndLine()));
     QVERIFY(index.isKnown(text.size() - 500) && !index.isKnown(text.size() / 2));
     QVERIFY(endLinesAreTrue(index, table, rules));
-    // A position in between is wrapped to from the top, a line near the end is not.
-    const int middle = index.lineAt(text.size() / 2);
-    QVERIFY(middle < index.firstEndLine());
+    // A line near the end is not wrapped to from the top.
     const qsizetype shown = index.start(index.knownLines() - 3);
     index.wrapLines(index.knownLines() + 1);
     QVERIFY(!index.isComplete());
@@ -340,6 +349,134 @@ void tst_WrapIndex::singleHugeLineIsBounded()
     const QStringList lines = wrapped(u"a"_qs + marks, 50, 100);
     QCOMPARE(lines.size(), 101);
     QCOMPARE(lines.first(), u"0-100"_qs);
+}
+
+void tst_WrapIndex::farPositionIsFoundFromNearIt()
+{
+    // A position far ahead in the middle (the caret after a large paste): its lines are found
+    // from a little before it and only as far as asked for, numbered after an estimate, and
+    // joined by the wrap from the top.
+    QString text;
+    while (text.size() < 60000)
+        text += u"a bb ccc dddd eeeee "_qs;
+    PieceTable table(text);
+    const TextWrap::Rules rules {73, 4096, 5000, 1000, 0};
+    WrapIndex index;
+    index.reset(&table, tenEach(), rules);
+    index.wrapLines(10);
+    const qsizetype middle = text.size() / 2;
+    const int line = index.lineAt(middle);
+    QVERIFY(line > 10 && line >= index.firstEndLine());
+    QVERIFY(index.start(line) <= middle && middle < index.start(line + 1));
+    QVERIFY(index.isKnown(middle) && !index.isKnown(text.size() - 10));
+    QVERIFY(index.estimatedLines() > index.knownLines()); // more lines after them
+    QVERIFY(endLinesAreTrue(index, table, rules));
+    // Asked for further down, they go on; a line near the end is found from near it instead.
+    const int known = index.knownLines();
+    index.wrapLines(known + 50);
+    QCOMPARE(index.knownLines(), known + 50);
+    QVERIFY(endLinesAreTrue(index, table, rules));
+    // An edit among them finds its lines again; one past them changes none.
+    const PieceTable::Change typed = table.replace(middle, 0, u"xyz "_qs);
+    index.edited(typed);
+    QVERIFY(endLinesAreTrue(index, table, rules));
+    QCOMPARE(index.edited(table.replace(table.size() - 5, 0, u"q"_qs)), index.knownLines());
+    const int end = index.lineAt(table.size());
+    QCOMPARE(end, index.knownLines() - 1);
+    QVERIFY(index.isKnown(table.size() - 10) && !index.isKnown(middle));
+    while (!index.wrapFor(1000000)) { }
+    PieceTable fresh(table.text());
+    WrapIndex expected;
+    expected.reset(&fresh, tenEach(), rules);
+    QCOMPARE(linesOf(index), linesOf(expected));
+}
+
+void tst_WrapIndex::editRewrapsABoundedStretch_data()
+{
+    QTest::addColumn<QString>("unit"); // repeated to one paragraph
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("at"); // where in the text, 0 to 1
+    QTest::addColumn<bool>("idle"); // only part of it wrapped, by idle slices, before
+
+    // Of one width and no break opportunity (digits), all break opportunities of one width
+    // (ideographs): every line after an edit moves, and never lines up again. Words do.
+    const struct
+    {
+        const char *name;
+        QString unit;
+        QString typed;
+    } texts[] = {{"digits", u"0123456789"_qs, u"7"_qs},
+                 {"CJK", u"\u65e5\u672c\u8a9e\u4e00"_qs, u"\u8a9e"_qs},
+                 {"words", u"lorem ipsum dolor sit amet "_qs, u"x"_qs}};
+    const struct
+    {
+        const char *name;
+        double at;
+    } places[] = {{"start", 0}, {"middle", 0.5}, {"end", 1}};
+    for (const auto &text : texts) {
+        for (const auto &place : places) {
+            for (const bool idle : {false, true}) {
+                QTest::addRow("%s, %s%s", text.name, place.name, idle ? ", after idle slices" : "")
+                    << text.unit << text.typed << place.at << idle;
+            }
+        }
+    }
+}
+
+void tst_WrapIndex::editRewrapsABoundedStretch()
+{
+    // An edit in a huge paragraph finds at most `editLines` lines again; the lines it keeps
+    // and finds are those of a fresh index, and once the idle slices are done all are.
+    QFETCH(QString, unit);
+    QFETCH(QString, typed);
+    QFETCH(double, at);
+    QFETCH(bool, idle);
+    QString text;
+    while (text.size() < 40000)
+        text += unit;
+    PieceTable table(text);
+    TextWrap::Rules rules {205, 4096};
+    rules.editLines = 16;
+    WrapIndex index;
+    index.reset(&table, tenEach(), rules);
+    if (idle)
+        index.wrapLines(1200); // about half, as slices in idle time leave it
+    else
+        index.wrapAll();
+    // Within what is wrapped: the caret's line is known.
+    const qsizetype position = qMin(qsizetype(at * double(text.size())), index.frontier() - 100);
+    const auto same = [&](WrapIndex &got) {
+        PieceTable fresh(table.text());
+        WrapIndex expected;
+        expected.reset(&fresh, tenEach(), rules);
+        // The lines found so far, each complete, are those of the fresh index.
+        for (int line = 0; line + 1 < got.knownLines() && !got.isGap(line); ++line) {
+            expected.wrapLines(line + 2);
+            if (got.start(line) != expected.start(line)
+                || got.start(line + 1) != expected.start(line + 1)) {
+                qWarning("line %d", line);
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int key = 0; key < 3; ++key) {
+        const int before = index.lineAt(position);
+        const int known = index.knownLines();
+        index.edited(table.replace(position + key, 0, typed));
+        QVERIFY(same(index));
+        // Lines found again: those from just before the edit, as many as an edit finds.
+        QVERIFY(index.knownLines() <= qMax(known, before + rules.editLines + 3));
+        QVERIFY(index.isKnown(position + key + 1));
+        index.wrapFor(0); // one idle slice, then the next key
+        QVERIFY(same(index));
+    }
+    while (!index.wrapFor(1000000)) { }
+    QVERIFY(same(index));
+    PieceTable fresh(table.text());
+    WrapIndex expected;
+    expected.reset(&fresh, tenEach(), rules);
+    QCOMPARE(linesOf(index), linesOf(expected));
 }
 
 QTEST_APPLESS_MAIN(tst_WrapIndex)

@@ -142,16 +142,22 @@ qsizetype paragraphEnd(const PieceTable &text, qsizetype position)
     return text.size();
 }
 
-bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong)
+bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong,
+                      qsizetype *stopped)
 {
     *strong = -1;
     limit = qMin(limit, text.size());
+    qsizetype ignored = 0;
+    qsizetype &end = stopped ? *stopped : ignored;
+    end = qMax(from, limit);
     for (qsizetype at = from; at < limit;) {
         const QStringView whole = text.runFrom(at);
         const QStringView run = whole.first(qMin(whole.size(), limit - at));
         for (qsizetype i = 0; i < run.size(); ++i) {
-            if (isBreak(run[i]))
+            if (isBreak(run[i])) {
+                end = at + i;
                 return false;
+            }
             const qsizetype here = i;
             char32_t c = run[i].unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < run.size() && run[i + 1].isLowSurrogate())
@@ -160,7 +166,7 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
                 continue; // half of a pair cut by a piece's end, or a lone half
             const QChar::Direction direction = QChar::direction(c);
             if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
-                *strong = at + here;
+                *strong = end = at + here;
                 return direction != QChar::DirL;
             }
         }

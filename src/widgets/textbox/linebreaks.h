@@ -38,7 +38,9 @@ qsizetype paragraphEnd(const PieceTable &text, qsizetype position);
 
 /// Whether the paragraph from `from` reads right to left: its first strong character, found
 /// before the next line break and before `limit`, is right-to-left. `strong` gets where that
-/// character stands, or -1 where there is none (which reads left to right).
-bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong);
+/// character stands, or -1 where there is none (which reads left to right); `stopped`, if
+/// given, where the look ended: at that character, at the line break, or at `limit`.
+bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong,
+                      qsizetype *stopped = nullptr);
 
 } // namespace TextLines

@@ -6,9 +6,10 @@ void PieceTable::reset(const QString &original)
 {
     m_original = original;
     m_added.clear();
+    m_inserts.clear();
     m_pieces.clear();
     if (!original.isEmpty())
-        m_pieces.push_back({false, 0, original.size()});
+        m_pieces.push_back({0, 0, original.size()});
     m_size = original.size();
     m_undo.clear();
     m_redo.clear();
@@ -16,7 +17,9 @@ void PieceTable::reset(const QString &original)
 
 QStringView PieceTable::view(const Piece &piece) const
 {
-    const QString &source = piece.added ? m_added : m_original;
+    const QString &source = piece.source == 0 ? m_original
+        : piece.source == 1                   ? m_added
+                                              : m_inserts[std::size_t(piece.source - 2)];
     return QStringView(source).sliced(piece.start, piece.length);
 }
 
@@ -24,7 +27,7 @@ QString PieceTable::text() const
 {
     if (m_pieces.empty())
         return m_original.isEmpty() ? m_original : QString(u""_qs);
-    if (m_pieces.size() == 1 && m_pieces.front() == Piece {false, 0, m_original.size()})
+    if (m_pieces.size() == 1 && m_pieces.front() == Piece {0, 0, m_original.size()})
         return m_original;
     QString out;
     out.reserve(m_size);
@@ -97,7 +100,7 @@ std::size_t PieceTable::split(qsizetype position)
     const qsizetype head = position - start;
     m_pieces[i].length = head;
     m_pieces.insert(m_pieces.begin() + qsizetype(i) + 1,
-                    Piece {piece.added, piece.start + head, piece.length - head});
+                    Piece {piece.source, piece.start + head, piece.length - head});
     return i + 1;
 }
 
@@ -109,7 +112,7 @@ void PieceTable::mergeAround(std::size_t index)
     for (std::size_t i = from; i + 1 < m_pieces.size() && i <= index + 1;) {
         Piece &a = m_pieces[i];
         const Piece &b = m_pieces[i + 1];
-        if (a.added == b.added && a.start + a.length == b.start) {
+        if (a.source == b.source && a.start + a.length == b.start) {
             a.length += b.length;
             m_pieces.erase(m_pieces.begin() + qsizetype(i) + 1);
         } else {
@@ -123,13 +126,16 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
-    const Change change {from, length, text.size()};
+    const Change change {from, length, text.size(), mid(from, qMin(length, kCarriedText))};
     if (length == 0 && text.isEmpty())
         return change;
 
     // Everything that may run out of memory comes before the text changes, so that a
     // std::bad_alloc leaves it as it was.
-    if (m_added.capacity() - m_added.size() < text.size())
+    const bool kept = text.size() >= kKeptAsGiven;
+    if (kept)
+        m_inserts.reserve(m_inserts.size() + 1);
+    else if (m_added.capacity() - m_added.size() < text.size())
         m_added.reserve(m_added.size() + qMax(text.size(), m_added.size() / 2 + 64));
     if (m_pieces.capacity() < m_pieces.size() + 3)
         m_pieces.reserve(m_pieces.size() * 2 + 3);
@@ -138,7 +144,7 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     if (joins) {
         m_undo.back().change.inserted += text.size();
     } else {
-        m_undo.push_back({m_pieces, m_size, change, typing && length == 0});
+        m_undo.push_back({m_pieces, m_size, {from, length, text.size(), {}}, typing && length == 0});
         if (m_undo.size() > std::size_t(kUndoDepth))
             m_undo.erase(m_undo.begin());
     }
@@ -149,49 +155,48 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     m_pieces.erase(m_pieces.begin() + qsizetype(first), m_pieces.begin() + qsizetype(last));
     if (!text.isEmpty()) {
         m_pieces.insert(m_pieces.begin() + qsizetype(first),
-                        Piece {true, m_added.size(), text.size()});
-        m_added += text;
+                        kept ? Piece {int(m_inserts.size()) + 2, 0, text.size()}
+                             : Piece {1, m_added.size(), text.size()});
+        if (kept)
+            m_inserts.push_back(text);
+        else
+            m_added += text;
     }
     m_size += text.size() - length;
     mergeAround(first);
     return change;
 }
 
+PieceTable::Change PieceTable::carried(const Change &made, bool forward) const
+{
+    const qsizetype removed = forward ? made.removed : made.inserted;
+    return {made.position, removed, forward ? made.inserted : made.removed,
+            mid(made.position, qMin(removed, kCarriedText))};
+}
+
 PieceTable::Change PieceTable::undo()
 {
     if (m_undo.empty())
         return {};
+    Change change = carried(m_undo.back().change, false);
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
     std::swap(step.pieces, m_pieces);
     std::swap(step.size, m_size);
     m_redo.push_back(std::move(step));
-    const Change &made = m_redo.back().change;
-    return {made.position, made.inserted, made.removed};
+    return change;
 }
 
 PieceTable::Change PieceTable::redo()
 {
     if (m_redo.empty())
         return {};
+    Change change = carried(m_redo.back().change, true);
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
     std::swap(step.pieces, m_pieces);
     std::swap(step.size, m_size);
     step.typing = false; // typing after a redo starts a step of its own
     m_undo.push_back(std::move(step));
-    return m_undo.back().change;
-}
-
-PieceTable::Change PieceTable::nextUndo() const
-{
-    if (m_undo.empty())
-        return {};
-    const Change &made = m_undo.back().change;
-    return {made.position, made.inserted, made.removed};
-}
-
-PieceTable::Change PieceTable::nextRedo() const
-{
-    return m_redo.empty() ? Change {} : m_redo.back().change;
+    return change;
 }

@@ -11,13 +11,18 @@
 class PieceTable
 {
 public:
+    /// The most of the removed text that a change carries.
+    static constexpr qsizetype kCarriedText = 1 << 20;
+
     /// Where an edit (or its undoing) changed the text: at `position`, `removed` code units
-    /// went and `inserted` came.
+    /// went and `inserted` came. It carries the start of what went (`kCarriedText` at most),
+    /// read before it went.
     struct Change
     {
         qsizetype position = 0;
         qsizetype removed = 0;
         qsizetype inserted = 0;
+        QString removedText;
         bool operator==(const Change &) const = default;
     };
 
@@ -47,18 +52,18 @@ public:
     bool canRedo() const { return !m_redo.empty(); }
     Change undo();
     Change redo();
-    /// The change that undo() or redo() would make now, so that what it removes can be read
-    /// before it goes.
-    Change nextUndo() const;
-    Change nextRedo() const;
 
     /// How many undo steps are kept; older ones are dropped.
     static constexpr int kUndoDepth = 100;
+    /// An insert this long is kept as the string it came as (shared, not copied), so that a
+    /// paste of any size changes the text at once.
+    static constexpr qsizetype kKeptAsGiven = 1 << 16;
 
 private:
     struct Piece
     {
-        bool added = false;
+        /// Of the original (0), of what was typed (1), or of the large insert 2 + i.
+        int source = 0;
         qsizetype start = 0;
         qsizetype length = 0;
         bool operator==(const Piece &) const = default;
@@ -67,11 +72,13 @@ private:
     {
         std::vector<Piece> pieces; ///< the pieces on the other side of the change
         qsizetype size = 0;
-        Change change; ///< as it was made
+        Change change; ///< as it was made (positions only)
         bool typing = false;
     };
 
     QStringView view(const Piece &piece) const;
+    /// The step's change, made (`forward`) or undone, with the text it removes.
+    Change carried(const Change &made, bool forward) const;
     /// The piece that holds `position` and where it starts; the end for the text's end.
     std::size_t find(qsizetype position, qsizetype *pieceStart) const;
     std::size_t split(qsizetype position);
@@ -79,6 +86,7 @@ private:
 
     QString m_original;
     QString m_added;
+    std::vector<QString> m_inserts; ///< large inserts, as they were given
     std::vector<Piece> m_pieces;
     qsizetype m_size = 0;
     std::vector<Step> m_undo;

@@ -23,26 +23,6 @@ namespace {
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
 constexpr qint64 kIdleSliceNs = 4'000'000;
-/// How far a paragraph's start and its first strong character are looked for: a longer
-/// paragraph reads in the direction of its first strong character in this reach.
-constexpr qsizetype kParagraphReach = 1 << 20;
-
-bool isControl(char16_t c)
-{
-    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c < 0xa0);
-}
-
-/// A control character is shown as the letter of its caret notation (NUL as @, ESC as [,
-/// DEL as ?), drawn inverted: every font has those letters, where few have the control
-/// pictures.
-QChar displayChar(char16_t c)
-{
-    if (c == 0x7f)
-        return QChar(u'?');
-    if (isControl(c))
-        return QChar(char16_t(u'@' + (c & 0x1f)));
-    return QChar(c);
-}
 
 } // namespace
 
@@ -63,25 +43,6 @@ TextBox::TextBox(QWidget *parent)
 
 TextBox::~TextBox() = default;
 
-QString TextBox::displayCopy(QStringView text)
-{
-    QString shown(text.size(), Qt::Uninitialized);
-    QChar *out = shown.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out[i] = c;
-            out[i + 1] = text[i + 1];
-            ++i;
-        } else if (c.isSurrogate()) {
-            out[i] = QChar(QChar::ReplacementCharacter);
-        } else {
-            out[i] = displayChar(c.unicode());
-        }
-    }
-    return shown;
-}
-
 void TextBox::setText(const QString &text)
 {
     m_text.reset(text);
@@ -89,7 +50,8 @@ void TextBox::setText(const QString &text)
     m_preedit.clear();
     m_preeditFormats.clear();
     m_topStart = 0;
-    m_paragraph = {};
+    m_directions.clear();
+    setCatchingUp(false);
     m_dragParagraph = {-1, -1};
     {
         const QSignalBlocker quiet(verticalScrollBar());
@@ -123,16 +85,9 @@ int TextBox::topLine() const
 void TextBox::rewrap()
 {
     const qsizetype topStart = m_topStart;
-    const QFontMetricsF metrics(font());
-    m_widths = CharWidths(
-        [metrics](char32_t c) {
-            if (c < 0x10000)
-                return metrics.horizontalAdvance(displayChar(char16_t(c)));
-            return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
-        },
-        80);
+    m_widths = CharWidths::of(font(), 80);
     m_lastWidth = wrapWidth();
-    m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+    m_wrap.reset(&m_text, m_widths, wrapRules());
     forgetLayouts();
     const int top = topStart > 0 ? m_wrap.lineAt(topStart) : 0;
     m_topStart = m_wrap.start(top);
@@ -141,11 +96,29 @@ void TextBox::rewrap()
     viewport()->update();
 }
 
+TextWrap::Rules TextBox::wrapRules() const
+{
+    TextWrap::Rules rules {m_lastWidth, 4096};
+    // An edit finds a few screenfuls of lines again at most, the rest in idle time.
+    rules.editLines = qMax(64, 2 * visibleLines());
+    return rules;
+}
+
 void TextBox::wrapInIdle()
 {
-    if (m_wrap.wrapFor(kIdleSliceNs))
+    if (m_wrap.wrapFor(kIdleSliceNs)) {
         m_idleWrap.stop();
+        setCatchingUp(false);
+    }
     updateScrollBar();
+}
+
+void TextBox::setCatchingUp(bool catchingUp)
+{
+    if (catchingUp == m_catchingUp)
+        return;
+    m_catchingUp = catchingUp;
+    viewport()->setCursor(catchingUp ? Qt::BusyCursor : Qt::IBeamCursor);
 }
 
 void TextBox::updateScrollBar()
@@ -200,58 +173,22 @@ void TextBox::scrollContentsBy(int, int dy)
     viewport()->update();
 }
 
-const TextBox::Laid &TextBox::laidOut(int line)
+const LineLayouts::Line &TextBox::laidOut(int line) const
 {
-    if (m_laidNumbering != m_wrap.numbering()) {
-        m_laid.clear();
-        m_laidNumbering = m_wrap.numbering();
-    }
-    auto found = m_laid.constFind(line);
-    if (found != m_laid.constEnd())
-        return *found;
-    if (m_laid.size() > 512)
-        m_laid.clear();
-    Laid laid;
-    laid.start = m_wrap.start(line);
-    laid.end = m_wrap.end(line);
-    const QString source = m_text.mid(laid.start, laid.end - laid.start);
-    const QString shown = displayCopy(source);
-    laid.layout = std::make_shared<QTextLayout>(shown, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(m_widths.tabStop());
-    const bool rtl = paragraphIsRightToLeft(laid.start);
-    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
-    laid.layout->setTextOption(option);
-    if (!m_preedit.isEmpty() && caretLine() == line) {
-        const int at = int(m_position - laid.start);
-        laid.layout->setPreeditArea(at, m_preedit);
-        QList<QTextLayout::FormatRange> formats = m_preeditFormats;
-        for (QTextLayout::FormatRange &range : formats)
-            range.start += at;
-        laid.layout->setFormats(formats);
-    }
-    laid.layout->setCacheEnabled(true);
-    laid.layout->beginLayout();
-    QTextLine textLine = laid.layout->createLine();
-    textLine.setLineWidth(wrapWidth());
-    textLine.setPosition(QPointF(0, 0));
-    laid.layout->endLayout();
-    // Where control characters stand, to be shown inverted.
-    for (qsizetype i = 0, n = source.size(); i < n;) {
-        if (!isControl(source.at(i).unicode())) {
-            ++i;
-            continue;
-        }
-        const qsizetype from = i;
-        while (i < n && isControl(source.at(i).unicode()))
-            ++i;
-        const qreal x1 = textLine.cursorToX(int(from));
-        const qreal x2 = textLine.cursorToX(int(i));
-        laid.marks.append(QRectF(qMin(x1, x2), 0, qAbs(x2 - x1), lineHeight()));
-    }
-    return *m_laid.insert(line, laid);
+    m_layouts.follow(m_wrap.numbering());
+    if (const LineLayouts::Line *kept = m_layouts.find(line))
+        return *kept;
+    const qsizetype start = m_wrap.start(line);
+    const qsizetype end = m_wrap.end(line);
+    LineLayouts::Preedit preedit;
+    const bool composing = !m_preedit.isEmpty() && caretLine() == line;
+    if (composing)
+        preedit = {int(m_position - start), m_preedit, m_preeditFormats};
+    const LineLayouts::Style style {font(), wrapWidth(), m_widths.tabStop(), lineHeight()};
+    return m_layouts.keep(line,
+                          LineLayouts::layOut(m_text.mid(start, end - start), start, style,
+                                              paragraphIsRightToLeft(start),
+                                              composing ? &preedit : nullptr));
 }
 
 void TextBox::paintEvent(QPaintEvent *event)
@@ -280,7 +217,7 @@ void TextBox::paintEvent(QPaintEvent *event)
         m_wrap.wrapLines(line + 2);
         if (line >= m_wrap.knownLines())
             break;
-        const Laid &laid = laidOut(line);
+        const LineLayouts::Line &laid = laidOut(line);
         const QPointF at(kMargin, (line - top) * height);
         QList<QTextLayout::FormatRange> selection;
         const qsizetype from = qMax(selStart, laid.start);
@@ -320,10 +257,10 @@ void TextBox::paintEvent(QPaintEvent *event)
     }
 }
 
-QRect TextBox::characterRect(qsizetype position)
+QRect TextBox::characterRect(qsizetype position) const
 {
     const int line = m_wrap.lineAt(position);
-    const Laid &laid = laidOut(line);
+    const LineLayouts::Line &laid = laidOut(line);
     const QTextLine textLine = laid.layout->lineAt(0);
     const qreal x = textLine.cursorToX(int(qMin(position, laid.end) - laid.start));
     const qsizetype next = Caret::nextCluster(m_text, position);
@@ -339,15 +276,14 @@ int TextBox::caretLine() const
     // wrapping the text up to it (after Select All, to the end of a huge text).
     if (!m_wrap.isKnown(m_position))
         return -1;
-    return const_cast<WrapIndex &>(m_wrap).lineAt(m_position);
+    return m_wrap.lineAt(m_position);
 }
 
 QRect TextBox::caretRect() const
 {
     if (caretLine() < 0)
         return {};
-    auto *self = const_cast<TextBox *>(this);
-    const QRect character = self->characterRect(m_position);
+    const QRect character = characterRect(m_position);
     return QRect(character.topLeft(), QSize(1, character.height()));
 }
 
@@ -361,7 +297,7 @@ qsizetype TextBox::positionAt(const QPoint &point)
         line = top; // above the end's lines, where the lines are not found yet
     m_wrap.wrapLines(line + 2);
     line = qMin(line, m_wrap.knownLines() - 1);
-    const Laid &laid = laidOut(line);
+    const LineLayouts::Line &laid = laidOut(line);
     const int inLine = laid.layout->lineAt(0).xToCursor(point.x() - kMargin);
     return Caret::snap(m_text, qMin(laid.end, laid.start + inLine));
 }
@@ -370,6 +306,20 @@ std::pair<qsizetype, qsizetype> TextBox::visualLineAround(qsizetype position)
 {
     const int line = m_wrap.lineAt(position);
     return {m_wrap.start(line), m_wrap.end(line)};
+}
+
+QList<std::pair<qsizetype, qsizetype>> TextBox::shownLines()
+{
+    QList<std::pair<qsizetype, qsizetype>> lines;
+    const int top = topLine();
+    const int last = top + (viewport()->height() - 1) / lineHeight();
+    for (int line = top; line <= last; ++line) {
+        m_wrap.wrapLines(line + 2);
+        if (line >= m_wrap.knownLines())
+            break;
+        lines.append({m_wrap.start(line), m_wrap.next(line)});
+    }
+    return lines;
 }
 
 std::pair<qsizetype, qsizetype> TextBox::paragraphAround(qsizetype position)
@@ -478,11 +428,10 @@ void TextBox::moveTo(qsizetype position, bool keepAnchor)
 
 void TextBox::edit(qsizetype from, qsizetype length, const QString &text, bool typing)
 {
-    const QString removed = m_text.mid(from, qMin(length, qsizetype(kAccessibleChunk)));
-    changed(m_text.replace(from, length, text, typing), removed);
+    changed(m_text.replace(from, length, text, typing));
 }
 
-void TextBox::changed(const PieceTable::Change &change, const QString &removed)
+void TextBox::changed(const PieceTable::Change &change)
 {
     // The caret after what came in; where an edit joined characters into one cluster (a CR
     // typed before an LF), after the whole cluster, never inside it.
@@ -493,43 +442,27 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
     m_anchor = m_position = caret;
     m_dragParagraph = {-1, -1};
     const int linesBefore = m_wrap.knownLines();
+    const bool wasComplete = m_wrap.isComplete();
     int unchanged = 0;
     try {
         unchanged = m_wrap.edited(change);
     } catch (const std::bad_alloc &) {
         // Short of memory for the lines' index: it starts over, lines found as needed.
-        m_wrap.reset(&m_text, m_widths, {m_lastWidth, 4096});
+        m_wrap.reset(&m_text, m_widths, wrapRules());
     }
+    // Lines left to find after an edit are found in idle time, the busy cursor shown meanwhile.
+    setCatchingUp(!m_wrap.isComplete() && (m_catchingUp || m_wrap.isComplete() != wasComplete));
     // Where as many lines as before come out, those from `unchanged` on are the same, moved.
     if (m_wrap.knownLines() != linesBefore)
         unchanged = INT_MAX;
-    if (change.position <= m_paragraph.to) {
-        // Positions before the edit stay in the paragraph; its direction stays if the edit
-        // came after its first strong character.
-        if (m_paragraph.strong >= 0 && change.position > m_paragraph.strong) {
-            m_paragraph.to = change.position - 1;
-        } else {
-            m_paragraph = {};
-            forgetLayouts();
-        }
-    }
+    if (m_directions.edited(m_text, change))
+        forgetLayouts();
     if (change.position < m_topStart)
         m_topStart = qMax(change.position, m_topStart + change.inserted - change.removed);
     // Lines before the one above the edit keep their place and their layout, and so do the
     // unchanged lines after it, at their new positions.
     const int changedFrom = qMax(0, m_wrap.lineAt(change.position) - 1);
-    const qsizetype delta = change.inserted - change.removed;
-    for (auto it = m_laid.begin(); it != m_laid.end();) {
-        if (it.key() < changedFrom) {
-            ++it;
-        } else if (it.key() >= unchanged) {
-            it->start += delta;
-            it->end += delta;
-            ++it;
-        } else {
-            it = m_laid.erase(it);
-        }
-    }
+    m_layouts.edited(changedFrom, unchanged, change.inserted - change.removed);
     m_preferredX = -1;
     updateScrollBar();
     const int top = topLine();
@@ -542,21 +475,7 @@ void TextBox::changed(const PieceTable::Change &change, const QString &removed)
                     qMax(m_wrap.start(changedFrom), m_wrap.start(unchanged) - 1));
     else
         updateLines(m_wrap.start(changedFrom), m_text.size());
-    {
-        // Only what changed, bounded: the whole text is never sent.
-        const QString inserted
-            = m_text.mid(change.position, qMin(change.inserted, qsizetype(kAccessibleChunk)));
-        if (change.removed > 0 && change.inserted > 0) {
-            QAccessibleTextUpdateEvent update(this, int(change.position), removed, inserted);
-            QAccessible::updateAccessibility(&update);
-        } else if (change.removed > 0) {
-            QAccessibleTextRemoveEvent remove(this, int(change.position), removed);
-            QAccessible::updateAccessibility(&remove);
-        } else {
-            QAccessibleTextInsertEvent insert(this, int(change.position), inserted);
-            QAccessible::updateAccessibility(&insert);
-        }
-    }
+    TextBoxAccessible::notifyChange(this, change);
     emit textChanged();
     notifySelection();
 }
@@ -586,22 +505,14 @@ void TextBox::paste()
 
 void TextBox::undo()
 {
-    if (!m_text.canUndo())
-        return;
-    const PieceTable::Change next = m_text.nextUndo();
-    const QString removed
-        = m_text.mid(next.position, qMin(next.removed, qsizetype(kAccessibleChunk)));
-    changed(m_text.undo(), removed);
+    if (m_text.canUndo())
+        changed(m_text.undo());
 }
 
 void TextBox::redo()
 {
-    if (!m_text.canRedo())
-        return;
-    const PieceTable::Change next = m_text.nextRedo();
-    const QString removed
-        = m_text.mid(next.position, qMin(next.removed, qsizetype(kAccessibleChunk)));
-    changed(m_text.redo(), removed);
+    if (m_text.canRedo())
+        changed(m_text.redo());
 }
 
 qsizetype TextBox::lineStartOf(qsizetype position)
@@ -625,7 +536,7 @@ qsizetype TextBox::lineMove(qsizetype position, int lines)
     if (m_wrap.isGap(m_wrap.lineAt(position) + lines))
         m_wrap.joinTail(); // up from the end's lines into those not found yet
     const int line = m_wrap.lineAt(position);
-    const Laid &here = laidOut(line);
+    const LineLayouts::Line &here = laidOut(line);
     if (m_preferredX < 0)
         m_preferredX = here.layout->lineAt(0).cursorToX(int(position - here.start));
     const qreal x = m_preferredX;
@@ -634,33 +545,14 @@ qsizetype TextBox::lineMove(qsizetype position, int lines)
     const int target = qBound(0, line + lines, m_wrap.knownLines() - 1);
     if (target == line)
         return lines < 0 ? 0 : (line + 1 >= m_wrap.knownLines() ? m_text.size() : position);
-    const Laid &there = laidOut(target);
+    const LineLayouts::Line &there = laidOut(target);
     const qsizetype found = there.start + there.layout->lineAt(0).xToCursor(x);
     return Caret::snap(m_text, qMin(found, there.end));
 }
 
-bool TextBox::paragraphIsRightToLeft(qsizetype lineStart)
+bool TextBox::paragraphIsRightToLeft(qsizetype lineStart) const
 {
-    Paragraph &p = m_paragraph;
-    if (p.to >= 0 && lineStart >= p.start && lineStart <= p.to)
-        return p.rightToLeft;
-    // Further on in the same paragraph (scrolling down a long line) only the text since the
-    // last line asked for is looked at.
-    if (p.to >= 0 && lineStart > p.to && lineStart - p.to <= kParagraphReach) {
-        const qsizetype start = TextLines::paragraphStart(m_text, lineStart, p.to);
-        if (start == p.to) {
-            p.to = lineStart;
-            return p.rightToLeft;
-        }
-        p.start = start;
-    } else {
-        p.start = TextLines::paragraphStart(m_text, lineStart,
-                                            qMax(qsizetype(0), lineStart - kParagraphReach));
-    }
-    p.to = lineStart;
-    p.rightToLeft
-        = TextLines::readsRightToLeft(m_text, p.start, p.start + kParagraphReach, &p.strong);
-    return p.rightToLeft;
+    return m_directions.isRightToLeft(m_text, lineStart);
 }
 
 bool TextBox::isRightToLeft(qsizetype position)
@@ -712,111 +604,147 @@ bool TextBox::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void TextBox::keyPressEvent(QKeyEvent *event)
+namespace {
+
+struct Modifiers
+{
+    bool shift = false;
+    bool ctrl = false;
+};
+
+Modifiers modifiersOf(const QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
+    return {bool(mods & Qt::ShiftModifier), bool(mods & Qt::ControlModifier)};
+}
+
+} // namespace
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    // Clipboard keys before the others: Shift+Delete cuts, Shift+Insert pastes. A cursor key
+    // moves whatever text it may bring; any other key with text types it.
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (isRedo(event)) {
-        redo();
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            // Left goes back in a left-to-right line and forward in a right-to-left one.
-            const bool forward = (event->key() == Qt::Key_Right) != isRightToLeft(m_position);
-            if (hasSelection() && !shift && !ctrl) {
-                moveTo(forward ? selectionEnd() : selectionStart(), false);
-                break;
-            }
-            qsizetype to = 0;
-            if (ctrl)
-                to = forward ? Caret::nextWord(m_text, m_position)
-                             : Caret::previousWord(m_text, m_position);
-            else
-                to = forward ? Caret::nextCluster(m_text, m_position)
-                             : Caret::previousCluster(m_text, m_position);
-            m_preferredX = -1;
-            moveTo(to, shift);
-            break;
-        }
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            moveTo(lineMove(m_position, event->key() == Qt::Key_Up ? -1 : 1), shift);
-            break;
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            const int page = visibleLines() * (event->key() == Qt::Key_PageUp ? -1 : 1);
-            const qsizetype to = lineMove(m_position, page);
-            if (m_numbering != m_wrap.numbering())
-                updateScrollBar();
-            const int top = topLine();
-            moveTo(to, shift);
-            verticalScrollBar()->setValue(top + page);
-            ensureVisible(m_position);
-            break;
-        }
-        case Qt::Key_Home:
-            m_preferredX = -1;
-            moveTo(ctrl ? 0 : lineStartOf(m_position), shift);
-            break;
-        case Qt::Key_End:
-            m_preferredX = -1;
-            moveTo(ctrl ? m_text.size() : lineEndOf(m_position), shift);
-            break;
-        case Qt::Key_Backspace:
-            if (hasSelection())
-                removeSelection();
-            else if (m_position > 0) {
-                const qsizetype from = ctrl ? Caret::previousWord(m_text, m_position)
-                                            : Caret::previousCluster(m_text, m_position);
-                edit(from, m_position - from, QString(), false);
-            }
-            break;
-        case Qt::Key_Delete:
-            if (shift && !ctrl)
-                cut();
-            else if (hasSelection())
-                removeSelection();
-            else if (m_position < m_text.size()) {
-                const qsizetype to = ctrl ? Caret::nextWord(m_text, m_position)
-                                          : Caret::nextCluster(m_text, m_position);
-                edit(m_position, to - m_position, QString(), false);
-            }
-            break;
-        case Qt::Key_Insert:
-            if (ctrl && !shift)
-                copy();
-            else if (shift && !ctrl)
-                paste();
-            else
-                event->ignore();
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            insert(TextLines::newLineAt(m_text, selectionStart()));
-            break;
-        default:
-            if (isTyping(event)) {
-                edit(selectionStart(), selectionEnd() - selectionStart(), event->text(),
-                     !hasSelection());
-            } else {
-                event->ignore();
-                return;
-            }
-        }
+    } else if (!clipboardKey(event) && !moveKey(event) && !editKey(event)) {
+        event->ignore();
+        return;
     }
     event->accept();
+}
+
+bool TextBox::clipboardKey(const QKeyEvent *event)
+{
+    const auto [shift, ctrl] = modifiersOf(event);
+    if (event->matches(QKeySequence::Copy) || (event->key() == Qt::Key_Insert && ctrl && !shift))
+        copy();
+    else if (event->matches(QKeySequence::Cut) || (event->key() == Qt::Key_Delete && shift && !ctrl))
+        cut();
+    else if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && shift && !ctrl))
+        paste();
+    else
+        return event->key() == Qt::Key_Insert; // taken, whatever else is held with it
+    return true;
+}
+
+bool TextBox::moveKey(const QKeyEvent *event)
+{
+    const auto [shift, ctrl] = modifiersOf(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Left goes back in a left-to-right line and forward in a right-to-left one.
+        moveByCharacter((event->key() == Qt::Key_Right) != isRightToLeft(m_position), ctrl, shift);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moveTo(lineMove(m_position, event->key() == Qt::Key_Up ? -1 : 1), shift);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        moveByPage(event->key() == Qt::Key_PageUp ? -1 : 1, shift);
+        return true;
+    case Qt::Key_Home:
+        m_preferredX = -1;
+        moveTo(ctrl ? 0 : lineStartOf(m_position), shift);
+        return true;
+    case Qt::Key_End:
+        m_preferredX = -1;
+        moveTo(ctrl ? m_text.size() : lineEndOf(m_position), shift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TextBox::moveByCharacter(bool forward, bool byWord, bool keepAnchor)
+{
+    if (hasSelection() && !keepAnchor && !byWord) {
+        moveTo(forward ? selectionEnd() : selectionStart(), false);
+        return;
+    }
+    qsizetype to = 0;
+    if (byWord)
+        to = forward ? Caret::nextWord(m_text, m_position) : Caret::previousWord(m_text, m_position);
+    else
+        to = forward ? Caret::nextCluster(m_text, m_position)
+                     : Caret::previousCluster(m_text, m_position);
+    m_preferredX = -1;
+    moveTo(to, keepAnchor);
+}
+
+void TextBox::moveByPage(int direction, bool keepAnchor)
+{
+    const int page = visibleLines() * direction;
+    const qsizetype to = lineMove(m_position, page);
+    if (m_numbering != m_wrap.numbering())
+        updateScrollBar();
+    const int top = topLine();
+    moveTo(to, keepAnchor);
+    verticalScrollBar()->setValue(top + page);
+    ensureVisible(m_position);
+}
+
+bool TextBox::editKey(const QKeyEvent *event)
+{
+    const auto [shift, ctrl] = modifiersOf(event);
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return true;
+    }
+    if (isRedo(event)) {
+        redo();
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (hasSelection()) {
+            removeSelection();
+        } else if (m_position > 0) {
+            const qsizetype from = ctrl ? Caret::previousWord(m_text, m_position)
+                                        : Caret::previousCluster(m_text, m_position);
+            edit(from, m_position - from, QString(), false);
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (hasSelection()) {
+            removeSelection();
+        } else if (m_position < m_text.size()) {
+            const qsizetype to = ctrl ? Caret::nextWord(m_text, m_position)
+                                      : Caret::nextCluster(m_text, m_position);
+            edit(m_position, to - m_position, QString(), false);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        insert(TextLines::newLineAt(m_text, selectionStart()));
+        return true;
+    default:
+        if (!isTyping(event))
+            return false;
+        edit(selectionStart(), selectionEnd() - selectionStart(), event->text(), !hasSelection());
+        return true;
+    }
 }
 
 void TextBox::restartBlink()

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "linelayouts.h"
+#include "paragraphdirections.h"
 #include "piecetable.h"
 #include "wrapindex.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QHash>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 /// A multi-line text box that holds its text exactly (UTF-16 code units, never converted)
 /// and costs the same at any size or shape: the text is kept as pieces over the string it
@@ -74,15 +74,19 @@ public:
     /// What the box draws for `text`: control characters as the letters of their caret
     /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
     /// one, so positions stay the same.
-    static QString displayCopy(QStringView text);
+    static QString displayCopy(QStringView text) { return Shown::displayCopy(text); }
 
     /// Accessibility: the most text one request returns (see the accessible interface).
     static constexpr int kAccessibleChunk = 1 << 20;
     QRect caretRect() const;
-    QRect characterRect(qsizetype position);
+    QRect characterRect(qsizetype position) const;
     qsizetype positionAt(const QPoint &viewportPoint);
     /// The visual line that holds `position`: its start and end.
     std::pair<qsizetype, qsizetype> visualLineAround(qsizetype position);
+    /// The visual lines on screen, top to bottom, the last perhaps in part: where each starts
+    /// and where the line after it does (the positions from the one to the other are its
+    /// characters with its line break).
+    QList<std::pair<qsizetype, qsizetype>> shownLines();
     void ensureVisible(qsizetype position);
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -113,25 +117,24 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Laid
-    {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        std::shared_ptr<QTextLayout> layout;
-        QList<QRectF> marks; ///< control characters, in the line's own coordinates
-    };
-
     void rewrap();
+    TextWrap::Rules wrapRules() const;
     void wrapInIdle();
+    /// Shows the busy cursor while lines that an edit left are found.
+    void setCatchingUp(bool catchingUp);
     void updateScrollBar();
     int lineHeight() const;
     int visibleLines() const;
     qreal wrapWidth() const;
     int topLine() const;
-    const Laid &laidOut(int line);
-    void forgetLayouts() { m_laid.clear(); }
+    const LineLayouts::Line &laidOut(int line) const;
+    void forgetLayouts() { m_layouts.clear(); }
     void edit(qsizetype from, qsizetype length, const QString &text, bool typing);
-    void changed(const PieceTable::Change &change, const QString &removed);
+    void changed(const PieceTable::Change &change);
+    // The keys, by what they do; each true if it took the key.
+    bool clipboardKey(const QKeyEvent *event);
+    bool editKey(const QKeyEvent *event);
+    bool moveKey(const QKeyEvent *event);
     void moveTo(qsizetype position, bool keepAnchor);
     void select(qsizetype anchor, qsizetype position, bool scroll);
     /// Repaints the visible lines that hold positions `from` to `to`.
@@ -139,12 +142,15 @@ private:
     /// The visual line of the caret, or -1 while it lies past the lines found so far.
     int caretLine() const;
     qsizetype lineMove(qsizetype position, int lines);
+    /// What the cursor keys move by, Shift keeping the anchor.
+    void moveByCharacter(bool forward, bool byWord, bool keepAnchor);
+    void moveByPage(int direction, bool keepAnchor);
     qsizetype lineStartOf(qsizetype position);
     qsizetype lineEndOf(qsizetype position);
     bool isRightToLeft(qsizetype position);
     /// The direction of the paragraph that holds the line starting at `lineStart`, as
     /// its first strong character gives it, so that all of its lines share it.
-    bool paragraphIsRightToLeft(qsizetype lineStart);
+    bool paragraphIsRightToLeft(qsizetype lineStart) const;
     void restartBlink();
     /// Ends the input method's composition, if one is under way.
     void endComposition();
@@ -156,23 +162,16 @@ private:
     std::pair<qsizetype, qsizetype> paragraphAround(qsizetype position);
 
     PieceTable m_text;
-    WrapIndex m_wrap;
+    /// The visual lines are found as far as they are asked for, also when asked for in a
+    /// const function; so are the layouts and the paragraphs' directions.
+    mutable WrapIndex m_wrap;
     CharWidths m_widths;
     qreal m_lastWidth = -1;
     /// Where the top visual line starts: what stays in view when lines get other numbers.
     qsizetype m_topStart = 0;
     int m_numbering = -1; ///< the wrap index's numbering that the scroll bar has
-    QHash<int, Laid> m_laid;
-    int m_laidNumbering = -1;
-    /// The last paragraph asked for: positions `start` to `to` are in it.
-    struct Paragraph
-    {
-        qsizetype start = 0;
-        qsizetype to = -1;
-        qsizetype strong = -1; ///< its first strong character, -1 for none
-        bool rightToLeft = false;
-    };
-    Paragraph m_paragraph;
+    mutable LineLayouts m_layouts;
+    mutable ParagraphDirections m_directions;
     qsizetype m_anchor = 0;
     qsizetype m_position = 0;
     qreal m_preferredX = -1;
@@ -182,6 +181,7 @@ private:
     /// preedit's own positions.
     QList<QTextLayout::FormatRange> m_preeditFormats;
     QTimer m_idleWrap;
+    bool m_catchingUp = false;
     QBasicTimer m_blink;
     bool m_caretOn = true;
     ClipboardHooks m_clipboard;

@@ -4,7 +4,10 @@
 #include "linebreaks.h"
 #include "textbox.h"
 
+#include <QPointer>
 #include <QTextBoundaryFinder>
+
+#include <utility>
 
 namespace {
 
@@ -18,7 +21,31 @@ QAccessibleInterface *forTextBox(const QString &key, QObject *object)
 /// How far around an offset words, sentences and paragraphs are looked for.
 constexpr int kAround = 4096;
 
+/// One of Qt's text change events that is a TextBoxChange too.
+template<class Event> class ChangeEvent final : public Event, public TextBoxChange
+{
+public:
+    template<class... Args>
+    explicit ChangeEvent(TextBoxChange change, Args &&...args)
+        : Event(std::forward<Args>(args)...)
+        , TextBoxChange(std::move(change))
+    {
+    }
+};
+
+int clampedInt(qsizetype value)
+{
+    return int(qBound(qsizetype(0), value, qsizetype(INT_MAX)));
+}
+
 } // namespace
+
+AccessibleRange clampedRange(int start, int end, int count)
+{
+    if (end < 0 || end > count)
+        end = count;
+    return {qBound(0, start, end), end};
+}
 
 TextBoxAccessible::TextBoxAccessible(TextBox *box)
     : QAccessibleWidget(box, QAccessible::EditableText)
@@ -32,6 +59,30 @@ void TextBoxAccessible::install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void TextBoxAccessible::notifyChange(TextBox *box, const PieceTable::Change &change)
+{
+    const QString &removed = change.removedText;
+    TextBoxChange told;
+    told.position = clampedInt(change.position);
+    told.removed = clampedInt(change.removed);
+    told.inserted = clampedInt(change.inserted);
+    told.removedText = removed;
+    told.insertedText = box->content().mid(
+        change.position, qMin(change.inserted, qsizetype(TextBox::kAccessibleChunk)));
+    const int at = told.position;
+    // Qt's own events carry the texts alone, and take their lengths for the change's.
+    if (change.removed > 0 && change.inserted > 0) {
+        ChangeEvent<QAccessibleTextUpdateEvent> event(told, box, at, removed, told.insertedText);
+        QAccessible::updateAccessibility(&event);
+    } else if (change.removed > 0) {
+        ChangeEvent<QAccessibleTextRemoveEvent> event(told, box, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        ChangeEvent<QAccessibleTextInsertEvent> event(told, box, at, told.insertedText);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 TextBox *TextBoxAccessible::box() const
@@ -107,12 +158,8 @@ void TextBoxAccessible::setCursorPosition(int position)
 
 QString TextBoxAccessible::text(int startOffset, int endOffset) const
 {
-    const int count = characterCount();
-    if (endOffset < 0 || endOffset > count)
-        endOffset = count;
-    startOffset = qBound(0, startOffset, endOffset);
-    return box()->content().mid(startOffset,
-                                qMin(endOffset - startOffset, TextBox::kAccessibleChunk));
+    const auto [start, end] = clampedRange(startOffset, endOffset, characterCount());
+    return box()->content().mid(start, qMin(end - start, TextBox::kAccessibleChunk));
 }
 
 int TextBoxAccessible::characterCount() const
@@ -213,18 +260,90 @@ QString TextBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
 
 QRect TextBoxAccessible::characterRect(int offset) const
 {
-    const QRect local = box()->characterRect(offset);
-    return QRect(box()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    if (offset < 0 || offset >= characterCount())
+        return {};
+    return rangeRect(offset, offset + 1);
+}
+
+QRect TextBoxAccessible::rangeRect(int start, int end) const
+{
+    TextBox *const b = box();
+    const AccessibleRange range = clampedRange(start, end, characterCount());
+    QRect united;
+    for (const auto &[lineStart, next] : b->shownLines()) {
+        const qsizetype first = qMax(qsizetype(range.start), lineStart);
+        const qsizetype last = qMin(qsizetype(range.end), next) - 1;
+        if (first <= last)
+            united |= b->characterRect(first) | b->characterRect(last);
+    }
+    if (united.isNull())
+        return united;
+    return QRect(b->viewport()->mapToGlobal(united.topLeft()), united.size());
+}
+
+QList<AccessibleRange> TextBoxAccessible::boundedRanges(const QRect &rect, int clipX,
+                                                        int clipY) const
+{
+    TextBox *const b = box();
+    const PieceTable &text = b->content();
+    QList<AccessibleRange> ranges;
+    // In the viewport's coordinates, counted wide enough for any rectangle asked about, then
+    // brought to just around the viewport.
+    const QPoint origin = b->viewport()->mapToGlobal(QPoint());
+    const QSize size = b->viewport()->size();
+    const auto within = [](qint64 value, int extent) {
+        return int(qBound(qint64(-1), value, qint64(extent) + 1));
+    };
+    const int left = within(qint64(rect.x()) - origin.x(), size.width());
+    const int top = within(qint64(rect.y()) - origin.y(), size.height());
+    const int right = within(qint64(rect.x()) + rect.width() - origin.x(), size.width());
+    const int bottom = within(qint64(rect.y()) + rect.height() - origin.y(), size.height());
+    if (left >= right || top >= bottom)
+        return ranges;
+    for (const auto &[lineStart, next] : b->shownLines()) {
+        const QRect line = b->characterRect(lineStart);
+        if (line.bottom() < top || line.top() >= bottom)
+            continue;
+        if (((clipY & ClipMin) && line.top() < top)
+            || ((clipY & ClipMax) && line.bottom() >= bottom))
+            continue;
+        const int y = line.center().y();
+        // The positions nearest the edges, then each moved over the character that the edge
+        // cuts: taken in unless that edge clips.
+        qsizetype from = qBound(lineStart, b->positionAt(QPoint(left, y)), next);
+        if (from > lineStart) {
+            const qsizetype before = Caret::previousCluster(text, from);
+            if (b->characterRect(before).right() >= left)
+                from = before;
+        }
+        if ((clipX & ClipMin) && from < next && b->characterRect(from).left() < left)
+            from = Caret::nextCluster(text, from);
+        qsizetype to = qBound(lineStart, b->positionAt(QPoint(right - 1, y)), next);
+        if (to < next && b->characterRect(to).left() < right)
+            to = qMin(next, Caret::nextCluster(text, to));
+        if ((clipX & ClipMax) && to > from
+            && b->characterRect(Caret::previousCluster(text, to)).right() >= right)
+            to = Caret::previousCluster(text, to);
+        if (from < to)
+            ranges.append({int(from), int(to)});
+    }
+    return ranges;
 }
 
 int TextBoxAccessible::offsetAtPoint(const QPoint &point) const
 {
-    return int(box()->positionAt(box()->viewport()->mapFromGlobal(point)));
+    // Counted wide: a point may lie anywhere, far outside the box.
+    const QPoint origin = box()->viewport()->mapToGlobal(QPoint());
+    const qint64 x = qint64(point.x()) - origin.x();
+    const qint64 y = qint64(point.y()) - origin.y();
+    if (x < 0 || y < 0 || x >= box()->viewport()->width() || y >= box()->viewport()->height())
+        return -1;
+    return int(box()->positionAt(QPoint(int(x), int(y))));
 }
 
-void TextBoxAccessible::scrollToSubstring(int startIndex, int)
+void TextBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    box()->ensureVisible(startIndex);
+    box()->ensureVisible(clampedRange(startIndex, endIndex, characterCount()).start);
 }
 
 QString TextBoxAccessible::attributes(int offset, int *startOffset, int *endOffset) const
@@ -243,11 +362,49 @@ void TextBoxAccessible::deleteText(int startOffset, int endOffset)
 
 void TextBoxAccessible::insertText(int offset, const QString &text)
 {
+    offset = qBound(0, offset, characterCount());
     replaceText(offset, offset, text);
 }
 
 void TextBoxAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
-    box()->setSelection(startOffset, endOffset);
+    select(startOffset, endOffset);
     box()->insert(text);
+}
+
+void TextBoxAccessible::select(int start, int end)
+{
+    const AccessibleRange range = clampedRange(start, end, characterCount());
+    box()->setSelection(range.start, range.end);
+}
+
+bool TextBoxAccessible::pasteAt(int position)
+{
+    const QPointer<TextBox> b = box();
+    b->setCursorPosition(qBound(0, position, characterCount()));
+    const qsizetype before = b->length();
+    // The window's paste may wait for the clipboard with its progress shown, while the box
+    // (and this interface) can go.
+    b->paste();
+    return b && b->length() != before;
+}
+
+void TextBoxAccessible::copyText(int start, int end)
+{
+    const QPointer<TextBox> b = box();
+    const qsizetype anchor = b->anchor();
+    const qsizetype position = b->cursorPosition();
+    select(start, end);
+    b->copy();
+    if (b)
+        b->setSelection(anchor, position);
+}
+
+bool TextBoxAccessible::cutText(int start, int end)
+{
+    const QPointer<TextBox> b = box();
+    select(start, end);
+    const qsizetype before = b->length();
+    b->cut();
+    return b && b->length() != before;
 }

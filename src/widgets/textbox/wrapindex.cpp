@@ -6,41 +6,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cmath>
-
-CharWidths::CharWidths(Measure measure, qreal tabStop)
-    : m_measure(std::move(measure))
-    , m_tabStop(tabStop > 0 ? tabStop : 80)
-    , m_ascii(128)
-    , m_bmp(std::make_shared<std::vector<float>>(65536, std::nanf("")))
-{
-    for (char32_t c = 0; c < 128; ++c)
-        m_ascii[c] = float(m_measure(c));
-}
-
-qreal CharWidths::bmp(char16_t c) const
-{
-    float &known = (*m_bmp)[c];
-    if (std::isnan(known))
-        known = float(m_measure(c));
-    return known;
-}
-
-qreal CharWidths::advance(QStringView text, qsizetype i, qreal x, int *units) const
-{
-    const char16_t c = text[i].unicode();
-    *units = 1;
-    if (c < 128) {
-        if (c == u'\t') // to the next tab stop, as the layout puts it
-            return (std::floor(x / m_tabStop) + 1) * m_tabStop - x;
-        return m_ascii[c];
-    }
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return m_measure(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-    }
-    return bmp(c);
-}
 
 namespace TextWrap {
 
@@ -161,7 +126,9 @@ int WrapIndex::knownLines() const
 
 bool WrapIndex::isKnown(qsizetype position) const
 {
-    return m_complete || position <= frontier() || (hasTail() && position >= m_tail.starts.front());
+    return m_complete || position <= frontier()
+        || (hasTail() && position >= m_tail.starts.front()
+            && (!m_tail.open || position <= m_tail.starts.back()));
 }
 
 bool WrapIndex::isGap(int line) const
@@ -171,7 +138,7 @@ bool WrapIndex::isGap(int line) const
 
 bool WrapIndex::isLast(int line) const
 {
-    return line + 1 >= knownLines() && (m_complete || hasTail());
+    return line + 1 >= knownLines() && (m_complete || (hasTail() && !m_tail.open));
 }
 
 std::size_t WrapIndex::locate(int line, int *inBlock) const
@@ -376,12 +343,14 @@ bool WrapIndex::wrapOne()
         std::vector<qsizetype> &starts = m_tail.starts;
         const auto from = std::lower_bound(starts.begin(), starts.end(), next);
         if (from != starts.end() && *from == next) {
+            // Where the lines ahead stop short of the end, wrapping goes on from there.
+            const bool open = m_tail.open;
             for (auto it = from; it != starts.end(); ++it)
                 append(*it);
             m_tail = {};
             ++m_numbering;
-            m_complete = true;
-            return false;
+            m_complete = !open;
+            return open;
         }
         m_tail.first += int(from - starts.begin());
         starts.erase(starts.begin(), from);
@@ -441,42 +410,63 @@ qsizetype WrapIndex::anchorBefore(qsizetype position)
 void WrapIndex::findTail(qsizetype position)
 {
     const qsizetype anchor = anchorBefore(qMax(frontier() + 1, position - m_rules.nearEnd));
-    Tail tail;
-    tail.starts.push_back(anchor);
-    for (qsizetype at = anchor;;) {
-        const TextWrap::Line line = lineFrom(at);
-        if (line.last)
-            break;
-        at += line.next;
-        tail.starts.push_back(at);
-    }
-    tail.first = m_count - 1 + qMax(1, int((anchor - frontier()) / perLine()));
-    m_tail = std::move(tail);
+    m_tail = {};
+    m_tail.starts.push_back(anchor);
+    m_tail.open = true;
+    // To the end where it is near; else a little past the position, the rest when asked.
+    while (m_tail.starts.back() <= position + m_rules.nearEnd && extendTail()) { }
+    m_tail.first = m_count - 1 + qMax(1, int((anchor - frontier()) / perLine()));
     ++m_numbering;
+}
+
+bool WrapIndex::extendTail()
+{
+    if (!m_tail.open)
+        return false;
+    const qsizetype at = m_tail.starts.back();
+    const TextWrap::Line line = lineFrom(at);
+    if (line.last) {
+        m_tail.open = false;
+        return false;
+    }
+    m_tail.starts.push_back(at + line.next);
+    return true;
 }
 
 void WrapIndex::wrapTo(qsizetype position)
 {
-    if (!m_complete && !hasTail() && position - frontier() > m_rules.farAhead
-        && m_text->size() - position <= m_rules.nearEnd) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_complete && frontier() <= position && clock.nsecsElapsed() < m_rules.aheadNs) {
-            for (int i = 0; i < 64 && wrapOne(); ++i) { }
+    if (!m_complete && position - frontier() > m_rules.farAhead) {
+        // Far ahead: from lines ahead found already if it is among them or close past them,
+        // else from new ones.
+        if (hasTail()
+            && (position < m_tail.starts.front()
+                || (m_tail.open && position - m_tail.starts.back() > m_rules.farAhead)))
+            dropTail();
+        if (!hasTail() && m_text->size() - position <= m_rules.nearEnd) {
+            // Near the end, the lines may be found from the top in a moment, numbers exact.
+            QElapsedTimer clock;
+            clock.start();
+            while (!m_complete && frontier() <= position
+                   && clock.nsecsElapsed() < m_rules.aheadNs) {
+                for (int i = 0; i < 64 && wrapOne(); ++i) { }
+            }
         }
-        if (!m_complete && frontier() <= position)
+        if (!hasTail() && !m_complete && frontier() <= position)
             findTail(position);
     }
     while (!m_complete && frontier() <= position
            && !(hasTail() && position >= m_tail.starts.front()))
         wrapOne();
+    while (hasTail() && position >= m_tail.starts.front() && m_tail.starts.back() <= position
+           && extendTail()) { }
 }
 
 void WrapIndex::wrapLines(int count)
 {
-    // The end's lines are complete, and nothing follows them.
+    // The lines ahead come after the gap; where they run to the end, nothing follows them.
     while (!m_complete && m_count < count && !(hasTail() && count - 2 >= m_tail.first))
         wrapOne();
+    while (hasTail() && count - 2 >= m_tail.first && knownLines() < count && extendTail()) { }
 }
 
 void WrapIndex::wrapAll()
@@ -511,8 +501,12 @@ int WrapIndex::estimatedLines() const
 {
     if (m_complete || !m_text)
         return m_count;
-    if (hasTail())
+    if (hasTail() && !m_tail.open)
         return knownLines();
+    if (hasTail()) {
+        const qsizetype rest = m_text->size() - m_tail.starts.back();
+        return int(qMin(double(INT_MAX / 2), knownLines() + rest / perLine()));
+    }
     const qsizetype rest = m_text->size() - frontier();
     return int(qMin(double(INT_MAX / 2), m_count + rest / perLine()));
 }
@@ -548,6 +542,8 @@ int WrapIndex::edited(const PieceTable::Change &change)
     if (hasTail()) {
         const qsizetype anchor = m_tail.starts.front();
         const qsizetype delta = change.inserted - change.removed;
+        if (m_tail.open && change.position > m_tail.starts.back())
+            return knownLines(); // past the lines found ahead
         if (change.position >= anchor && change.inserted <= m_rules.nearEnd)
             return editTail(change);
         if (change.position + change.removed <= anchor && change.position < anchor) {
@@ -578,10 +574,11 @@ int WrapIndex::editTail(const PieceTable::Change &change)
         *it += change.inserted - change.removed;
     qsizetype at = starts[from];
     std::size_t index = from + 1;
-    for (;;) {
+    for (int found = 0;; ++found) {
         const TextWrap::Line line = lineFrom(at);
         if (line.last) {
             starts.resize(index);
+            m_tail.open = false;
             return knownLines();
         }
         const qsizetype next = at + line.next;
@@ -591,6 +588,13 @@ int WrapIndex::editTail(const PieceTable::Change &change)
         starts.erase(starts.begin() + qsizetype(index), past);
         if (index < starts.size() && starts[index] == next && next >= p + change.inserted)
             return m_tail.first + int(index); // lined up with the lines before the edit
+        if ((m_tail.open && index >= starts.size()) || found >= m_rules.editLines) {
+            // At where they were found to, or as many as an edit finds: the rest later.
+            starts.resize(index);
+            starts.push_back(next);
+            m_tail.open = true;
+            return knownLines();
+        }
         starts.insert(starts.begin() + qsizetype(index), next);
         ++index;
         at = next;
@@ -633,18 +637,20 @@ int WrapIndex::editTop(const PieceTable::Change &change)
         const qsizetype next = at + line.next;
         while (index + passed < m_count && start(index + passed) < next)
             ++passed;
-        if (!wasComplete && index + passed >= m_count - 1) {
-            // At what was the frontier: the rest is wrapped later, from here.
-            passed = m_count - index;
-            putFound();
-            append(next);
-            return m_count;
-        }
         if (index + passed < m_count && start(index + passed) == next
             && next >= p + change.inserted) {
             putFound();
             m_complete = wasComplete;
             return index; // lined up with the lines before the edit
+        }
+        if ((!wasComplete && index + passed >= m_count - 1)
+            || int(found.size()) >= m_rules.editLines) {
+            // At what was the frontier, or as many lines as an edit finds: the rest is
+            // wrapped later, from here.
+            passed = m_count - index;
+            putFound();
+            append(next);
+            return m_count;
         }
         found.push_back(next);
         at = next;

@@ -1,37 +1,12 @@
 #pragma once
 
+#include "charwidths.h"
 #include "piecetable.h"
 
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-#include <memory>
 #include <vector>
-
-/// Widths of characters as the box draws them, asked of the font once per character.
-class CharWidths
-{
-public:
-    using Measure = std::function<qreal(char32_t)>;
-
-    CharWidths() = default;
-    explicit CharWidths(Measure measure, qreal tabStop);
-
-    qreal tabStop() const { return m_tabStop; }
-    /// The advance of the character at `i` (a whole surrogate pair counts at its first
-    /// half), which starts at `x` in its line; `units` gets its length in code units.
-    qreal advance(QStringView text, qsizetype i, qreal x, int *units) const;
-
-private:
-    qreal bmp(char16_t c) const;
-
-    Measure m_measure;
-    qreal m_tabStop = 80;
-    std::vector<float> m_ascii;
-    /// NaN until asked; shared by the copies, which all measure with the same font.
-    std::shared_ptr<std::vector<float>> m_bmp;
-};
 
 namespace TextWrap {
 
@@ -49,7 +24,11 @@ struct Rules
     /// once.
     qsizetype farAhead = 1 << 20;
     qsizetype nearEnd = 1 << 16;
-    qint64 aheadNs = 50'000'000;
+    qint64 aheadNs = 8'000'000;
+    /// An edit finds this many lines again at most; where they have not lined up with those
+    /// before it by then, the rest are found later, as after opening. So is a line asked for
+    /// far ahead anywhere else: found from an anchor a little before it, as the end's are.
+    int editLines = 256;
 };
 
 struct Line
@@ -137,12 +116,14 @@ private:
     };
     static constexpr int kBlock = 2048;
 
-    /// The lines of the text's end, found from `starts.front()` on; the first is numbered
-    /// `first`.
+    /// The lines found ahead, from `starts.front()` on; the first is numbered `first`. They
+    /// run to the text's end, or while `open` only as far as they were asked for: the last
+    /// start is where finding them goes on.
     struct Tail
     {
         int first = 0;
         std::vector<qsizetype> starts;
+        bool open = false;
     };
 
     bool wrapOne();
@@ -150,6 +131,8 @@ private:
     bool hasTail() const { return !m_tail.starts.empty(); }
     void dropTail();
     void findTail(qsizetype position);
+    /// One more of the lines ahead; false when they have reached the text's end.
+    bool extendTail();
     qsizetype anchorBefore(qsizetype position);
     int editTail(const PieceTable::Change &change);
     int editTop(const PieceTable::Change &change);

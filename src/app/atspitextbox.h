@@ -1,0 +1,11 @@
+#pragma once
+
+/// Puts the viewer's text box between screen readers and Qt's AT-SPI adaptor, once Qt has
+/// joined the accessibility bus. The box itself answers what Qt would ask of it character
+/// by character (the extents of a range or a character, the ranges inside a rectangle, the
+/// offset at a point: from the lines on screen, in bounded time whatever the numbers), the
+/// edits that go through the clipboard (paste, copy and cut: the window's own commands, with
+/// their progress and messages) and inserts of a given length; its change events go out
+/// with their true lengths. Everything else reaches Qt's adaptor as before. Call once, after
+/// the application object exists; where there is no accessibility bus it does nothing.
+void guardTextBoxesOnAccessibilityBus();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFont;
+
+/// How the box shows a character: control characters as the letter of their caret notation
+/// (NUL as @, ESC as [, DEL as ?), drawn inverted, since every font has those letters where
+/// few have the control pictures; unpaired surrogates as the replacement mark.
+namespace Shown {
+
+bool isControl(char16_t c);
+QChar displayChar(char16_t c);
+/// `text` as it is drawn, one for one, so that positions stay the same.
+QString displayCopy(QStringView text);
+
+} // namespace Shown
+
+/// Widths of characters as the box draws them, asked of the font once per character.
+class CharWidths
+{
+public:
+    using Measure = std::function<qreal(char32_t)>;
+
+    CharWidths() = default;
+    explicit CharWidths(Measure measure, qreal tabStop);
+    /// The widths of the characters as shown (see Shown) in `font`.
+    static CharWidths of(const QFont &font, qreal tabStop);
+
+    qreal tabStop() const { return m_tabStop; }
+    /// The advance of the character at `i` (a whole surrogate pair counts at its first
+    /// half), which starts at `x` in its line; `units` gets its length in code units.
+    qreal advance(QStringView text, qsizetype i, qreal x, int *units) const;
+
+private:
+    qreal bmp(char16_t c) const;
+
+    Measure m_measure;
+    qreal m_tabStop = 80;
+    std::vector<float> m_ascii;
+    /// NaN until asked; shared by the copies, which all measure with the same font.
+    std::shared_ptr<std::vector<float>> m_bmp;
+};
