@@ -630,9 +630,9 @@ int main(int argc, char *argv[])
                         p.key.worst / ref.key.median, p.move.median, p.move.worst,
                         p.move.worst / ref.move.median, p.shift.median, p.shift.worst,
                         p.shift.worst / ref.shift.median);
-            worstRatio = std::max({worstRatio, p.key.median / ref.key.median,
-                                   p.move.median / ref.move.median,
-                                   p.shift.median / ref.shift.median});
+            worstRatio
+                = std::max({worstRatio, p.key.median / ref.key.median,
+                            p.move.median / ref.move.median, p.shift.median / ref.shift.median});
             worstMs = std::max({worstMs, p.key.worst, p.move.worst, p.shift.worst});
         }
         std::fflush(stdout);
@@ -656,7 +656,8 @@ int main(int argc, char *argv[])
         const auto redo
             = longestFreeze([box] { sendKey(box, Qt::Key_Y, Qt::ControlModifier); }, wrapped);
         std::printf("%-34s %8.1f/%8.1f %8.1f/%8.1f %8.1f/%8.1f\n",
-                    shape == Shape::OneLine ? "100 Mi chars, one line" : "100 Mi chars, 80-char lines",
+                    shape == Shape::OneLine ? "100 Mi chars, one line"
+                                            : "100 Mi chars, 80-char lines",
                     paste.first, paste.second, undo.first, undo.second, redo.first, redo.second);
         std::fflush(stdout);
         model.setText(1, QString());

@@ -404,6 +404,12 @@ private:
             edit->setSelection(action.a, action.a + action.b);
             break;
         }
+        case Kind::Undo:
+        case Kind::Redo:
+            if (auto *edit = child<TextBox>(modal, u"TxtComplete"_qs))
+                QTest::keyClick(edit, action.kind == Kind::Undo ? Qt::Key_Z : Qt::Key_Y,
+                                Qt::ControlModifier);
+            break;
         case Kind::Resize:
             modal->resize(action.a, action.b);
             QCoreApplication::processEvents();

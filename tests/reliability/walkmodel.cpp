@@ -98,6 +98,10 @@ QString describe(const Action &action)
         return u"  type "_qs + escaped(action.text);
     case Kind::Select:
         return u"  select %1, %2"_qs.arg(action.a).arg(action.b);
+    case Kind::Undo:
+        return u"  Ctrl+Z"_qs;
+    case Kind::Redo:
+        return u"  Ctrl+Y"_qs;
     case Kind::EditCopy:
         return u"  Edit, Copy"_qs;
     case Kind::EditCut:
@@ -213,18 +217,50 @@ bool Model::writeClipboard(const QString &value)
     return true;
 }
 
-void Model::replaceSelection(const QString &inserted)
+void Model::replaceSelection(const QString &inserted, bool typing)
 {
+    const QString before = editor;
     editor = editor.left(selStart) + inserted + editor.mid(selStart + selLength);
+    if (selLength > 0 || !inserted.isEmpty()) {
+        // A character typed right after the last one typed joins its step.
+        typing = typing && selLength == 0;
+        if (typing && !undoSteps.isEmpty() && undoSteps.last().typing && redoSteps.isEmpty()
+            && undoSteps.last().position + undoSteps.last().inserted == selStart) {
+            undoSteps.last().inserted += int(inserted.size());
+            undoSteps.last().after = editor;
+        } else {
+            undoSteps.append({before, editor, selStart, selLength, int(inserted.size()), typing});
+            if (undoSteps.size() > PieceTable::kUndoDepth)
+                undoSteps.removeFirst();
+        }
+        redoSteps.clear();
+    }
+    caretAfter(selStart, int(inserted.size()));
+}
+
+void Model::caretAfter(int at, int inserted)
+{
     // The caret after what came in; where that joined a cluster (a CR before an LF), after
     // the whole cluster.
     const PieceTable now(editor);
-    const qsizetype after = selStart + inserted.size();
+    const qsizetype after = at + inserted;
     qsizetype caret = Caret::snap(now, after);
-    if (caret != after && !inserted.isEmpty())
+    if (caret != after && inserted > 0)
         caret = Caret::nextCluster(now, caret);
     selStart = int(caret);
     selLength = 0;
+}
+
+void Model::undoOrRedo(bool undo)
+{
+    QList<Step> &from = undo ? undoSteps : redoSteps;
+    if (from.isEmpty())
+        return;
+    Step step = from.takeLast();
+    editor = undo ? step.before : step.after;
+    caretAfter(step.position, undo ? step.removed : step.inserted);
+    step.typing = false; // typing after it starts a step of its own
+    (undo ? redoSteps : undoSteps).append(step);
 }
 
 void Model::openEditMenu()
@@ -298,6 +334,8 @@ void Model::apply(const Action &action)
         loaded = text.at(n - 1);
         editor = loaded;
         selStart = selLength = 0;
+        undoSteps.clear();
+        redoSteps.clear();
         viewerSize = QSize();
         viewerSmall = false;
         enlargeOn = 1;
@@ -356,7 +394,12 @@ void Model::apply(const Action &action)
         // Enter makes the line break of the nearest one before it.
         for (const QChar c : action.text)
             replaceSelection(c == u'\r' ? TextLines::newLineAt(PieceTable(editor), selStart)
-                                        : QString(c));
+                                        : QString(c),
+                             c != u'\r');
+        break;
+    case Kind::Undo:
+    case Kind::Redo:
+        undoOrRedo(action.kind == Kind::Undo);
         break;
     case Kind::Select: {
         const int length = int(editor.size());
@@ -469,6 +512,15 @@ QString randomClipboardText(std::mt19937_64 &random)
         u"x"_qs,
     };
     std::uniform_int_distribution<int> percent(0, 99);
+    if (percent(random) < 1) {
+        // Huge: one paragraph of more than a mebi of code units, digits and ideographs with
+        // no break, where an edit moves every line after it and the caret after a paste of
+        // it lies far past the lines found.
+        QString huge;
+        while (huge.size() < (1 << 20) + 1000)
+            huge += QString(900, u'7') + QString(300, QChar(0x8a9e));
+        return huge;
+    }
     if (percent(random) < 3) {
         // Large: a quarter of a megabyte in lines, as a log or a document would be.
         QString large;
@@ -514,13 +566,14 @@ QList<Action> generate(std::uint64_t seed, int steps)
         {Kind::Escape, 1},
     };
     static const QList<Weighted> viewerWeights = {
-        {Kind::Type, 10},         {Kind::Select, 12},     {Kind::EditCopy, 4},
-        {Kind::EditCut, 4},       {Kind::EditPaste, 5},   {Kind::EditDelete, 3},
-        {Kind::EditSelectAll, 3}, {Kind::EditClip, 3},    {Kind::ToolClip, 3},
-        {Kind::ToolClipExit, 2},  {Kind::AddNew, 4},      {Kind::Update, 4},
-        {Kind::CloseMnu, 2},      {Kind::CloseBox, 2},    {Kind::Resize, 3},
-        {Kind::Enlarge, 1},       {Kind::DefaultSize, 1}, {Kind::SetClipboard, 3},
-        {Kind::FailNext, 3},      {Kind::Escape, 1},
+        {Kind::Type, 10},       {Kind::Select, 12},      {Kind::EditCopy, 4},
+        {Kind::EditCut, 4},     {Kind::EditPaste, 5},    {Kind::EditDelete, 3},
+        {Kind::Undo, 4},        {Kind::Redo, 3},         {Kind::EditSelectAll, 3},
+        {Kind::EditClip, 3},    {Kind::ToolClip, 3},     {Kind::ToolClipExit, 2},
+        {Kind::AddNew, 4},      {Kind::Update, 4},       {Kind::CloseMnu, 2},
+        {Kind::CloseBox, 2},    {Kind::Resize, 3},       {Kind::Enlarge, 1},
+        {Kind::DefaultSize, 1}, {Kind::SetClipboard, 3}, {Kind::FailNext, 3},
+        {Kind::Escape, 1},
     };
     static const QStringList typed
         = {u"a"_qs, u"word"_qs, u" "_qs, u"two words"_qs, u"\r"_qs, u"\u00e9"_qs, u"x\ry"_qs};

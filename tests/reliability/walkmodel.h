@@ -46,6 +46,8 @@ enum class Kind {
     // The viewer.
     Type, ///< text, typed at the caret ('\r' is the Enter key)
     Select, ///< a: start, b: length, in code units (CR LF is two)
+    Undo, ///< Ctrl+Z in the text box
+    Redo, ///< Ctrl+Y in the text box
     EditCopy,
     EditCut,
     EditPaste,
@@ -109,6 +111,19 @@ struct Model
     int selStart = 0;
     int selLength = 0;
     QString loaded;
+    /// The text box's undo steps: the text before and after each, where it changed, and
+    /// whether it was typing (which a typed character right after it joins).
+    struct Step
+    {
+        QString before;
+        QString after;
+        int position = 0;
+        int removed = 0;
+        int inserted = 0;
+        bool typing = false;
+    };
+    QList<Step> undoSteps;
+    QList<Step> redoSteps;
     QSize viewerSize; ///< client size in pixels when the walk set it, else invalid
 
     // The naming dialog's text box.
@@ -134,7 +149,10 @@ private:
     bool readClipboard(QString *text);
     bool writeClipboard(const QString &text);
     void openEditMenu();
-    void replaceSelection(const QString &inserted);
+    void replaceSelection(const QString &inserted, bool typing = false);
+    /// Collapses the selection to the caret after `inserted` code units came in at `at`.
+    void caretAfter(int at, int inserted);
+    void undoOrRedo(bool undo);
     QString selected() const { return editor.mid(selStart, selLength); }
     void closeModal();
 };

@@ -113,8 +113,9 @@ void tst_PieceTable::randomEditsAndUndoMatchAModel()
                 for (int i = int(random.bounded(4)); i > 0; --i)
                     insert += alphabet.at(random.bounded(int(alphabet.size())));
                 const PieceTable::Change change = table.replace(from, length, insert);
-                QCOMPARE(change,
-                         (PieceTable::Change {from, length, insert.size(), model.mid(from, length)}));
+                QCOMPARE(
+                    change,
+                    (PieceTable::Change {from, length, insert.size(), model.mid(from, length)}));
                 if (length > 0 || !insert.isEmpty()) {
                     history.resize(at + 1);
                     history.append(QString(model).replace(from, length, insert));
@@ -292,10 +293,9 @@ void tst_PieceTable::directionsKeptOverEdits_data()
         << hebrew + u" abc"_qs << 0 << 1 << u"b"_qs << true;
     QTest::newRow("Hebrew typed among digits before Latin")
         << u"12 abc"_qs << 1 << 0 << hebrew << true;
-    QTest::newRow("Arabic typed into digits alone")
-        << u"0123456789"_qs << 5 << 0 << arabic << true;
-    QTest::newRow("digits typed into digits alone") << u"0123456789"_qs << 5 << 0 << u"77"_qs
-                                                    << false;
+    QTest::newRow("Arabic typed into digits alone") << u"0123456789"_qs << 5 << 0 << arabic << true;
+    QTest::newRow("digits typed into digits alone")
+        << u"0123456789"_qs << 5 << 0 << u"77"_qs << false;
     QTest::newRow("typed after the first strong character")
         << u"abc "_qs + hebrew << 5 << 0 << hebrew << false;
     QTest::newRow("a break typed before the first strong character")
@@ -323,9 +323,8 @@ void tst_PieceTable::directionsKeptOverEdits()
     QFETCH(bool, turns);
     PieceTable table(text);
     ParagraphDirections kept;
-    std::vector<bool> before;
     for (qsizetype at = 0; at <= table.size(); ++at)
-        before.push_back(kept.isRightToLeft(table, at));
+        kept.isRightToLeft(table, at); // every position asked for, as lines laid out ask
     const PieceTable::Change change = table.replace(from, removed, inserted);
     QCOMPARE(kept.edited(table, change), turns);
     ParagraphDirections fresh;

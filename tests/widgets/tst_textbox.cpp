@@ -98,6 +98,7 @@ private slots:
     void onlyVisibleLinesAreWrappedAtOpening();
     void endOfAHugeLineShowsAtTheBarsEnd_data();
     void endOfAHugeLineShowsAtTheBarsEnd();
+    void bigEditsLeaveTheirLinesToIdleTime();
     void inputMethodComposesAndSeesAWindow();
     void clickEndsTheComposition();
     void accessibleTextIsReadInBoundedPieces();
@@ -783,6 +784,44 @@ void tst_TextBox::endOfAHugeLineShowsAtTheBarsEnd()
     QVERIFY(endShown());
     QCOMPARE(bar->maximum() + bar->pageStep(), box->visualLines());
     QCOMPARE(box->text(), text);
+}
+
+void tst_TextBox::bigEditsLeaveTheirLinesToIdleTime()
+{
+    // A key at the start of a long line of digits (every line after it moves) and a paste
+    // of it all: the text is exact at once, the lines after the edit are found in idle time
+    // under the busy cursor, and undo and redo are exact at once too.
+    const QString digits = QString(1 << 21, u'7');
+    TextBox *box = show(digits);
+    box->wrapAll();
+    const int lines = box->visualLines();
+    QCOMPARE(box->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QTest::keyClicks(box, "1");
+    QCOMPARE(box->text(), u"1"_qs + digits);
+    QVERIFY(!box->isWrapComplete());
+    QVERIFY(box->visualLines() < lines / 10);
+    QCOMPARE(box->viewport()->cursor().shape(), Qt::BusyCursor);
+    QTRY_VERIFY(box->isWrapComplete());
+    QCOMPARE(box->viewport()->cursor().shape(), Qt::IBeamCursor);
+    m_clipboard = digits;
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"1"_qs + digits + digits);
+    QCOMPARE(box->cursorPosition(), 1 + digits.size());
+    QVERIFY(!box->isWrapComplete());
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"1"_qs + digits);
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(box->text(), u"1"_qs + digits + digits);
+    QTRY_VERIFY(box->isWrapComplete());
+    QCOMPARE(box->viewport()->cursor().shape(), Qt::IBeamCursor);
+    // All found, they are the lines of the same text opened afresh.
+    TextBox fresh;
+    fresh.resize(box->size());
+    fresh.setText(box->text());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(fresh.isWrapComplete());
+    QCOMPARE(box->visualLines(), fresh.visualLines());
 }
 
 void tst_TextBox::inputMethodComposesAndSeesAWindow()

@@ -40,8 +40,8 @@ public:
     };
 
     /// `source` (the text from `start` to `end`) laid out as one line of the box.
-    static Line layOut(const QString &source, qsizetype start, const Style &style,
-                       bool rightToLeft, const Preedit *preedit);
+    static Line layOut(const QString &source, qsizetype start, const Style &style, bool rightToLeft,
+                       const Preedit *preedit);
 
     /// Lines handed out under another numbering of the lines are forgotten.
     void follow(int numbering);

@@ -86,7 +86,8 @@ bool ParagraphDirections::edited(const PieceTable &text, const PieceTable::Chang
             if (known.strong < 0 && known.looked >= p + change.inserted
                 && known.looked < known.start + kReach) {
                 // Read through what came in, no break in it: on past the edit.
-                if (before.strong >= removedEnd || (before.strong < 0 && before.looked >= removedEnd)) {
+                if (before.strong >= removedEnd
+                    || (before.strong < 0 && before.looked >= removedEnd)) {
                     known.strong = before.strong < 0 ? -1 : before.strong + delta;
                     known.looked = before.looked + delta;
                     known.rightToLeft = before.rightToLeft;

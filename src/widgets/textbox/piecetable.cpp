@@ -144,7 +144,8 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     if (joins) {
         m_undo.back().change.inserted += text.size();
     } else {
-        m_undo.push_back({m_pieces, m_size, {from, length, text.size(), {}}, typing && length == 0});
+        m_undo.push_back(
+            {m_pieces, m_size, {from, length, text.size(), {}}, typing && length == 0});
         if (m_undo.size() > std::size_t(kUndoDepth))
             m_undo.erase(m_undo.begin());
     }

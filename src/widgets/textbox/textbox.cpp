@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
 constexpr qsizetype kInputWindow = 1024; // of text around the caret for input methods
-constexpr qint64 kIdleSliceNs = 4'000'000;
+/// The idle wrap's slice: a key that comes meanwhile waits for it.
+constexpr qint64 kIdleSliceNs = 250'000;
 
 } // namespace
 
@@ -106,11 +107,18 @@ TextWrap::Rules TextBox::wrapRules() const
 
 void TextBox::wrapInIdle()
 {
-    if (m_wrap.wrapFor(kIdleSliceNs)) {
+    const bool done = m_wrap.wrapFor(kIdleSliceNs);
+    if (done) {
         m_idleWrap.stop();
         setCatchingUp(false);
     }
-    updateScrollBar();
+    // The scroll bar follows once a frame, not at every slice; at once where the lines got
+    // other numbers, so that the same text stays in view.
+    if (done || m_numbering != m_wrap.numbering() || !m_barFollowed.isValid()
+        || m_barFollowed.hasExpired(16)) {
+        updateScrollBar();
+        m_barFollowed.start();
+    }
 }
 
 void TextBox::setCatchingUp(bool catchingUp)
@@ -638,9 +646,11 @@ bool TextBox::clipboardKey(const QKeyEvent *event)
     const auto [shift, ctrl] = modifiersOf(event);
     if (event->matches(QKeySequence::Copy) || (event->key() == Qt::Key_Insert && ctrl && !shift))
         copy();
-    else if (event->matches(QKeySequence::Cut) || (event->key() == Qt::Key_Delete && shift && !ctrl))
+    else if (event->matches(QKeySequence::Cut)
+             || (event->key() == Qt::Key_Delete && shift && !ctrl))
         cut();
-    else if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && shift && !ctrl))
+    else if (event->matches(QKeySequence::Paste)
+             || (event->key() == Qt::Key_Insert && shift && !ctrl))
         paste();
     else
         return event->key() == Qt::Key_Insert; // taken, whatever else is held with it
@@ -685,7 +695,8 @@ void TextBox::moveByCharacter(bool forward, bool byWord, bool keepAnchor)
     }
     qsizetype to = 0;
     if (byWord)
-        to = forward ? Caret::nextWord(m_text, m_position) : Caret::previousWord(m_text, m_position);
+        to = forward ? Caret::nextWord(m_text, m_position)
+                     : Caret::previousWord(m_text, m_position);
     else
         to = forward ? Caret::nextCluster(m_text, m_position)
                      : Caret::previousCluster(m_text, m_position);

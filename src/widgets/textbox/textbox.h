@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -181,6 +182,7 @@ private:
     /// preedit's own positions.
     QList<QTextLayout::FormatRange> m_preeditFormats;
     QTimer m_idleWrap;
+    QElapsedTimer m_barFollowed; ///< since the idle wrap last brought the scroll bar up to date
     bool m_catchingUp = false;
     QBasicTimer m_blink;
     bool m_caretOn = true;

@@ -483,8 +483,10 @@ bool WrapIndex::wrapFor(qint64 nanoseconds)
 {
     QElapsedTimer clock;
     clock.start();
+    // A few lines between looks at the clock: lines of 4096 code units without a break
+    // opportunity take tens of microseconds each.
     while (!m_complete) {
-        for (int i = 0; i < 256 && wrapOne(); ++i) { }
+        for (int i = 0; i < 16 && wrapOne(); ++i) { }
         if (clock.nsecsElapsed() > nanoseconds)
             break;
     }

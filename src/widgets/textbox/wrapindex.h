@@ -49,17 +49,21 @@ Line wrapLine(QStringView piece, bool atTextEnd, const CharWidths &widths, const
 
 /// The visual lines of a text at one width: the start of each, found from the top as far as
 /// it is needed (`wrapTo`, `wrapLines`) or in slices of time, and after an edit found again
-/// only until the lines line up with those before it. The starts are kept in blocks, so that
-/// an edit anywhere costs a block, not the whole list.
+/// until the lines line up with those before it, `editLines` of them at most: where they have
+/// not lined up by then (a paragraph of one width that breaks anywhere never does), the rest
+/// is left to be found, as after opening. The starts are kept in blocks, so that an edit
+/// anywhere costs a block, not the whole list.
 ///
-/// A line asked for far ahead and near the text's end (Ctrl+End, the scroll bar dragged to
-/// its end) is not worth wrapping the whole text for: the lines of the end are then found
-/// from an anchor a little before it (after a line break where there is one, else at a break
-/// opportunity) and numbered from an estimate of the lines above. When the wrap from the top
-/// reaches them and a start lines up, the rest are taken as they are (a line depends only on
-/// the text from its start on) and their numbers become exact; `numbering()` tells that the
-/// numbers of lines handed out before have changed. Between the two, lines are "in the gap":
-/// found only by wrapping on from the top.
+/// A line asked for far ahead (Ctrl+End, the scroll bar dragged to its end, the caret after a
+/// huge paste) is not worth wrapping the whole text for: the lines there are found from an
+/// anchor a little before it (after a line break where there is one, else at a break
+/// opportunity), to the end when it is near, else only as far as they are asked for, and
+/// numbered from an estimate of the lines above. When the wrap from the top reaches them and
+/// a start lines up, the rest are taken as they are (a line depends only on the text from its
+/// start on) and their numbers become exact; `numbering()` tells that the numbers of lines
+/// handed out before have changed. Between the two, lines are "in the gap": found only by
+/// wrapping on from the top. There is one such stretch of lines ahead at a time; below they
+/// are called the end's lines, which they mostly are.
 class WrapIndex
 {
 public:
