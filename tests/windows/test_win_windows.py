@@ -100,6 +100,9 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     n = s.geometry(naming)
     check((n["width"], n["height"]) == (204, 82),
           "the naming dialog's client area is 3060 x 1230 twips (%s)" % n)
+    # The focus starts on Cancel, as designed: a click puts it in the text box.
+    s.click(n["x"] + 240 // TWIPS + 20, n["y"] + 400 // TWIPS + 9)
+    s.type("<b>Jones</b> & co")
     s.screenshot("win-naming", naming)
     s.click(n["x"] + 1560 // TWIPS + 40, n["y"] + 720 // TWIPS + 12)  # OK
     s.gone("Select Entry Caption", timeout=30)
