@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "remote.h"
+#include "signalexit.h"
 #include "slots/slots.h"
 #include "startstyle.h"
 #include "startupplatform.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     if (const CommandLine leftOver = checkLeftOver(QStringList(argv, argv + argc));
         leftOver.action != CommandLine::Start)
         return runCommand(leftOver, argc, argv);
+    // Asked to end from outside (a logout, kill, Ctrl+C), the run ends as File, Exit ends it.
+    SignalExit signalExit;
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window
     // title, and captions must read exactly as designed. applicationDisplayName() falls
     // back to this name.
@@ -65,5 +68,6 @@ int main(int argc, char *argv[])
     offerToSession(window, model);
     const int status = app.exec();
     platform->clipboard().keepAfterExit();
+    signalExit.endAsSignalled();
     return status;
 }

@@ -369,9 +369,7 @@ FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing
 bool FrmStashbay::copySlot(int slot, const Failing &failing)
 {
     try {
-        Clipboard &clipboard = m_platform.clipboard();
-        clipboard.clear();
-        clipboard.setText(trimSpaces(m_slots.text(slot)));
+        m_platform.clipboard().clearAndSetText(trimSpaces(m_slots.text(slot)));
         return true;
     } catch (const std::exception &error) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.

@@ -4,11 +4,24 @@
 
 #include <new>
 
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Clipboard", text);
+}
+
+} // namespace
+
+QString notEnoughMemoryText()
+{
+    return tr("There is not enough memory for this text.");
+}
+
 QString clipboardFailureText(const std::exception &error, const QString &failed)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("Clipboard", text); };
     if (dynamic_cast<const std::bad_alloc *>(&error))
-        return tr("There is not enough memory for this text.");
+        return notEnoughMemoryText();
     const auto *clipboard = dynamic_cast<const ClipboardError *>(&error);
     switch (clipboard ? clipboard->kind() : ClipboardError::Failed) {
     case ClipboardError::Failed:
@@ -24,7 +37,7 @@ QString clipboardFailureText(const std::exception &error, const QString &failed)
     case ClipboardError::NotText:
         return tr("The program that holds the clipboard sent data that is not text.");
     case ClipboardError::OutOfMemory:
-        return tr("There is not enough memory for this text.");
+        return notEnoughMemoryText();
     case ClipboardError::Cancelled:
         return tr("Reading the clipboard was cancelled.");
     }

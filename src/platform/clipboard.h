@@ -3,7 +3,11 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+
+class QObject;
 
 /// Raised when the system clipboard cannot be opened, read or written. The kind tells the
 /// user what happened: a clipboard that failed is worth another try, a limit is not.
@@ -37,6 +41,10 @@ private:
 /// on Windows. A 100 MB text stays well inside; a larger one is refused while it arrives.
 inline constexpr qsizetype kClipboardCeiling = qsizetype(256) << 20;
 
+/// What the user is told when memory runs out for a text: "There is not enough memory for
+/// this text."
+QString notEnoughMemoryText();
+
 /// What the user is told of a failure caught around a clipboard operation: the failure's own
 /// text for a limit, a cancel or a lack of memory, else `failed` (the operation's message for
 /// a clipboard that failed).
@@ -56,7 +64,39 @@ public:
     virtual void clear() = 0;
     /// Replaces the clipboard's contents with `text`. Throws ClipboardError.
     virtual void setText(const QString &text) = 0;
+    /// Clears the clipboard, then puts `text` on it: what every copy command does. A backend
+    /// that can do both in one step does, so that no other program ever finds the clipboard
+    /// empty between the two. Throws ClipboardError.
+    virtual void clearAndSetText(const QString &text)
+    {
+        clear();
+        setText(text);
+    }
     /// The program ends: the text it put on the clipboard stays there, where the system
     /// does not keep it by itself. Never throws.
     virtual void keepAfterExit() { }
+
+    // The selection that X11 keeps beside the clipboard (PRIMARY): the text selected last in
+    // any program, which a middle click pastes. Where the system has none, as on Windows,
+    // these do nothing.
+
+    /// Offers the text that `owner` has selected now; `selected` makes it, on the window's
+    /// thread and only when another program asks for it, so that a selection nobody pastes
+    /// is never copied. Call again at each change of the selection; the offer ends with
+    /// withdrawSelection() or when `owner` is destroyed. Never throws.
+    virtual void offerSelection(QObject *owner, std::function<QString()> selected)
+    {
+        Q_UNUSED(owner);
+        Q_UNUSED(selected);
+    }
+    /// Ends `owner`'s offer, if it still stands. Never throws.
+    virtual void withdrawSelection(const QObject *owner) { Q_UNUSED(owner); }
+    /// The selection's text, read as text() reads the clipboard's; "" when there is none.
+    /// Throws ClipboardError.
+    virtual QString selectionText() { return u""_qs; }
+
+    /// The text that another program drops, read from it directly where what Qt makes of
+    /// it is not exact (on X11 it cuts a final NUL); nothing where Qt's is. Throws
+    /// ClipboardError.
+    virtual std::optional<QString> droppedText() { return std::nullopt; }
 };

@@ -188,6 +188,12 @@ void FrmText::buildControls()
     // The box's own keys, context menu and drags reach the clipboard as the menu does.
     m_text->setClipboardHooks({[this] { copySelection(); }, [this] { cutSelection(); },
                                [this] { paste(); }, [this] { return clipboardOffersText(); }});
+    m_text->setTransferHooks(
+        {[this] { return readGuarded([this] { return m_platform.clipboard().selectionText(); }); },
+         [this](const QMimeData &mime) { return droppedText(mime); }});
+    // What is selected is offered to other programs as it changes, made only when asked for.
+    connect(m_text, &TextBox::selectionChanged, this, &FrmText::offerSelection);
+    connect(m_text, &TextBox::textChanged, this, &FrmText::offerSelection);
     m_text->setAccessibleName(tr("Entry text"));
     // The selection stays shown, in the same colours, while the box has no focus.
     QPalette palette = m_text->palette();
@@ -255,15 +261,32 @@ QSize FrmText::windowSize() const
     return {Twips::fromPixelsX(outer.width()), Twips::fromPixelsY(outer.height())};
 }
 
+std::optional<QString> FrmText::wholeText()
+{
+    // An edited text is made anew from its pieces, at its whole size: memory may run out.
+    try {
+        return workingText();
+    } catch (const std::bad_alloc &) {
+        m_platform.msgBox(notEnoughMemoryText(), MsgStyle::Exclamation, tr("Error!"));
+        return std::nullopt;
+    }
+}
+
 void FrmText::addNew(int slot)
 {
-    m_slots.store(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.store(slot, *text);
     m_platform.msgBox(tr("Entry #%1 Added.").arg(slot), MsgStyle::Ok);
 }
 
 void FrmText::updateEntry(int slot)
 {
-    m_slots.setText(slot, workingText());
+    const std::optional<QString> text = wholeText();
+    if (!text)
+        return;
+    m_slots.setText(slot, *text);
     // Slot 1's message has never had a final period.
     const QString message = slot == 1 ? tr("Entry #%1 Updated") : tr("Entry #%1 Updated.");
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
@@ -273,9 +296,7 @@ bool FrmText::putOnClipboard(const std::function<QString()> &text)
 {
     // The text is made inside the guard too: a copy of a large text may run out of memory.
     try {
-        Clipboard &clipboard = m_platform.clipboard();
-        clipboard.clear();
-        clipboard.setText(text());
+        m_platform.clipboard().clearAndSetText(text());
         return true;
     } catch (const std::exception &error) {
         m_platform.msgBox(clipboardFailureText(error,
@@ -315,6 +336,34 @@ void FrmText::cutSelection()
 {
     if (putOnClipboard([this] { return m_text->selectedText(); }))
         m_text->removeSelection();
+}
+
+std::optional<QString> FrmText::readGuarded(const std::function<QString()> &read)
+{
+    try {
+        return read();
+    } catch (const std::exception &error) {
+        clipboardReadFailed(error);
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> FrmText::droppedText(const QMimeData &mime)
+{
+    return readGuarded([&] {
+        // Read from the other program itself where Qt's reading would lose some of it.
+        std::optional<QString> raw = m_platform.clipboard().droppedText();
+        return raw ? *raw : TextBox::textOfDrop(mime);
+    });
+}
+
+void FrmText::offerSelection()
+{
+    Clipboard &clipboard = m_platform.clipboard();
+    if (m_text->hasSelection())
+        clipboard.offerSelection(m_text, [box = m_text] { return box->selectedText(); });
+    else
+        clipboard.withdrawSelection(m_text);
 }
 
 void FrmText::paste()

@@ -8,12 +8,14 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class Platform;
 class QAction;
 class QFrame;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPushButton;
 class TextBox;
 
@@ -71,9 +73,17 @@ private:
     void centreInWorkArea();
     void updateEditMenu();
     void updateWindowMenu();
+    /// The working text for a write-back; nothing, and the memory message shown, when there is
+    /// no room to make it.
+    std::optional<QString> wholeText();
     bool putOnClipboard(const std::function<QString()> &text);
     bool clipboardOffersText();
     void clipboardReadFailed(const std::exception &error);
+    /// What `read` gives, or nothing after telling why it failed.
+    std::optional<QString> readGuarded(const std::function<QString()> &read);
+    std::optional<QString> droppedText(const QMimeData &mime);
+    /// Offers the box's selection as X11's PRIMARY, or ends the offer when nothing is selected.
+    void offerSelection();
 
     Slots &m_slots;
     Platform &m_platform;

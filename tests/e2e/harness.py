@@ -319,6 +319,12 @@ class Session:
                             "^%s$" % _regex_escape(name)], check=False)
         return [int(w) for w in result.stdout.split()]
 
+    def new_window(self, name, before, timeout=10):
+        """The id of a window titled `name` that was not among `before`."""
+        ids = wait_until(lambda: [w for w in self.windows(name) if w not in before],
+                         timeout=timeout, what="a new window titled %r" % name)
+        return ids[0]
+
     def find_window(self, name, timeout=10):
         ids = wait_until(lambda: self.windows(name), timeout=timeout,
                          what="a window titled %r" % name)
@@ -395,11 +401,12 @@ class Session:
                 oy + _px(tab[1]) + _px(LAYOUT["tabHeight"]) // 2)
 
     # ----------------------------------------------------------------- the other application
-    def clip_set(self, data, target="UTF8_STRING"):
-        """Another program (xclip) takes the clipboard, offering `data` as `target`. Returns
-        the owner process, which serves requests until it is killed or loses ownership."""
+    def clip_set(self, data, target="UTF8_STRING", selection="clipboard"):
+        """Another program (xclip) takes the clipboard (or `selection`: "primary"), offering
+        `data` as `target`. Returns the owner process, which serves requests until it is
+        killed or loses ownership."""
         owner = subprocess.Popen(
-            ["xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"],
+            ["xclip", "-quiet", "-selection", selection, "-t", target, "-i"],
             env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True)
         owner.stdin.write(data)
@@ -408,22 +415,23 @@ class Session:
         # xclip offers exactly TARGETS and its one target; any other owner (the program that
         # held the clipboard before) offers more, or others.
         offered = ("TARGETS\n%s\n" % target).encode()
-        wait_until(lambda: self.clip_targets(timeout=5) == offered,
-                   what="xclip to own the clipboard")
+        wait_until(lambda: self.clip_targets(timeout=5, selection=selection) == offered,
+                   what="xclip to own the " + selection)
         return owner
 
-    def clip_get(self, target="UTF8_STRING", timeout=20):
-        """What another program reads from the clipboard; None when it offers no such text."""
+    def clip_get(self, target="UTF8_STRING", timeout=20, selection="clipboard"):
+        """What another program reads from the clipboard (or `selection`); None when it
+        offers no such text."""
         try:
-            result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+            result = subprocess.run(["xclip", "-o", "-selection", selection, "-t", target],
                                     env=self.env, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return None  # an owner that does not answer
         return result.stdout if result.returncode == 0 else None
 
-    def clip_targets(self, timeout=10):
+    def clip_targets(self, timeout=10, selection="clipboard"):
         try:
-            result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+            result = subprocess.run(["xclip", "-o", "-selection", selection, "-t", "TARGETS"],
                                     env=self.env, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return b""  # an owner that does not answer

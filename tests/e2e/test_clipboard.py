@@ -8,6 +8,7 @@ import sys
 import time
 
 import harness
+import xclients
 from harness import check
 
 binary, artifacts = sys.argv[1], sys.argv[2]
@@ -96,6 +97,22 @@ with harness.Session(binary, artifacts, wm=True) as s:
                            time.monotonic() - started))
     s.screenshot("clipboard-five-slots", main)
     check(not s.windows("Error!"), "no message for any text")
+
+    # ------------------------------------------------------------------ one change of owner
+    # A copy clears the clipboard, then sets its text: one change of owner, to the program,
+    # so that no other program (a clipboard manager, XWayland's bridge) finds it empty.
+    watch = xclients.OwnerWatch(s.display)
+    offer(b"another program's")
+    watch.owners()
+    copy_back(1)
+    over_other = watch.owners()
+    copy_back(2)
+    over_own = watch.owners()
+    watch.close()
+    check(len(over_other) == 1 and over_other[0] != 0,
+          "a copy over another program's text: one change of owner, never none (%s)"
+          % over_other)
+    check(over_own == over_other, "a copy over the program's own text: the same (%s)" % over_own)
 
     # ------------------------------------------------------------------ a picture only
     s.xdotool("mousemove", "--sync", *s.tab_point(2))

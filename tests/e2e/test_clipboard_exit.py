@@ -2,8 +2,9 @@
 
 Copy, then File, Exit: another program still reads the text exactly afterwards.
 - With Debian's xfce4-clipman running (it owns CLIPBOARD_MANAGER, never answers SAVE_TARGETS,
-  and takes a copied text over when it finds the clipboard emptied first): once it has the
-  text, the program ends at once and starts no holder; the text stays.
+  and takes a copied text over only when it finds the clipboard emptied first, which a copy
+  never leaves it): the program waits a bounded time for it at Exit, then starts its holder;
+  the text stays.
 - With a clipboard manager that takes SAVE_TARGETS (scripted with python3-xlib): the program
   hands the text over and ends; the manager has it, and no holder of the program's own runs.
 - With a manager that never answers SAVE_TARGETS: the program waits a bounded time, then
@@ -12,10 +13,15 @@ Copy, then File, Exit: another program still reads the text exactly afterwards.
   the holder serves the text, 10 MB of it exactly too, and ends as soon as another program
   takes the clipboard. A holder whose X server goes ends too.
 - Exit while another program owns the clipboard leaves nothing behind.
+- Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT: a logout, kill, a service
+  stop, Ctrl+C), the program ends as at Exit, by that signal, and its holder serves the text;
+  with the viewer and a message open too. A signal it was started with ignored (nohup)
+  leaves it running.
 """
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -151,6 +157,41 @@ def without_manager(binary, artifacts):
         check(s.clip_get() == b"another program's", "and the other program's text stands")
 
 
+def signalled(binary, artifacts):
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+        name = signal.Signals(number).name
+        # The program is the session's own child here, so its status tells how it ended.
+        with harness.Session(binary, artifacts, wm=True, bus=True) as s:
+            s.start()
+            main = s.find_window("Stashbay")
+            copy_slot(s, 1, TEXT)
+            if number == signal.SIGHUP:
+                # With the viewer open and a message over it, as a logout may find it.
+                point = s.slot_point(1, "text")
+                s.xdotool("mousemove", point[0] + 1, point[1])
+                s.click(*point)
+                viewer = s.new_window("Stashbay", [main])
+                s.key("alt+u")  # &Update: "Entry #1 Updated"
+                s.new_window("Stashbay", [main, viewer])
+            started = time.monotonic()
+            os.kill(s.main_pids()[0], number)
+            status = s.wait_exit(30)
+            took = time.monotonic() - started
+            check(status == -number, "%s: the program ends by it (status %s) in %.2f s"
+                  % (name, status, took))
+            check(s.clip_get() == TEXT, "%s: another program reads the text exactly" % name)
+            check(len(s.holder_pids()) == 1, "%s: its holder serves it" % name)
+            check(not s.windows("Stashbay"), "%s: no window is left" % name)
+
+    with harness.Session(binary, artifacts, wm=True, bus=True) as s:
+        s.start(wrapper=["nohup"])
+        s.find_window("Stashbay")
+        os.kill(s.main_pids()[0], signal.SIGHUP)
+        time.sleep(1)
+        check(s.proc.poll() is None and s.windows("Stashbay"),
+              "started with SIGHUP ignored (nohup): SIGHUP leaves the program running")
+
+
 def with_manager(binary, artifacts):
     if not shutil.which("xfce4-clipman"):
         harness.fail("xfce4-clipman is not installed (tools/packages-test.txt)")
@@ -164,28 +205,18 @@ def with_manager(binary, artifacts):
         s.start()
         s.find_window("Stashbay")
         copy_slot(s, 1, TEXT)
-        # xfce4-clipman takes a text over only when it finds the clipboard empty, as the
-        # program's copy leaves it for a moment, and only if it reads the new owner's text
-        # before it gives up: the copy goes again until it has.
+        # xfce4-clipman takes a text over only when it finds the clipboard empty, which a copy
+        # never leaves it: the program keeps serving its text.
+        time.sleep(2)
         ours = b"TARGETS\nTIMESTAMP\nMULTIPLE\nUTF8_STRING\n"
-        copies = 1
-        while s.clip_targets().startswith(ours):
-            if copies == 10:
-                harness.fail("xfce4-clipman took none of %d copies over" % copies)
-            time.sleep(2)
-            if s.clip_targets().startswith(ours):
-                point = s.slot_point(1, "copy")
-                s.xdotool("mousemove", point[0] + 1, point[1])
-                s.click(*point)
-                copies += 1
-                time.sleep(0.5)
-        check(s.clip_get() == TEXT, "xfce4-clipman took the copied text over (copies: %d)"
-              % copies)
+        check(s.clip_targets().startswith(ours) and s.clip_get() == TEXT,
+              "with xfce4-clipman: the copied text stays the program's own")
         status, took = exit_program(s)
         check(status == 0, "with xfce4-clipman: the program ends normally, in %.2f s" % took)
-        check(took < 5, "with xfce4-clipman: the hand-over is bounded")
+        check(took < 5, "with xfce4-clipman: the hand-over is bounded, though the manager never "
+              "answers SAVE_TARGETS")
         check(s.clip_get() == TEXT, "with xfce4-clipman: after Exit the text reads back exactly")
-        check(not s.holder_pids(), "with xfce4-clipman: no holder of the program's own")
+        check(len(s.holder_pids()) == 1, "with xfce4-clipman: the program's holder serves it")
         s.screenshot("clipboard-exit-manager")
 
 
@@ -229,6 +260,7 @@ def _owns_manager(s):
 
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
+    signalled(binary, artifacts)
     without_manager(binary, artifacts)
     with_manager(binary, artifacts)
     scripted_manager(binary, artifacts)

@@ -163,13 +163,6 @@ def memory_holds(pid, texts):
     return found
 
 
-def new_window(s, name, before, timeout=10):
-    """The id of a window titled `name` that was not among `before`."""
-    ids = harness.wait_until(lambda: [w for w in s.windows(name) if w not in before],
-                             timeout=timeout, what="a new window titled %r" % name)
-    return ids[0]
-
-
 def click(s, point):
     """Clicks at a point, first nudging the pointer beside it: the harness's
     `mousemove --sync` to where the pointer already is waits 15 s for a motion."""
@@ -196,7 +189,7 @@ def main():
         click(s, s.slot_point(1, "store"))
         settle()
         click(s, s.slot_point(1, "store"))
-        confirm = new_window(s, "Stashbay", [main])
+        confirm = s.new_window("Stashbay", [main])
         s.key("Tab", "space")  # Abort has the focus; Tab goes to Yes
         harness.wait_until(lambda: confirm not in s.windows("Stashbay"), what="Yes to close")
 
@@ -219,7 +212,7 @@ def main():
 
         # The viewer: Edit menu (reads the clipboard), Paste, Copy to Clipboard, Update, Enlarge.
         click(s, s.slot_point(1, "text"))
-        viewer = new_window(s, "Stashbay", [main])
+        viewer = s.new_window("Stashbay", [main])
         s.key("ctrl+End")
         s.key("alt+e")
         settle()
@@ -230,7 +223,7 @@ def main():
         s.key("o")  # C&opy to Clipboard
         settle()
         s.key("alt+u")  # &Update
-        report = new_window(s, "Stashbay", [main, viewer])
+        report = s.new_window("Stashbay", [main, viewer])
         s.screenshot("no-trace-update")
         s.key("Return")
         harness.wait_until(lambda: report not in s.windows("Stashbay"), what="the message to close")

@@ -1,12 +1,14 @@
 """Scripted X clients for the end-to-end tests, written with python3-xlib: requestors of the
 clipboard that behave as told (stall, ask for many targets, die mid-transfer), a window
-manager's ping, and a clipboard manager that takes SAVE_TARGETS (or never answers)."""
+manager's ping, a clipboard manager that takes SAVE_TARGETS (or never answers), a watcher
+of the clipboard's owner, and another program that drags text into a window."""
 
 import select
 import threading
 import time
 
 from Xlib import X, Xatom, display
+from Xlib.ext import xfixes
 from Xlib.protocol import event
 
 # How a requestor names the property it wants the answer in.
@@ -164,6 +166,39 @@ class Client:
         return None if e is None else time.monotonic() - started
 
 
+class OwnerWatch:
+    """Every change of CLIPBOARD's owner, as XFixes tells another program of it."""
+
+    def __init__(self, display_name):
+        self.d = display.Display(display_name)
+        self.d.xfixes_query_version()
+        self.d.xfixes_select_selection_input(
+            self.d.screen().root, self.d.intern_atom("CLIPBOARD"),
+            xfixes.XFixesSetSelectionOwnerNotifyMask
+            | xfixes.XFixesSelectionWindowDestroyNotifyMask
+            | xfixes.XFixesSelectionClientCloseNotifyMask)
+        self.d.sync()
+
+    def owners(self, settle=0.5):
+        """The owners since the last call, in order (0 where the clipboard had none), once
+        no change has come for `settle` seconds."""
+        found = []
+        while True:
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if not hasattr(e, "selection_timestamp"):
+                    continue  # not one of XFixes' selection events
+                if e.sub_code == xfixes.XFixesSetSelectionOwnerNotify:
+                    found.append(e.owner.id)
+                else:
+                    found.append(0)  # the owner's window or client went
+            if not select.select([self.d.fileno()], [], [], settle)[0]:
+                return found
+
+    def close(self):
+        self.d.close()
+
+
 class ScriptedManager(threading.Thread):
     """A clipboard manager: owns CLIPBOARD_MANAGER; at SAVE_TARGETS it takes the owner's
     targets and UTF-8 text, answers, and once the owner has gone serves the text itself.
@@ -220,3 +255,80 @@ class ScriptedManager(threading.Thread):
                                            property=prop if ok else 0)
             e.requestor.send_event(notify)
             c.d.flush()
+
+
+class DragSource:
+    """Another program that drags `data` into a window and drops it there, by the XDND
+    protocol (version 5), offering it as each of `types` (at most three)."""
+
+    def __init__(self, display_name, data, types):
+        self.c = Client(display_name)
+        self.w = self.c.windows[0]
+        self.data = data
+        self.types = list(types)
+        self.asked_for = []
+
+    def close(self):
+        self.c.close()
+
+    def _send(self, target, kind, words):
+        c = self.c
+        target.send_event(event.ClientMessage(window=target, client_type=c.atom(kind),
+                                              data=(32, words + [0] * (5 - len(words)))),
+                          event_mask=0)
+        c.d.flush()
+
+    def _serve(self, e):
+        c = self.c
+        target = c.name(e.target)
+        self.asked_for.append(target)
+        prop = e.property or e.target
+        ok = True
+        if target == "TARGETS":
+            e.requestor.change_property(prop, Xatom.ATOM, 32,
+                                        [c.atom(t) for t in ["TARGETS"] + self.types])
+        elif target in self.types:
+            e.requestor.change_property(prop, c.atom(target), 8, self.data)
+        else:
+            ok = False
+        e.requestor.send_event(event.SelectionNotify(
+            time=e.time, requestor=e.requestor, selection=e.selection, target=e.target,
+            property=prop if ok else 0))
+        c.d.flush()
+
+    def _wait(self, kind, timeout):
+        """The target's next message `kind`, serving the data meanwhile; None after
+        `timeout` seconds."""
+        c = self.c
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            e = c.next_event(lambda e: e.type in (X.SelectionRequest, X.ClientMessage),
+                             timeout=max(0.0, deadline - time.monotonic()))
+            if e is None:
+                return None
+            if e.type == X.SelectionRequest:
+                self._serve(e)
+            elif e.client_type == c.atom(kind):
+                return e
+        return None
+
+    def drop(self, wid, x, y, timeout=10.0):
+        """Drags over window `wid` to the root point (x, y) and drops there. Returns
+        "refused" when the window does not take the drag, else whether it reported the drop
+        done, or None when it did not answer."""
+        c = self.c
+        target = c.d.create_resource_object("window", wid)
+        self.w.set_selection_owner(c.atom("XdndSelection"), X.CurrentTime)
+        c.d.flush()
+        self._send(target, "XdndEnter", [self.w.id, 5 << 24] + [c.atom(t) for t in self.types])
+        self._send(target, "XdndPosition", [self.w.id, 0, (x << 16) | y, X.CurrentTime,
+                                            c.atom("XdndActionCopy")])
+        status = self._wait("XdndStatus", timeout)
+        if status is None:
+            return None
+        if not status.data[1][1] & 1:
+            self._send(target, "XdndLeave", [self.w.id])
+            return "refused"
+        self._send(target, "XdndDrop", [self.w.id, 0, X.CurrentTime])
+        finished = self._wait("XdndFinished", timeout)
+        return None if finished is None else bool(finished.data[1][1] & 1)

@@ -1,3 +1,5 @@
+#include "addressspace.h"
+
 #include "platform/x11/x11clipboard.h"
 
 #include <QApplication>
@@ -30,6 +32,15 @@ extern char **environ;
 
 namespace {
 
+xcb_atom_t internAtom(xcb_connection_t *c, const QByteArray &name)
+{
+    auto *reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
 /// How the other program that owns the clipboard behaves.
 enum class Owner {
     Serves, ///< lists its targets and sends the data, in pieces when large
@@ -54,7 +65,8 @@ enum class Owner {
 class FakeOwner
 {
 public:
-    FakeOwner(Owner behaviour, QByteArray data, QList<QByteArray> types, int piece = 65537)
+    FakeOwner(Owner behaviour, QByteArray data, QList<QByteArray> types, int piece = 65537,
+              const QByteArray &selection = "CLIPBOARD")
         : m_behaviour(behaviour)
         , m_data(std::move(data))
         , m_typeNames(std::move(types))
@@ -65,7 +77,7 @@ public:
         m_window = xcb_generate_id(m_c);
         xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_clipboard = atom("CLIPBOARD");
+        m_clipboard = atom(selection);
         m_targets = atom("TARGETS");
         m_incr = atom("INCR");
         m_png = atom("image/png");
@@ -93,14 +105,7 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const QByteArray &name)
-    {
-        auto *reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t result = reply->atom;
-        std::free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
 
     QByteArray nameOf(xcb_atom_t a)
     {
@@ -298,15 +303,14 @@ Q_DECLARE_METATYPE(Owner)
 Q_DECLARE_METATYPE(ClipboardError::Kind)
 
 /// The X11 clipboard against other programs that answer, fail to answer, or refuse.
-/// The clipboard's owner window as another program sees it.
-static xcb_window_t clipboardOwner()
+/// The clipboard's owner window (or `selection`'s) as another program sees it.
+static xcb_window_t clipboardOwner(const QByteArray &selection = "CLIPBOARD")
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    auto *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
-    auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    auto *reply = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, internAtom(c, selection)), nullptr);
     const xcb_window_t owner = reply->owner;
     std::free(reply);
-    std::free(atom);
     xcb_disconnect(c);
     return owner;
 }
@@ -321,6 +325,7 @@ private slots:
     void silentOwnerIsAnError();
     void hostileOwnerIsAnError_data();
     void hostileOwnerIsAnError();
+    void cancelInTheProgressDialogEndsATransfer_data();
     void cancelInTheProgressDialogEndsATransfer();
     void hasTextAsksForTheTargetsOnly_data();
     void hasTextAsksForTheTargetsOnly();
@@ -331,6 +336,17 @@ private slots:
     void ownTextIsServedExactly();
     void copyWithoutRoomForItsEncodingFailsAtOnce();
     void ownLargeTextOffersTextWithoutBeingMadeAgain();
+    void eachSelectionIsReadExactly_data();
+    void eachSelectionIsReadExactly();
+    void ownSelectionIsMadeOnlyWhenAskedFor_data();
+    void ownSelectionIsMadeOnlyWhenAskedFor();
+    void ownSelectionEnds_data();
+    void ownSelectionEnds();
+    void selectionTakenByAnotherProgramIsTheirs();
+    void selectionThatCannotBeMadeIsRefused();
+    void selectionChangedWhileAskedForIsTheNewOne();
+    void requestsWaitingForTheSelectionAreBounded();
+    void selectionAndClipboardShareTheTransfersCap();
 };
 
 void tst_X11Clipboard::readsWhatTheOwnerHas_data()
@@ -476,9 +492,17 @@ void tst_X11Clipboard::hostileOwnerIsAnError()
 
 // A slow owner shows the progress dialog with its name; Cancel ends the transfer at once, and
 // the program handled its events all along.
+void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::newRow("the clipboard") << QByteArray("CLIPBOARD");
+    QTest::newRow("PRIMARY, for a middle click") << QByteArray("PRIMARY");
+}
+
 void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer()
 {
-    FakeOwner other(Owner::Slow, largeText(), kUtf8);
+    QFETCH(QByteArray, selection);
+    FakeOwner other(Owner::Slow, largeText(), kUtf8, 65537, selection);
     X11Clipboard clipboard;
     int ticks = 0;
     QTimer ticker;
@@ -500,7 +524,10 @@ void tst_X11Clipboard::cancelInTheProgressDialogEndsATransfer()
     finder.start(50);
     clock.start();
     try {
-        clipboard.text();
+        if (selection == "PRIMARY")
+            clipboard.selectionText();
+        else
+            clipboard.text();
         QFAIL("no ClipboardError");
     } catch (const ClipboardError &error) {
         QCOMPARE(error.kind(), ClipboardError::Cancelled);
@@ -608,6 +635,291 @@ void tst_X11Clipboard::ownTextIsServedExactly()
     QCOMPARE(theirs.text(), u""_qs);
 }
 
+void tst_X11Clipboard::eachSelectionIsReadExactly_data()
+{
+    QTest::addColumn<QByteArray>("selection");
+    QTest::addColumn<QList<QByteArray>>("types");
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray nul("ends in NUL\0", 12);
+    QTest::newRow("PRIMARY") << QByteArray("PRIMARY") << kUtf8 << QByteArray("p\0q\r\n", 5);
+    QTest::newRow("PRIMARY, 3 MB in pieces") << QByteArray("PRIMARY") << kUtf8 << largeText();
+    QTest::newRow("a drop of UTF8_STRING and STRING, a final NUL")
+        << QByteArray("XdndSelection") << QList<QByteArray> {"UTF8_STRING", "STRING"} << nul;
+    QTest::newRow("a drop of text/plain;charset=utf-8 alone")
+        << QByteArray("XdndSelection") << QList<QByteArray> {"text/plain;charset=utf-8"}
+        << QByteArray("caf\xc3\xa9\0");
+}
+
+void tst_X11Clipboard::eachSelectionIsReadExactly()
+{
+    QFETCH(QByteArray, selection);
+    QFETCH(QList<QByteArray>, types);
+    QFETCH(QByteArray, data);
+    FakeOwner other(Owner::Serves, data, types, 65537, selection);
+    X11Clipboard clipboard;
+    const QString read = selection == "PRIMARY" ? clipboard.selectionText()
+                                                : clipboard.droppedText().value_or(u"none"_qs);
+    QCOMPARE(read.size(), QString::fromUtf8(data).size());
+    QVERIFY(read == QString::fromUtf8(data));
+    // The clipboard itself is another selection: nobody owns it.
+    QCOMPARE(clipboard.text(), u""_qs);
+}
+
+void tst_X11Clipboard::ownSelectionIsMadeOnlyWhenAskedFor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("NUL, CR LF, lone CR") << u"a\0b\r\nc\r"_qs;
+    QTest::newRow("5 MB of lines, in pieces")
+        << QString(u"0123456789 line\r\n"_qs).repeated(320 * 1024);
+}
+
+// Selecting offers the text to other programs without making it: it is made when one asks,
+// once for each selection, and what is asked for is what is selected at that moment.
+void tst_X11Clipboard::ownSelectionIsMadeOnlyWhenAskedFor()
+{
+    QFETCH(QString, text);
+    X11Clipboard ours;
+    QObject box;
+    QString selected = text;
+    int made = 0;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return selected;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    QCOMPARE(made, 0);
+    // Another program's view: a second clipboard object asks X.
+    X11Clipboard theirs;
+    QString read = theirs.selectionText();
+    QCOMPARE(made, 1);
+    QCOMPARE(read.size(), text.size());
+    QVERIFY(read == text);
+    QVERIFY(theirs.selectionText() == text);
+    QCOMPARE(made, 1);
+    // Our own selection is read without asking X.
+    QVERIFY(ours.selectionText() == text);
+    // The selection changes: the next request has the new one.
+    selected = u"other \0"_qs;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return selected;
+    });
+    QTRY_COMPARE(theirs.selectionText(), selected);
+    QCOMPARE(made, 3);
+    // The clipboard is another selection, left alone.
+    QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
+}
+
+void tst_X11Clipboard::ownSelectionEnds_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("nothing selected any more") << false;
+    QTest::newRow("the box is destroyed") << true;
+}
+
+// Nothing is copied when a selection ends: PRIMARY is given up, as other text boxes give it up.
+void tst_X11Clipboard::ownSelectionEnds()
+{
+    QFETCH(bool, destroyed);
+    X11Clipboard ours;
+    auto box = std::make_unique<QObject>();
+    ours.offerSelection(box.get(), [] { return u"selected"_qs; });
+    X11Clipboard theirs;
+    QTRY_COMPARE(theirs.selectionText(), u"selected"_qs);
+    if (destroyed)
+        box.reset();
+    else
+        ours.withdrawSelection(box.get());
+    QTRY_COMPARE(clipboardOwner("PRIMARY"), xcb_window_t(XCB_NONE));
+    QCOMPARE(theirs.selectionText(), u""_qs);
+    QCOMPARE(ours.selectionText(), u""_qs);
+    // Ending it again, or an offer that is not ours to end, changes nothing.
+    QObject another;
+    ours.withdrawSelection(&another);
+    ours.withdrawSelection(box.get());
+}
+
+void tst_X11Clipboard::selectionTakenByAnotherProgramIsTheirs()
+{
+    X11Clipboard ours;
+    QObject box;
+    int made = 0;
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return u"ours"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    const xcb_window_t mine = clipboardOwner("PRIMARY");
+    FakeOwner other(Owner::Serves, "theirs", kUtf8, 65537, "PRIMARY");
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != mine);
+    QTRY_COMPARE(ours.selectionText(), u"theirs"_qs);
+    QCOMPARE(made, 0);
+    // A new selection in the box takes it back.
+    ours.offerSelection(&box, [&] {
+        ++made;
+        return u"ours again"_qs;
+    });
+    QTRY_COMPARE(clipboardOwner("PRIMARY"), mine);
+    X11Clipboard theirs;
+    QCOMPARE(theirs.selectionText(), u"ours again"_qs);
+}
+
+// A text that finds no memory to be made is refused, as a program that has no text: the other
+// program is told at once and the selection stays offered.
+void tst_X11Clipboard::selectionThatCannotBeMadeIsRefused()
+{
+    X11Clipboard ours;
+    QObject box;
+    bool fail = true;
+    ours.offerSelection(&box, [&]() -> QString {
+        if (fail)
+            throw std::bad_alloc();
+        return u"made"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    X11Clipboard theirs;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        theirs.selectionText();
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), ClipboardError::Failed);
+    }
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    fail = false;
+    QCOMPARE(theirs.selectionText(), u"made"_qs);
+}
+
+// The box's selection changes between another program's request and the making of its text
+// (the window's events come first): that program gets the selection as it is now.
+void tst_X11Clipboard::selectionChangedWhileAskedForIsTheNewOne()
+{
+    X11Clipboard ours;
+    QObject box;
+    ours.offerSelection(&box, [&] {
+        ours.offerSelection(&box, [] { return u"new"_qs; });
+        return u"old"_qs;
+    });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    X11Clipboard theirs;
+    QCOMPARE(theirs.selectionText(), u"new"_qs);
+}
+
+namespace {
+
+/// Another program that asks for selections many times at once, each into a property of its
+/// own, and counts how they are answered.
+class Requestor
+{
+public:
+    Requestor()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, 0, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~Requestor() { xcb_disconnect(m_c); }
+
+    xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
+
+    void ask(xcb_atom_t selection, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            xcb_convert_selection(m_c, m_window, selection, atom("UTF8_STRING"),
+                                  atom("ANSWER_" + QByteArray::number(m_asked++)),
+                                  XCB_CURRENT_TIME);
+        }
+        xcb_flush(m_c);
+    }
+
+    struct Answers
+    {
+        int refused = 0;
+        int inPieces = 0; ///< transfers begun with INCR
+    };
+    /// The answers that come within `ms`; the window's events are handled meanwhile when
+    /// `pump` says so.
+    Answers answersWithin(int ms, bool pump)
+    {
+        Answers answers;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (pump)
+                QCoreApplication::processEvents();
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                    if (notify->property == XCB_NONE)
+                        ++answers.refused;
+                    else if (typeOf(notify->property) == atom("INCR"))
+                        ++answers.inPieces;
+                }
+                std::free(event);
+            }
+            pollfd fd {xcb_get_file_descriptor(m_c), POLLIN, 0};
+            ::poll(&fd, 1, 10);
+        }
+        return answers;
+    }
+
+private:
+    xcb_atom_t typeOf(xcb_atom_t property)
+    {
+        auto *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+            nullptr);
+        const xcb_atom_t type = reply ? reply->type : XCB_NONE;
+        std::free(reply);
+        return type;
+    }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    int m_asked = 0;
+};
+
+} // namespace
+
+// While the window's thread is busy, requests for the selection wait for its text: no more
+// than 16 at once, the rest refused at once, and each refused once the patience has passed.
+void tst_X11Clipboard::requestsWaitingForTheSelectionAreBounded()
+{
+    X11Clipboard ours;
+    QObject box;
+    ours.offerSelection(&box, [] { return u"x"_qs; });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    Requestor other;
+    other.ask(XCB_ATOM_PRIMARY, 40);
+    // This thread handles no events meanwhile: the text is never made.
+    const int atOnce = other.answersWithin(1000, false).refused;
+    const int later = other.answersWithin(3500, false).refused; // the owner's patience is 3 s
+    QCOMPARE(atOnce, 40 - 16);
+    QCOMPARE(later, 16);
+    QCoreApplication::processEvents(); // the late questions find no request waiting
+}
+
+// The selection's transfers in pieces count with the clipboard's: four at once for one
+// program in all.
+void tst_X11Clipboard::selectionAndClipboardShareTheTransfersCap()
+{
+    const QString large = QString(u"0123456789 line\r\n"_qs).repeated(128 * 1024); // 2 MiB
+    X11Clipboard ours;
+    ours.setText(large);
+    QObject box;
+    ours.offerSelection(&box, [&] { return large; });
+    QTRY_VERIFY(clipboardOwner("PRIMARY") != XCB_NONE);
+    Requestor other;
+    other.ask(other.atom("CLIPBOARD"), 2);
+    other.ask(XCB_ATOM_PRIMARY, 3);
+    const Requestor::Answers answers = other.answersWithin(1500, true);
+    QCOMPARE(answers.inPieces, 4);
+    QCOMPARE(answers.refused, 1);
+}
+
 namespace {
 
 /// A private X server for this test alone, so it never touches the caller's display.
@@ -653,42 +965,6 @@ private:
 
 } // namespace
 
-namespace {
-
-/// Lowers the soft limit of this process's address space to what it uses now and `room`
-/// more, for as long as it lives.
-class AddressSpaceLeft
-{
-public:
-    explicit AddressSpaceLeft(rlim_t room)
-    {
-        QFile statm(u"/proc/self/statm"_qs);
-        const rlim_t used = statm.open(QIODevice::ReadOnly)
-            ? statm.readAll().split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE)
-            : 0;
-        rlimit tight {};
-        m_set = used && ::getrlimit(RLIMIT_AS, &m_saved) == 0;
-        tight = m_saved;
-        tight.rlim_cur = used + room;
-        m_set = m_set && ::setrlimit(RLIMIT_AS, &tight) == 0;
-    }
-    ~AddressSpaceLeft() { restore(); }
-    AddressSpaceLeft(const AddressSpaceLeft &) = delete;
-    AddressSpaceLeft &operator=(const AddressSpaceLeft &) = delete;
-
-    bool isSet() const { return m_set; }
-    void restore()
-    {
-        if (std::exchange(m_set, false))
-            ::setrlimit(RLIMIT_AS, &m_saved);
-    }
-
-private:
-    rlimit m_saved {};
-    bool m_set = false;
-};
-
-} // namespace
 
 // The text is encoded as it is served, after the copy has returned: without room for the
 // whole of its UTF-8, the copy must fail there and then, not leave the clipboard empty later

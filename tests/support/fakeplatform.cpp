@@ -40,6 +40,32 @@ void ScriptedClipboard::setText(const QString &text)
     contents = text;
 }
 
+void ScriptedClipboard::offerSelection(QObject *owner, std::function<QString()> making)
+{
+    selectionOwner = owner;
+    selected = std::move(making);
+}
+
+void ScriptedClipboard::withdrawSelection(const QObject *owner)
+{
+    if (owner != selectionOwner)
+        return;
+    selectionOwner = nullptr;
+    selected = nullptr;
+}
+
+QString ScriptedClipboard::selectionText()
+{
+    enter(SelectionText);
+    return selection;
+}
+
+std::optional<QString> ScriptedClipboard::droppedText()
+{
+    enter(DroppedText);
+    return dropped;
+}
+
 void FakePlatform::msgBox(const QString &prompt, MsgStyle style, const QString &title)
 {
     const Message message {prompt, int(style), title.isEmpty() ? appTitle() : title};

@@ -9,14 +9,22 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 
 /// A clipboard that holds text in memory and fails at chosen calls.
 class ScriptedClipboard final : public Clipboard
 {
 public:
-    enum Call { Text, Clear, SetText, HasText };
+    enum Call { Text, Clear, SetText, HasText, SelectionText, DroppedText, CallCount };
 
     QString contents = u""_qs;
+    /// Another program's selection (X11's PRIMARY), which a middle click pastes.
+    QString selection = u""_qs;
+    /// What the platform reads of a drop itself; nothing where Qt's reading stands.
+    std::optional<QString> dropped;
+    /// The program's own selection as offered: whose, and what makes its text.
+    const QObject *selectionOwner = nullptr;
+    std::function<QString()> selected;
 
     /// The next `count` calls of `call` throw `error` (a ClipboardError when none is given,
     /// e.g. std::bad_alloc) and change nothing.
@@ -37,13 +45,17 @@ public:
     bool hasText() override;
     void clear() override;
     void setText(const QString &text) override;
+    void offerSelection(QObject *owner, std::function<QString()> selected) override;
+    void withdrawSelection(const QObject *owner) override;
+    QString selectionText() override;
+    std::optional<QString> droppedText() override;
 
 private:
     void enter(Call call);
 
-    std::array<int, 4> m_failures {};
-    std::array<std::exception_ptr, 4> m_errors {};
-    std::array<int, 4> m_calls {};
+    std::array<int, CallCount> m_failures {};
+    std::array<std::exception_ptr, CallCount> m_errors {};
+    std::array<int, CallCount> m_calls {};
     QList<Call> m_log;
     bool m_broken = false;
 };

@@ -1,7 +1,9 @@
+#include "addressspace.h"
 #include "fakeplatform.h"
 #include "modal.h"
 #include "windowtest.h"
 
+#include "platform/clipboard.h"
 #include "platform/drawnart.h"
 #include "platform/text.h"
 #include "platform/twips.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -70,6 +73,13 @@ private slots:
     void selectAllFromToolBarFocusesTheText();
     void clipboardFailureChangesNothing_data();
     void clipboardFailureChangesNothing();
+    void noMemoryForTheWholeTextChangesNothing_data();
+    void noMemoryForTheWholeTextChangesNothing();
+    void selectionIsOfferedAsItChanges();
+    void middleClickPastesTheSelectionAtThePointer_data();
+    void middleClickPastesTheSelectionAtThePointer();
+    void dropFromAnotherProgramIsReadExactly_data();
+    void dropFromAnotherProgramIsReadExactly();
     void layoutOnResize_data();
     void layoutOnResize();
     void refusedResizeKeepsFormerGeometry();
@@ -787,6 +797,145 @@ void tst_FrmText::clipboardFailureChangesNothing()
     QCOMPARE(textBox()->selectionStart(), 1);
     QCOMPARE(textBox()->selectionEnd(), 6);
     QCOMPARE(m_slots->text(12), text);
+}
+
+void tst_FrmText::noMemoryForTheWholeTextChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Update") << u"CmdUpdate3"_qs;
+    QTest::newRow("Add New") << u"CmdAdd3"_qs;
+    QTest::newRow("Copy to Clipboard") << u"ClipMnu"_qs;
+    QTest::newRow("CmdClipExit stays open") << u"CmdClipExit"_qs;
+}
+
+// An edited text lies in pieces; every command that takes it whole makes it anew, at its
+// whole size. Without the room, the command tells so and changes nothing: not the slot, not
+// its name, not the box, not the clipboard.
+void tst_FrmText::noMemoryForTheWholeTextChangesNothing()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps an address space of its own");
+#endif
+    QFETCH(QString, command);
+    const QString text = QString(u"\u4e2d"_qs).repeated(40 << 20); // 80 MiB
+    m_slots->setName(3, u"Mine"_qs);
+    open(3, text);
+    QTest::keyClick(textBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(textBox(), u"x"_qs);
+    m_platform->scripted.contents = u"before"_qs;
+    QSignalSpy changed(m_slots.get(), &Slots::changed);
+    {
+        AddressSpaceLeft left(rlim_t(16) << 20);
+        QVERIFY(left.isSet());
+        if (command.startsWith(u"Cmd"_qs))
+            QTest::mouseClick(child<QPushButton>(command), Qt::LeftButton);
+        else
+            m_viewer->findChild<QAction *>(command)->trigger();
+    }
+    const FakePlatform::Message expected {notEnoughMemoryText(), 48, u"Error!"_qs};
+    QCOMPARE(m_platform->messages, QList<FakePlatform::Message> {expected});
+    QCOMPARE(expected.prompt, u"There is not enough memory for this text."_qs);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(m_slots->text(3).constData() == text.constData()); // the very same string
+    QCOMPARE(m_slots->name(3), u"Mine"_qs);
+    QVERIFY(m_viewer->isVisible());
+    QCOMPARE(textBox()->length(), text.size() + 1);
+    QCOMPARE(m_platform->scripted.log(), QList<ScriptedClipboard::Call> {});
+    QCOMPARE(m_platform->scripted.contents, u"before"_qs);
+}
+
+// What is selected is offered as it changes, as a way to make it, not as a copy; the offer
+// ends when nothing is selected.
+void tst_FrmText::selectionIsOfferedAsItChanges()
+{
+    ScriptedClipboard &clipboard = m_platform->scripted;
+    open(4, u"one\0two\r\nthree"_qs);
+    QCOMPARE(clipboard.selectionOwner, nullptr);
+    select(1, 5);
+    QCOMPARE(clipboard.selectionOwner, textBox());
+    QCOMPARE(clipboard.selected(), u"ne\0t"_qs);
+    select(2, 10); // by keys or the mouse alike
+    QCOMPARE(clipboard.selected(), u"e\0two\r\nt"_qs);
+    textBox()->setCursorPosition(3);
+    QCOMPARE(clipboard.selectionOwner, nullptr);
+    select(0, 3);
+    QCOMPARE(clipboard.selectionOwner, textBox());
+    QTest::keyClick(textBox(), Qt::Key_X); // typed over the selection
+    QCOMPARE(clipboard.selectionOwner, nullptr);
+    QCOMPARE(m_viewer->workingText(), u"x\0two\r\nthree"_qs);
+    // Only the clipboard's own commands read or write it.
+    QVERIFY(clipboard.log().isEmpty());
+}
+
+void tst_FrmText::middleClickPastesTheSelectionAtThePointer_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("read") << false;
+    QTest::newRow("the read fails: a message, the text as it was") << true;
+}
+
+void tst_FrmText::middleClickPastesTheSelectionAtThePointer()
+{
+    QFETCH(bool, fails);
+    ScriptedClipboard &clipboard = m_platform->scripted;
+    clipboard.selection = u"[x\0y\r\n]"_qs;
+    clipboard.contents = u"the clipboard"_qs;
+    clipboard.failNext(ScriptedClipboard::SelectionText, fails ? 1 : 0);
+    open(5, u"alpha beta"_qs);
+    select(0, 2); // a selection of its own stays out of it
+    const QPoint beta = textBox()->characterRect(6).center() - QPoint(2, 0);
+    QTest::mouseClick(textBox()->viewport(), Qt::MiddleButton, {}, beta);
+    QCOMPARE(clipboard.calls(ScriptedClipboard::SelectionText), 1);
+    if (fails) {
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY2(m_platform->messages.at(0).prompt.contains(u"read"_qs),
+                 qPrintable(m_platform->messages.at(0).prompt));
+        QCOMPARE(m_viewer->workingText(), u"alpha beta"_qs);
+        return;
+    }
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(m_viewer->workingText(), u"alpha [x\0y\r\n]beta"_qs);
+    QCOMPARE(textBox()->cursorPosition(), 6 + clipboard.selection.size());
+}
+
+void tst_FrmText::dropFromAnotherProgramIsReadExactly_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("data"); // as Qt hands it over
+    QTest::addColumn<std::optional<QString>>("read"); // by the platform itself
+    QTest::addColumn<QString>("inserted"); // empty: a failure
+    QTest::newRow("read by the platform: a final NUL that Qt would cut")
+        << u"text/plain"_qs << QByteArray("ends in NUL") << std::optional(u"ends in NUL\0"_qs)
+        << u"ends in NUL\0"_qs;
+    QTest::newRow("Qt's own: UTF-8 named with its encoding alone")
+        << u"text/plain;charset=utf-8"_qs << QByteArray("caf\xc3\xa9\0", 6)
+        << std::optional<QString>() << u"caf\u00e9\0"_qs;
+    QTest::newRow("the read fails: a message, the text as it was")
+        << u"text/plain"_qs << QByteArray("x") << std::optional<QString>() << QString();
+}
+
+void tst_FrmText::dropFromAnotherProgramIsReadExactly()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, data);
+    QFETCH(std::optional<QString>, read);
+    QFETCH(QString, inserted);
+    ScriptedClipboard &clipboard = m_platform->scripted;
+    clipboard.dropped = read;
+    clipboard.failNext(ScriptedClipboard::DroppedText, inserted.isEmpty() ? 1 : 0);
+    open(6, u"ab"_qs);
+    QMimeData mime;
+    mime.setData(format, data);
+    const QPoint at = textBox()->characterRect(1).topLeft() + QPoint(0, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(textBox()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(textBox()->viewport(), &drop);
+    QCOMPARE(clipboard.calls(ScriptedClipboard::DroppedText), 1);
+    QCOMPARE(m_platform->messages.size(), inserted.isEmpty() ? 1 : 0);
+    QCOMPARE(drop.isAccepted(), !inserted.isEmpty());
+    QCOMPARE(m_viewer->workingText(), u"a"_qs + inserted + u"b"_qs);
 }
 
 void tst_FrmText::layoutOnResize_data()

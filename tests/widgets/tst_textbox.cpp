@@ -90,6 +90,8 @@ private slots:
     void tripleClickSelectsTheParagraphWithItsBreak_data();
     void tripleClickSelectsTheParagraphWithItsBreak();
     void dropFromAnotherProgramInsertsExactly();
+    void dropTakesTextAsQtGivesIt_data();
+    void dropTakesTextAsQtGivesIt();
     void contextMenuOffersWhatCanBeDone_data();
     void contextMenuOffersWhatCanBeDone();
     void controlCharactersAreDrawnVisibly();
@@ -615,6 +617,43 @@ void tst_TextBox::dropFromAnotherProgramInsertsExactly()
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box->viewport(), &drop);
     QCOMPARE(box->text(), u"ax\r\ny\0b"_qs);
+}
+
+void tst_TextBox::dropTakesTextAsQtGivesIt_data()
+{
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QList<QByteArray>>("data");
+    QTest::addColumn<QString>("inserted"); // null: refused
+    const QString utf8 = u"text/plain;charset=utf-8"_qs;
+    QTest::newRow("text") << QStringList {u"text/plain"_qs} << QList<QByteArray> {"x\r\ny"}
+                          << u"x\r\ny"_qs;
+    QTest::newRow("UTF-8 named with its encoding alone, a final NUL")
+        << QStringList {utf8} << QList<QByteArray> {QByteArray("caf\xc3\xa9\0", 6)}
+        << u"caf\u00e9\0"_qs;
+    QTest::newRow("both: the UTF-8 as it came, where Qt's text may be cut")
+        << QStringList {u"text/plain"_qs, utf8} << QList<QByteArray> {"cut", QByteArray("cut\0", 4)}
+        << u"cut\0"_qs;
+    QTest::newRow("a picture: refused")
+        << QStringList {u"image/png"_qs} << QList<QByteArray> {"\x89PNG"} << QString();
+}
+
+void tst_TextBox::dropTakesTextAsQtGivesIt()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(QList<QByteArray>, data);
+    QFETCH(QString, inserted);
+    TextBox *box = show(u"ab"_qs);
+    QMimeData mime;
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        mime.setData(formats.at(i), data.at(i));
+    QCOMPARE(TextBox::takesDrop(mime), !inserted.isNull());
+    const QPoint at = box->characterRect(1).topLeft() + QPoint(0, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), !inserted.isNull());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &drop);
+    QCOMPARE(box->text(), u"a"_qs + inserted + u"b"_qs);
 }
 
 void tst_TextBox::contextMenuOffersWhatCanBeDone_data()

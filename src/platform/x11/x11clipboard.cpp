@@ -9,18 +9,109 @@
 #include <memory>
 #include <new>
 
+namespace {
+
+/// How long the end waits for the last of the program's text to be encoded as it is served.
+constexpr std::chrono::seconds kEncodingAtEnd(10);
+
+} // namespace
+
 X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
     : m_patience(patience)
+    , m_answers(std::make_unique<QObject>())
 {
 }
 
-X11Clipboard::~X11Clipboard() = default;
+X11Clipboard::~X11Clipboard()
+{
+    QObject::disconnect(m_selectionOwnerGone);
+    // The owner's worker, which posts to m_answers, ends first.
+    m_owner.reset();
+}
 
 X11ClipboardOwner &X11Clipboard::owner()
 {
-    if (!m_owner)
+    if (!m_owner) {
         m_owner = std::make_unique<X11ClipboardOwner>();
+        m_owner->whenSelectionAsked([this](uint64_t generation) {
+            QMetaObject::invokeMethod(
+                m_answers.get(), [this, generation] { answerSelection(generation); },
+                Qt::QueuedConnection);
+        });
+    }
     return *m_owner;
+}
+
+void X11Clipboard::offerSelection(QObject *owner, std::function<QString()> selected)
+{
+    if (owner != m_selectionOwner) {
+        QObject::disconnect(m_selectionOwnerGone);
+        m_selectionOwnerGone = QObject::connect(owner, &QObject::destroyed, m_answers.get(),
+                                                [this, owner] { withdrawSelection(owner); });
+        m_selectionOwner = owner;
+    }
+    m_selected = std::move(selected);
+    try {
+        this->owner().offerSelection();
+    } catch (const ClipboardError &) {
+        // No X server to offer it to: nobody can ask for it either.
+    }
+}
+
+void X11Clipboard::withdrawSelection(const QObject *owner)
+{
+    if (!owner || owner != m_selectionOwner)
+        return;
+    QObject::disconnect(m_selectionOwnerGone);
+    m_selectionOwner = nullptr;
+    m_selected = nullptr;
+    if (m_owner)
+        m_owner->withdrawSelection();
+}
+
+void X11Clipboard::answerSelection(uint64_t generation)
+{
+    if (!m_owner)
+        return;
+    std::optional<QString> text;
+    // A copy: what makes the text may offer another selection meanwhile.
+    if (const std::function<QString()> selected = m_selected) {
+        try {
+            text = selected();
+            // Room for its UTF-8 at worst, as a copy to the clipboard asks first.
+            const QByteArray room(3 * text->size(), Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            text.reset();
+        }
+    }
+    // An answer for a selection that has changed since is dropped there.
+    m_owner->answerSelection(generation, std::move(text));
+}
+
+QString X11Clipboard::selectionText()
+{
+    // Our own selection needs no trip through the X server.
+    if (m_selected && m_owner && m_owner->ownsSelection()) {
+        try {
+            return m_selected();
+        } catch (const std::bad_alloc &) {
+            throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+        }
+    }
+    QString text;
+    readFromOwner([&](Transfer &transfer) {
+        text = X11Reader::text(transfer, m_patience, X11Reader::Selection::Primary);
+    });
+    return text;
+}
+
+std::optional<QString> X11Clipboard::droppedText()
+{
+    QString text;
+    readFromOwner([&](Transfer &transfer) {
+        text = X11Reader::text(transfer, m_patience, X11Reader::Selection::Drop);
+    });
+    return text;
 }
 
 QString X11Clipboard::text()
@@ -78,13 +169,21 @@ void X11Clipboard::setText(const QString &text)
     }
 }
 
+void X11Clipboard::clearAndSetText(const QString &text)
+{
+    // Taking the clipboard replaces all that another program offered on it.
+    setText(text);
+}
+
 void X11Clipboard::keepAfterExit()
 {
     // Never throws: the program is ending, and the text is all that may be lost.
     try {
         if (!m_owner)
             return;
-        const std::optional<QString> mine = m_owner->text();
+        // The UTF-8 that is served already, whatever memory is left: making the text again
+        // for the hand-over could cost three times its size.
+        const std::optional<QList<QByteArray>> mine = m_owner->utf8(kEncodingAtEnd);
         // No clipboard manager took it: a process of our own keeps serving it.
         if (mine && !m_owner->saveToManager() && startClipboardHolder(*mine))
             m_owner->waitUntilLost(std::chrono::seconds(5));

@@ -2,7 +2,10 @@
 
 #include "platform/qtclipboard.h"
 
+#include <QObject>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,14 +31,32 @@ public:
     void clear() override;
     /// Also fails when the program did not become the clipboard's owner.
     void setText(const QString &text) override;
+    /// One change of owner, to the program with `text`: the clipboard is never without one,
+    /// where a bridge to another clipboard (XWayland's) would take it back meanwhile.
+    void clearAndSetText(const QString &text) override;
     void keepAfterExit() override;
+
+    /// Served by X11ClipboardOwner beside the clipboard, its text made when asked for.
+    void offerSelection(QObject *owner, std::function<QString()> selected) override;
+    void withdrawSelection(const QObject *owner) override;
+    QString selectionText() override;
+    /// Read from the drag's source by the same reader as the clipboard, raw: Qt's own
+    /// decoding cuts a final NUL.
+    std::optional<QString> droppedText() override;
 
 private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
     void readFromOwner(const std::function<void(Transfer &)> &read);
     X11ClipboardOwner &owner();
+    /// Makes the selection's text for the owner that asked for it.
+    void answerSelection(uint64_t generation);
 
     std::chrono::milliseconds m_patience;
+    /// Where the owner's questions are answered: on the window's thread.
+    std::unique_ptr<QObject> m_answers;
+    const QObject *m_selectionOwner = nullptr;
+    std::function<QString()> m_selected;
+    QMetaObject::Connection m_selectionOwnerGone;
     std::unique_ptr<X11ClipboardOwner> m_owner;
     bool m_reading = false;
 };

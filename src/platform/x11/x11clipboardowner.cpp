@@ -138,6 +138,16 @@ struct Transfer
 
 enum class Command { None, Own, Clear, Save, Stop };
 
+/// A request for the selection's text that waits for the program to make it.
+struct Waiting
+{
+    xcb_selection_request_event_t request;
+    Clock::time_point deadline;
+};
+
+/// The most requests for the selection that wait for its text at once; more are refused.
+constexpr std::size_t kMaxWaiting = 16;
+
 } // namespace
 
 class X11ClipboardOwner::Worker
@@ -229,6 +239,42 @@ public:
         return reply && reply->owner == m_window;
     }
 
+    // The selection (PRIMARY), taken and given up on the worker, never waited for.
+    void offerSelection(bool offered)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_selectionGeneration;
+            m_selectionOffered = offered;
+            m_selectionMine = offered;
+            m_selectionAnswer.reset();
+        }
+        wake();
+    }
+
+    void answerSelection(uint64_t generation, std::optional<QString> text)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (generation != m_selectionGeneration)
+                return;
+            m_selectionAnswer = SelectionAnswer {generation, std::move(text)};
+        }
+        wake();
+    }
+
+    bool ownsSelection()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_selectionMine;
+    }
+
+    void whenSelectionAsked(std::function<void(uint64_t)> ask)
+    {
+        std::lock_guard lock(m_mutex);
+        m_askForSelection = std::move(ask);
+    }
+
     std::optional<QString> text()
     {
         if (!owns())
@@ -250,6 +296,19 @@ public:
         for (const QByteArray &segment : segments)
             text.append(QString::fromUtf8(segment));
         return text.isNull() ? u""_qs : text;
+    }
+
+    std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout)
+    {
+        if (!owns())
+            return std::nullopt;
+        std::unique_lock lock(m_mutex);
+        // The worker publishes the segments once the last of them is made.
+        if (!m_changed.wait_for(lock, timeout,
+                                [this] { return !m_owned || m_gone || m_ownSource.isNull(); })
+            || !m_owned || m_gone)
+            return std::nullopt;
+        return m_ownSegments;
     }
 
     std::optional<bool> hasText()
@@ -373,6 +432,7 @@ private:
                 m_owned = false;
                 m_ownSource = {};
                 m_ownSegments = {};
+                m_selectionMine = false;
                 m_changed.notify_all();
                 m_changed.wait(lock, [this] { return m_command == Command::Stop; });
                 m_done = true;
@@ -412,6 +472,7 @@ private:
                 case Command::None:
                     break;
                 }
+                updateSelection();
                 encoding = encodeMore();
             } catch (const std::bad_alloc &) {
                 // No memory to encode the text: better an empty clipboard than a part.
@@ -420,6 +481,7 @@ private:
                 finish(serial, false);
             }
             expire();
+            expireWaiting();
             xcb_flush(m_c);
             giveBackMemory();
             {
@@ -446,14 +508,17 @@ private:
         }
     }
 
-    /// Milliseconds until the nearest transfer's deadline; -1 when none runs.
+    /// Milliseconds until the nearest deadline of a transfer or of a request that waits for
+    /// the selection's text; -1 when there is none.
     int timeout() const
     {
-        if (m_transfers.empty())
+        if (m_transfers.empty() && m_waiting.empty())
             return -1;
         Clock::time_point nearest = Clock::time_point::max();
         for (const Transfer &t : m_transfers)
             nearest = std::min(nearest, t.deadline);
+        for (const Waiting &w : m_waiting)
+            nearest = std::min(nearest, w.deadline);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now());
         return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
     }
@@ -540,6 +605,7 @@ private:
         if (text == m_utf8.get() && text->complete()) {
             std::lock_guard lock(m_mutex);
             publish();
+            m_changed.notify_all();
         }
         for (Transfer &t : m_transfers) {
             if (t.waiting && t.text.get() == text) {
@@ -573,6 +639,109 @@ private:
         m_owned = false;
         publish();
         m_changed.notify_all();
+    }
+
+    /// Follows the program's selection: takes PRIMARY for a new selection where another
+    /// program has it, gives it up when there is none, and serves the requests that waited
+    /// for the text once the program has made it.
+    void updateSelection()
+    {
+        uint64_t generation = 0;
+        bool offered = false;
+        std::optional<SelectionAnswer> answer;
+        {
+            std::lock_guard lock(m_mutex);
+            generation = m_selectionGeneration;
+            offered = m_selectionOffered;
+            if (m_selectionAnswer && m_selectionAnswer->generation == generation)
+                answer = std::exchange(m_selectionAnswer, std::nullopt);
+        }
+        if (generation != m_selectionSeen) {
+            // Another selection: its text is another, and asked for when wanted. PRIMARY is
+            // taken only where it is not ours already: a selection that grows key by key
+            // costs the server nothing.
+            m_selectionSeen = generation;
+            m_selectionAsked = 0;
+            m_trimPending = m_trimPending || m_selectionText;
+            m_selectionText.reset();
+            if (offered && !m_selectionOwned)
+                takeSelection();
+            else if (!offered && m_selectionOwned)
+                giveUpSelection();
+        }
+        if (answer && answer->text && m_selectionOwned) {
+            m_selectionText = std::make_shared<Encoded>();
+            m_selectionText->source = std::move(*answer->text);
+            if (!m_selectionText->complete())
+                m_selectionText->encodeMore(m_piece);
+        }
+        if (answer && !m_selectionText)
+            m_selectionAsked = 0; // the next request asks again
+        if (answer || !m_selectionOwned) {
+            // Served now; refused where the program could not make the text, or the selection
+            // is no longer ours.
+            std::deque<Waiting> waiting = std::exchange(m_waiting, {});
+            for (const Waiting &w : waiting) {
+                if (m_selectionText || !m_selectionOwned)
+                    serve(w.request);
+                else
+                    notify(w.request, XCB_NONE);
+            }
+        }
+        if (!m_waiting.empty() && m_selectionAsked != generation) {
+            m_selectionAsked = generation;
+            std::function<void(uint64_t)> ask;
+            {
+                std::lock_guard lock(m_mutex);
+                ask = m_askForSelection;
+            }
+            if (ask)
+                ask(generation);
+        }
+    }
+
+    void takeSelection()
+    {
+        const std::optional<xcb_timestamp_t> time = serverTime();
+        m_selectionOwned = false;
+        if (time) {
+            xcb_set_selection_owner(m_c, m_window, XCB_ATOM_PRIMARY, *time);
+            m_selectionOwned = selectionOwner(XCB_ATOM_PRIMARY) == m_window;
+            m_selectionTime = *time;
+        }
+        if (!m_selectionOwned)
+            lostSelection();
+    }
+
+    void giveUpSelection()
+    {
+        // Only our own: another program may have taken it since.
+        if (selectionOwner(XCB_ATOM_PRIMARY) == m_window)
+            xcb_set_selection_owner(m_c, XCB_NONE, XCB_ATOM_PRIMARY, m_selectionTime);
+        m_selectionOwned = false;
+    }
+
+    /// Another program took the selection, or the server refused it to us.
+    void lostSelection()
+    {
+        m_selectionOwned = false;
+        m_trimPending = m_trimPending || m_selectionText;
+        m_selectionText.reset();
+        std::lock_guard lock(m_mutex);
+        // Unless the program has offered a newer selection, which takes it back.
+        if (m_selectionGeneration == m_selectionSeen)
+            m_selectionMine = false;
+    }
+
+    /// Refuses the requests that waited for the selection's text longer than the patience.
+    void expireWaiting()
+    {
+        const Clock::time_point now = Clock::now();
+        while (!m_waiting.empty() && m_waiting.front().deadline <= now) {
+            const xcb_selection_request_event_t request = m_waiting.front().request;
+            m_waiting.pop_front();
+            notify(request, XCB_NONE);
+        }
     }
 
     void askManager(uint64_t serial)
@@ -617,6 +786,9 @@ private:
             if (m_owned && clear->selection == m_atoms[ClipboardAtom] && clear->owner == m_window
                 && selectionOwner(m_atoms[ClipboardAtom]) != m_window)
                 lose();
+            if (m_selectionOwned && clear->selection == XCB_ATOM_PRIMARY && clear->owner == m_window
+                && selectionOwner(XCB_ATOM_PRIMARY) != m_window)
+                lostSelection();
             break;
         }
         case XCB_SELECTION_NOTIFY: {
@@ -648,23 +820,42 @@ private:
         // A request that names our own window comes from a program that means harm: a
         // transfer there would end by clearing that window's events, which give the server's
         // time to every later copy.
-        const bool ours = request.selection == m_atoms[ClipboardAtom] && m_owned
-            && (request.time == XCB_CURRENT_TIME || request.time >= m_time)
+        const bool primary = request.selection == XCB_ATOM_PRIMARY;
+        const bool owned
+            = primary ? m_selectionOwned : request.selection == m_atoms[ClipboardAtom] && m_owned;
+        const xcb_timestamp_t since = primary ? m_selectionTime : m_time;
+        const bool ours = owned && (request.time == XCB_CURRENT_TIME || request.time >= since)
             && request.requestor != m_window;
-        bool served = false;
-        if (ours) {
-            if (conversion(request.target) == Conversion::Multiple)
-                served = request.property != XCB_NONE && serveMultiple(request.requestor, property);
-            else
-                served = convert(request.requestor, request.target, property);
+        const std::shared_ptr<Encoded> &text = primary ? m_selectionText : m_utf8;
+        const Conversion how = conversion(request.target);
+        if (ours && !text && how != Conversion::Targets && how != Conversion::Timestamp) {
+            // The selection's text is made only now that a program wants it; the request
+            // waits for it, within the patience.
+            if (m_waiting.size() < kMaxWaiting) {
+                m_waiting.push_back({request, Clock::now() + m_patience});
+                return;
+            }
         }
+        bool served = false;
+        if (ours && (text || how == Conversion::Targets || how == Conversion::Timestamp)) {
+            if (how == Conversion::Multiple)
+                served = request.property != XCB_NONE
+                    && serveMultiple(request.requestor, property, text, since);
+            else
+                served = convert(request.requestor, request.target, property, text, since);
+        }
+        notify(request, served ? property : XCB_NONE);
+    }
+
+    void notify(const xcb_selection_request_event_t &request, xcb_atom_t property)
+    {
         xcb_selection_notify_event_t notify {};
         notify.response_type = XCB_SELECTION_NOTIFY;
         notify.time = request.time;
         notify.requestor = request.requestor;
         notify.selection = request.selection;
         notify.target = request.target;
-        notify.property = served ? property : XCB_NONE;
+        notify.property = property;
         xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char *>(&notify));
         xcb_flush(m_c);
@@ -679,8 +870,9 @@ private:
         return Conversion::Refused;
     }
 
-    /// One target into one property; false when refused.
-    bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property)
+    /// One target into one property, from `text` held since `time`; false when refused.
+    bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property,
+                 const std::shared_ptr<Encoded> &text, xcb_timestamp_t time)
     {
         switch (conversion(target)) {
         case Conversion::Targets:
@@ -688,14 +880,15 @@ private:
                     m_offered.data());
             return true;
         case Conversion::Timestamp:
-            replace(requestor, property, XCB_ATOM_INTEGER, 32, 1, &m_time);
+            replace(requestor, property, XCB_ATOM_INTEGER, 32, 1, &time);
             return true;
         case Conversion::Utf8:
             // TEXT is answered in UTF-8, and says so by its type.
-            return send(requestor, property, target == m_offered[6] ? m_utf8Type : target, m_utf8);
+            return text
+                && send(requestor, property, target == m_offered[6] ? m_utf8Type : target, text);
         case Conversion::Latin1:
             // From the UTF-8 a piece at a time: no second copy of the text.
-            return send(requestor, property, XCB_ATOM_STRING, m_utf8, true);
+            return text && send(requestor, property, XCB_ATOM_STRING, text, true);
         case Conversion::Multiple: // not inside another MULTIPLE
         case Conversion::Refused:
             break;
@@ -703,7 +896,8 @@ private:
         return false;
     }
 
-    bool serveMultiple(xcb_window_t requestor, xcb_atom_t property)
+    bool serveMultiple(xcb_window_t requestor, xcb_atom_t property,
+                       const std::shared_ptr<Encoded> &text, xcb_timestamp_t time)
     {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_c,
@@ -720,7 +914,7 @@ private:
             return false;
         bool refusedAny = false;
         for (TargetPair &pair : *pairs) {
-            if (!convert(requestor, pair.target, pair.property)) {
+            if (!convert(requestor, pair.target, pair.property, text, time)) {
                 pair.target = XCB_NONE; // how a refused pair is marked
                 refusedAny = true;
             }
@@ -865,7 +1059,7 @@ private:
         if (!m_trimPending)
             return;
         for (const Transfer &t : m_transfers) {
-            if (t.text != m_utf8)
+            if (t.text != m_utf8 && t.text != m_selectionText)
                 return;
         }
         m_trimPending = false;
@@ -911,6 +1105,13 @@ private:
     uint64_t m_saveSerial = 0;
     std::list<Transfer> m_transfers;
     std::deque<Reply<xcb_generic_event_t>> m_backlog;
+    // The selection: the generation seen and asked for, its text once made.
+    uint64_t m_selectionSeen = 0;
+    uint64_t m_selectionAsked = 0;
+    bool m_selectionOwned = false;
+    xcb_timestamp_t m_selectionTime = 0;
+    std::shared_ptr<Encoded> m_selectionText;
+    std::deque<Waiting> m_waiting;
 
     // Shared with the caller's thread, under m_mutex.
     std::mutex m_callMutex;
@@ -929,6 +1130,17 @@ private:
     bool m_owned = false;
     bool m_gone = false;
     std::size_t m_underWay = 0; ///< transfers in pieces not yet ended
+    /// Each new selection of the program, or its end, counts one more.
+    uint64_t m_selectionGeneration = 0;
+    bool m_selectionOffered = false;
+    bool m_selectionMine = false; ///< offered, and not taken by another program since
+    struct SelectionAnswer
+    {
+        uint64_t generation;
+        std::optional<QString> text; ///< nothing when the program could not make it
+    };
+    std::optional<SelectionAnswer> m_selectionAnswer;
+    std::function<void(uint64_t)> m_askForSelection;
 };
 
 X11ClipboardOwner::X11ClipboardOwner(std::chrono::milliseconds patience)
@@ -970,9 +1182,39 @@ std::optional<QString> X11ClipboardOwner::text()
     return m_worker->text();
 }
 
+std::optional<QList<QByteArray>> X11ClipboardOwner::utf8(std::chrono::milliseconds timeout)
+{
+    return m_worker->utf8(timeout);
+}
+
 std::optional<bool> X11ClipboardOwner::hasText()
 {
     return m_worker->hasText();
+}
+
+void X11ClipboardOwner::offerSelection()
+{
+    m_worker->offerSelection(true);
+}
+
+void X11ClipboardOwner::withdrawSelection()
+{
+    m_worker->offerSelection(false);
+}
+
+void X11ClipboardOwner::answerSelection(uint64_t generation, std::optional<QString> text)
+{
+    m_worker->answerSelection(generation, std::move(text));
+}
+
+bool X11ClipboardOwner::ownsSelection()
+{
+    return m_worker->ownsSelection();
+}
+
+void X11ClipboardOwner::whenSelectionAsked(std::function<void(uint64_t)> ask)
+{
+    m_worker->whenSelectionAsked(std::move(ask));
 }
 
 bool X11ClipboardOwner::saveToManager()
@@ -1027,10 +1269,8 @@ using Length = uint64_t;
 
 } // namespace
 
-bool startClipboardHolder(QStringView text)
+bool startClipboardHolder(const QList<QByteArray> &utf8)
 {
-    const QByteArray utf8 = utf8Encoder().encode(text); // as served before
-
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -1066,9 +1306,12 @@ bool startClipboardHolder(QStringView text)
     }
     // A holder that died leaves a broken pipe; the program is ending, so no handler is lost.
     ::signal(SIGPIPE, SIG_IGN);
-    const Length length = Length(utf8.size());
-    const bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length)
-        && writeAll(fds[1], utf8.data(), utf8.size());
+    Length length = 0;
+    for (const QByteArray &segment : utf8)
+        length += Length(segment.size());
+    bool sent = writeAll(fds[1], reinterpret_cast<const char *>(&length), sizeof length);
+    for (auto segment = utf8.cbegin(); sent && segment != utf8.cend(); ++segment)
+        sent = writeAll(fds[1], segment->constData(), segment->size());
     ::close(fds[1]);
     return sent;
 }

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QStringView>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +42,31 @@ public:
     bool owns();
     /// The text while the program owns the clipboard; nothing otherwise.
     std::optional<QString> text();
+    /// The same text in UTF-8 as it is served, its segments shared rather than copied, once
+    /// all of it is encoded (waited for up to `timeout`); nothing when the program does not
+    /// own the clipboard, or the encoding did not end in time.
+    std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout);
     /// Whether that text has any characters, asked without making it; nothing when the
     /// program does not own the clipboard.
     std::optional<bool> hasText();
+
+    /// The selection (PRIMARY): the text selected in the program, offered without being made.
+    /// Each call offers a new selection: PRIMARY is taken where another program has it (on
+    /// the worker, not waited for). When another program asks for the text, the function
+    /// given to whenSelectionAsked() is called, on the worker, with the selection's
+    /// generation; the program then makes the text and hands it over with answerSelection().
+    /// Requests wait for it within the patience, served with the same pieces and caps as the
+    /// clipboard's.
+    void offerSelection();
+    /// Gives up PRIMARY, if it is still ours.
+    void withdrawSelection();
+    /// The text of the selection of `generation`, or nothing when it could not be made; an
+    /// answer for an older selection is dropped.
+    void answerSelection(uint64_t generation, std::optional<QString> text);
+    /// Whether the program's selection is offered and no other program took PRIMARY since.
+    bool ownsSelection();
+    /// `ask` must not block: it is called on the worker thread.
+    void whenSelectionAsked(std::function<void(uint64_t generation)> ask);
 
     /// At the program's end, hands the text to a clipboard manager, if one runs, and waits
     /// for it to have taken it; false when none runs or it did not answer in time.
@@ -61,9 +85,10 @@ private:
     std::unique_ptr<Worker> m_worker;
 };
 
-/// Starts the program anew as the holder of `text` on the clipboard, in a session of its
-/// own, and hands it the text in UTF-8 through a pipe; false when it could not be started.
-bool startClipboardHolder(QStringView text);
+/// Starts the program anew as the holder of a text on the clipboard, in a session of its
+/// own, and hands it the text through a pipe, straight from `utf8`, its segments in UTF-8:
+/// the hand-over makes no copy of the text. False when it could not be started.
+bool startClipboardHolder(const QList<QByteArray> &utf8);
 /// The holder's work: reads the text from standard input, takes the clipboard with it and
 /// serves it until another program takes the clipboard or the X server goes.
 int holdClipboardText();

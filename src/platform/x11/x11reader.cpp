@@ -37,16 +37,18 @@ enum Atom {
     CompoundTextAtom,
     NetWmNameAtom,
     ClientLeaderAtom,
+    DropAtom,
     AtomCount
 };
 
 constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "CLIPBOARD",    "TARGETS",
-    "INCR",         "STASHBAY_SELECTION",
-    "UTF8_STRING",  "text/plain;charset=utf-8",
-    "STRING",       "TEXT",
-    "text/plain",   "COMPOUND_TEXT",
-    "_NET_WM_NAME", "WM_CLIENT_LEADER",
+    "CLIPBOARD",     "TARGETS",
+    "INCR",          "STASHBAY_SELECTION",
+    "UTF8_STRING",   "text/plain;charset=utf-8",
+    "STRING",        "TEXT",
+    "text/plain",    "COMPOUND_TEXT",
+    "_NET_WM_NAME",  "WM_CLIENT_LEADER",
+    "XdndSelection",
 };
 
 /// The text targets asked for, best first.
@@ -71,7 +73,8 @@ QByteArrayView value(const Reply<xcb_get_property_reply_t> &reply)
 class Conversation
 {
 public:
-    Conversation(Transfer &transfer, std::chrono::milliseconds patience)
+    Conversation(Transfer &transfer, std::chrono::milliseconds patience,
+                 X11Reader::Selection selection)
         : m_transfer(transfer)
         , m_patience(patience)
     {
@@ -104,6 +107,17 @@ public:
             }
             m_atoms[i] = reply->atom;
         }
+        switch (selection) {
+        case X11Reader::Selection::Clipboard:
+            m_selection = atom(ClipboardAtom);
+            break;
+        case X11Reader::Selection::Primary:
+            m_selection = XCB_ATOM_PRIMARY;
+            break;
+        case X11Reader::Selection::Drop:
+            m_selection = atom(DropAtom);
+            break;
+        }
     }
 
     ~Conversation() { xcb_disconnect(m_c); }
@@ -115,8 +129,8 @@ public:
 
     xcb_window_t owner()
     {
-        Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-            m_c, xcb_get_selection_owner(m_c, atom(ClipboardAtom)), nullptr));
+        Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_selection), nullptr));
         if (!reply)
             throw ClipboardError("cannot ask for the clipboard's owner");
         return reply->owner;
@@ -148,7 +162,7 @@ public:
                  const std::function<bool(const xcb_get_property_reply_t &)> &accepts,
                  const Sink &sink)
     {
-        xcb_convert_selection(m_c, m_window, atom(ClipboardAtom), target, atom(PropertyAtom),
+        xcb_convert_selection(m_c, m_window, m_selection, target, atom(PropertyAtom),
                               XCB_CURRENT_TIME);
         xcb_flush(m_c);
         // Only the answer to this request: an owner may send a stale or duplicate answer to
@@ -157,7 +171,7 @@ public:
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(e);
-            return notify->requestor == m_window && notify->selection == atom(ClipboardAtom)
+            return notify->requestor == m_window && notify->selection == m_selection
                 && notify->target == target
                 && (notify->property == atom(PropertyAtom) || notify->property == XCB_NONE);
         });
@@ -318,6 +332,7 @@ private:
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
     std::array<xcb_atom_t, AtomCount> m_atoms {};
+    xcb_atom_t m_selection = XCB_NONE;
 };
 
 bool isUtf8(const Conversation &x, xcb_atom_t type)
@@ -429,9 +444,9 @@ xcb_atom_t bestTextTarget(const Conversation &x, const QList<xcb_atom_t> &offere
 
 namespace X11Reader {
 
-QString text(Transfer &transfer, std::chrono::milliseconds patience)
+QString text(Transfer &transfer, std::chrono::milliseconds patience, Selection selection)
 {
-    Conversation x(transfer, patience);
+    Conversation x(transfer, patience, selection);
     // A second look, once, when the owner that listed the text gave the clipboard to another
     // program before it was read: that program's list of targets decides then.
     for (int look = 0;; ++look) {
@@ -467,7 +482,7 @@ QString text(Transfer &transfer, std::chrono::milliseconds patience)
 
 bool offersText(Transfer &transfer, std::chrono::milliseconds patience)
 {
-    Conversation x(transfer, patience);
+    Conversation x(transfer, patience, Selection::Clipboard);
     const xcb_window_t owner = x.owner();
     if (owner == XCB_NONE)
         return false;

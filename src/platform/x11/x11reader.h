@@ -17,9 +17,14 @@ namespace X11Reader {
 /// The largest list of targets read, in bytes: sixteen thousand formats.
 inline constexpr qsizetype kTargetsCap = 64 * 1024;
 
-/// The owner's text: "" when the clipboard has no owner or the owner offers no text. The
+/// The selections read: the clipboard, the text selected last in any program (PRIMARY, which
+/// a middle click pastes), and the data of a drag and drop under way.
+enum class Selection { Clipboard, Primary, Drop };
+
+/// The owner's text: "" when the selection has no owner or the owner offers no text. The
 /// owner's name, where its window has one, goes to `transfer` first.
-QString text(Transfer &transfer, std::chrono::milliseconds patience);
+QString text(Transfer &transfer, std::chrono::milliseconds patience,
+             Selection selection = Selection::Clipboard);
 
 /// Whether the owner lists a text target; only the list is asked for.
 bool offersText(Transfer &transfer, std::chrono::milliseconds patience);

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <new>
+
 namespace {
 
 constexpr int kMargin = 4; // around the text, as Qt's own text boxes leave
@@ -833,6 +835,10 @@ void TextBox::mousePressEvent(QMouseEvent *event)
 {
     // A click ends a composition, as in other text boxes.
     endComposition();
+    if (event->button() == Qt::MiddleButton && m_transfers.primary) {
+        pasteSelectionAt(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -986,8 +992,14 @@ void TextBox::startDrag()
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
+    QString dragged;
+    try {
+        dragged = selectedText();
+    } catch (const std::bad_alloc &) {
+        return; // no room for a copy of a large selection: it stays where it is, as it was
+    }
     auto *mime = new QMimeData;
-    mime->setText(selectedText());
+    mime->setText(dragged);
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     m_dropAt = -1;
@@ -1004,9 +1016,40 @@ qsizetype TextBox::dropPosition(const QPoint &point)
     return positionAt(point);
 }
 
+namespace {
+
+/// Text in UTF-8, named with its encoding: Qt hands it over as it came, where on X11 its own
+/// "text/plain" cuts a final NUL from what arrives as UTF8_STRING, STRING or TEXT.
+const QString kUtf8Text = u"text/plain;charset=utf-8"_qs;
+
+} // namespace
+
+bool TextBox::takesDrop(const QMimeData &mime)
+{
+    return mime.hasText() || mime.hasFormat(kUtf8Text);
+}
+
+QString TextBox::textOfDrop(const QMimeData &mime)
+{
+    if (mime.hasFormat(kUtf8Text))
+        return QString::fromUtf8(mime.data(kUtf8Text));
+    return mime.text();
+}
+
+void TextBox::pasteSelectionAt(const QPoint &point)
+{
+    const qsizetype at = positionAt(point);
+    const std::optional<QString> text = m_transfers.primary();
+    if (!text || text->isEmpty())
+        return;
+    // Read while the window kept answering, which leaves the text as it was; the place is
+    // checked all the same.
+    edit(Caret::snap(m_text, qMin(at, m_text.size())), 0, *text, false);
+}
+
 void TextBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText())
+    if (takesDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -1014,7 +1057,7 @@ void TextBox::dragEnterEvent(QDragEnterEvent *event)
 
 void TextBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!event->mimeData()->hasText()) {
+    if (!takesDrop(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -1037,12 +1080,25 @@ void TextBox::dragLeaveEvent(QDragLeaveEvent *)
 void TextBox::dropEvent(QDropEvent *event)
 {
     m_dropAt = -1;
-    if (!event->mimeData()->hasText()) {
+    const QMimeData &mime = *event->mimeData();
+    if (!takesDrop(mime)) {
         event->ignore();
         return;
     }
-    const QString text = event->mimeData()->text();
     qsizetype at = dropPosition(event->position().toPoint());
+    // A drag from within the program hands over its own text; another program's is read
+    // from it, exactly as it was sent.
+    std::optional<QString> dropped;
+    if (event->source() || !m_transfers.dropped)
+        dropped = textOfDrop(mime);
+    else
+        dropped = m_transfers.dropped(mime);
+    if (!dropped) {
+        event->ignore();
+        return;
+    }
+    const QString text = *dropped;
+    at = Caret::snap(m_text, qMin(at, m_text.size()));
     if (event->source() == this && event->dropAction() == Qt::MoveAction) {
         const qsizetype start = selectionStart();
         const qsizetype end = selectionEnd();

@@ -12,6 +12,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+
+class QMimeData;
 
 /// A multi-line text box that holds its text exactly (UTF-16 code units, never converted)
 /// and costs the same at any size or shape: the text is kept as pieces over the string it
@@ -31,11 +34,22 @@ public:
         std::function<void()> paste; ///< insert()s the clipboard's text
         std::function<bool()> hasText; ///< whether the clipboard offers text, not reading it
     };
+    /// Text read from other programs beside the clipboard, with the window's guard and words.
+    struct TransferHooks
+    {
+        /// The text selected last in any program (X11's PRIMARY), which a middle click
+        /// inserts; nothing when it could not be read.
+        std::function<std::optional<QString>()> primary;
+        /// The text that another program drops, exactly as sent; nothing when it could not
+        /// be read.
+        std::function<std::optional<QString>(const QMimeData &)> dropped;
+    };
 
     explicit TextBox(QWidget *parent = nullptr);
     ~TextBox() override;
 
     void setClipboardHooks(ClipboardHooks hooks) { m_clipboard = std::move(hooks); }
+    void setTransferHooks(TransferHooks hooks) { m_transfers = std::move(hooks); }
 
     /// Takes `text` as it is, without copying it; the caret goes to the start and the undo
     /// history is cleared.
@@ -71,6 +85,12 @@ public:
     int visualLines() const { return m_wrap.knownLines(); }
     bool isWrapComplete() const { return m_wrap.isComplete(); }
     void wrapAll() { m_wrap.wrapAll(); }
+
+    /// Whether a drag offers text that the box takes: Qt's text, or UTF-8 named with its
+    /// encoding alone.
+    static bool takesDrop(const QMimeData &mime);
+    /// That text, as Qt gives it.
+    static QString textOfDrop(const QMimeData &mime);
 
     /// What the box draws for `text`: control characters as the letters of their caret
     /// notation (drawn inverted) and unpaired surrogates as the replacement mark, one for
@@ -158,6 +178,8 @@ private:
     void notifySelection();
     void startDrag();
     qsizetype dropPosition(const QPoint &point);
+    /// Inserts the text selected last in any program at `point`, as a middle click does.
+    void pasteSelectionAt(const QPoint &point);
     void autoScroll();
     /// The paragraph that holds `position`, from its start to just after its line break.
     std::pair<qsizetype, qsizetype> paragraphAround(qsizetype position);
@@ -187,6 +209,7 @@ private:
     QBasicTimer m_blink;
     bool m_caretOn = true;
     ClipboardHooks m_clipboard;
+    TransferHooks m_transfers;
 
     // The mouse.
     enum class Unit { Character, Word, Line };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <utility>
+
+/// Lowers the soft limit of this process's address space to what it uses now and `room`
+/// more, for as long as it lives.
+class AddressSpaceLeft
+{
+public:
+    explicit AddressSpaceLeft(rlim_t room)
+    {
+        QFile statm(u"/proc/self/statm"_qs);
+        const rlim_t used = statm.open(QIODevice::ReadOnly)
+            ? statm.readAll().split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE)
+            : 0;
+        rlimit tight {};
+        m_set = used && ::getrlimit(RLIMIT_AS, &m_saved) == 0;
+        tight = m_saved;
+        tight.rlim_cur = used + room;
+        m_set = m_set && ::setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    ~AddressSpaceLeft() { restore(); }
+    AddressSpaceLeft(const AddressSpaceLeft &) = delete;
+    AddressSpaceLeft &operator=(const AddressSpaceLeft &) = delete;
+
+    bool isSet() const { return m_set; }
+    void restore()
+    {
+        if (std::exchange(m_set, false))
+            ::setrlimit(RLIMIT_AS, &m_saved);
+    }
+
+private:
+    rlimit m_saved {};
+    bool m_set = false;
+};
