@@ -1,5 +1,23 @@
 #pragma once
 
+#include <QtGlobal>
+
+#if defined(Q_OS_WIN)
+
+using rlim_t = unsigned long long;
+
+/// Windows sets no limit on a process's own address space: nothing to lower there.
+class AddressSpaceLeft
+{
+public:
+    static constexpr bool kAvailable = false;
+    explicit AddressSpaceLeft(rlim_t) { }
+    bool isSet() const { return false; }
+    void restore() { }
+};
+
+#else
+
 #include <QFile>
 
 #include <sys/resource.h>
@@ -12,6 +30,7 @@
 class AddressSpaceLeft
 {
 public:
+    static constexpr bool kAvailable = true;
     explicit AddressSpaceLeft(rlim_t room)
     {
         QFile statm(u"/proc/self/statm"_qs);
@@ -39,3 +58,5 @@ private:
     rlimit m_saved {};
     bool m_set = false;
 };
+
+#endif
