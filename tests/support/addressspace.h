@@ -1,5 +1,23 @@
 #pragma once
 
+#include <QtGlobal>
+
+#if defined(Q_OS_WIN)
+
+using rlim_t = unsigned long long;
+
+/// Windows sets no limit on a process's own address space: nothing to lower there.
+class AddressSpaceLeft
+{
+public:
+    static constexpr bool kAvailable = false;
+    explicit AddressSpaceLeft(rlim_t) { }
+    bool isSet() const { return false; }
+    void restore() { }
+};
+
+#else
+
 #include "processmemory.h"
 
 #include <sys/resource.h>
@@ -11,6 +29,7 @@
 class AddressSpaceLeft
 {
 public:
+    static constexpr bool kAvailable = true;
     explicit AddressSpaceLeft(rlim_t room)
     {
         const qint64 addressSpace = processMemory().addressSpace;
@@ -36,3 +55,5 @@ private:
     rlimit m_saved {};
     bool m_set = false;
 };
+
+#endif

@@ -815,6 +815,8 @@ void tst_FrmText::noMemoryForTheWholeTextChangesNothing()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer keeps an address space of its own");
 #endif
+    if (!AddressSpaceLeft::kAvailable)
+        QSKIP("no limit of the address space to run short of memory under here");
     QFETCH(QString, command);
     const QString text = QString(u"\u4e2d"_qs).repeated(40 << 20); // 80 MiB
     m_slots->setName(3, u"Mine"_qs);

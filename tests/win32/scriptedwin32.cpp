@@ -68,6 +68,14 @@ bool setTopmost(void *window)
     return true;
 }
 
+bool frameMargins(void *, Rect &margins)
+{
+    if (!ScriptedWin32::state().frameOk)
+        return false;
+    margins = ScriptedWin32::state().frame;
+    return true;
+}
+
 bool workArea(Rect &area)
 {
     if (!ScriptedWin32::state().workAreaOk)

@@ -19,6 +19,8 @@ struct State
     std::vector<void *> topmostCalls;
     bool workAreaOk = true;
     Win32::Rect workArea {0, 0, 1920, 1040};
+    bool frameOk = true;
+    Win32::Rect frame {8, 31, 8, 8}; // left, top, right, bottom margins in device pixels
 };
 
 State &state();

@@ -286,6 +286,27 @@ void testTopmost()
     check(!Win32::setTopmost(window), "topmost: a destroyed window reports failure, no crash");
 }
 
+void testFrameMargins()
+{
+    // A window sized for a 300 x 200 client area: its frame is what AdjustWindowRectEx adds.
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    RECT outer {0, 0, 300, 200};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, L"StashbayTestWindow", L"frame test", style, 100, 120,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Win32::Rect margins;
+    check(Win32::frameMargins(window, margins), "frame: the window has one");
+    check(margins.left == -outer.left && margins.top == -outer.top
+              && margins.right == outer.right - 300 && margins.bottom == outer.bottom - 200,
+          "frame: " + std::to_string(margins.left) + "," + std::to_string(margins.top) + ","
+              + std::to_string(margins.right) + "," + std::to_string(margins.bottom)
+              + ", the borders and caption the window rectangle adds to the client area");
+    DestroyWindow(window);
+    check(!Win32::frameMargins(window, margins), "frame: a destroyed window has none");
+}
+
 void testWorkArea(long screenWidth, long screenHeight)
 {
     Win32::Rect area;
@@ -323,6 +344,7 @@ int main(int argc, char **argv)
     testHasText();
     testHeldByAnotherProcess();
     testTopmost();
+    testFrameMargins();
     testWorkArea(width, height);
 
     std::printf("tst_win32: %d passed, %d failed\n", g_passed, g_failed);

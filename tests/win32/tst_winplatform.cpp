@@ -26,6 +26,8 @@ private slots:
     void topmostOnTheNativeHandleOnEveryShow();
     void workAreaInDeviceIndependentPixels_data();
     void workAreaInDeviceIndependentPixels();
+    void frameFromTheWindowRectangle_data();
+    void frameFromTheWindowRectangle();
 };
 
 void tst_WinPlatform::textRoundTripsExactly_data()
@@ -154,6 +156,36 @@ void tst_WinPlatform::workAreaInDeviceIndependentPixels()
     WinPlatform platform;
     const QRect portable = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(platform.workArea(nullptr), expected.isNull() ? portable : expected);
+}
+
+void tst_WinPlatform::frameFromTheWindowRectangle_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QMargins>("expected"); // a null margin: the portable answer
+
+    QTest::newRow("borders and caption") << true << true << QMargins(4, 15, 4, 4);
+    QTest::newRow("call failed") << false << true << QMargins();
+    QTest::newRow("not shown") << true << false << QMargins();
+}
+
+void tst_WinPlatform::frameFromTheWindowRectangle()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, shown);
+    QFETCH(QMargins, expected);
+
+    ScriptedWin32::state().frameOk = ok;
+    ScriptedWin32::state().frame = {8, 30, 8, 8}; // device pixels, at a ratio of 2
+    QWidget window;
+    window.resize(100, 80);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    WinPlatform platform;
+    const std::optional<QMargins> portable = platform.Platform::frameMargins(&window);
+    QCOMPARE(platform.frameMargins(&window), expected.isNull() ? portable : expected);
 }
 
 int main(int argc, char *argv[])

@@ -139,6 +139,20 @@ bool setTopmost(void *window)
         != 0;
 }
 
+bool frameMargins(void *window, Rect &margins)
+{
+    const auto handle = static_cast<HWND>(window);
+    RECT outer {}, client {};
+    if (!GetWindowRect(handle, &outer) || !GetClientRect(handle, &client))
+        return false;
+    POINT topLeft {client.left, client.top}, bottomRight {client.right, client.bottom};
+    if (!ClientToScreen(handle, &topLeft) || !ClientToScreen(handle, &bottomRight))
+        return false;
+    margins = {topLeft.x - outer.left, topLeft.y - outer.top, outer.right - bottomRight.x,
+               outer.bottom - bottomRight.y};
+    return margins.left >= 0 && margins.top >= 0 && margins.right >= 0 && margins.bottom >= 0;
+}
+
 bool workArea(Rect &area)
 {
     RECT rect {};

@@ -55,6 +55,11 @@ struct Rect
     long bottom = 0;
 };
 
+/// The window's frame as Windows draws it: how far its window rectangle (GetWindowRect)
+/// reaches beyond its client area on each side, in device pixels. False for a window that
+/// has no rectangle yet.
+bool frameMargins(void *window, Rect &margins);
+
 /// SystemParametersInfoA(SPI_GETWORKAREA): the primary screen less the task bar, in device
 /// pixels. False when the system gave none.
 bool workArea(Rect &area);

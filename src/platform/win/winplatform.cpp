@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRectF>
 #include <QScreen>
 #include <QWidget>
@@ -50,6 +51,16 @@ void WinPlatform::makeTopmost(QWidget *window)
     if (!window->findChild<QObject *>(QLatin1StringView(TopmostOnShow::kName),
                                       Qt::FindDirectChildrenOnly))
         new TopmostOnShow(window);
+}
+
+std::optional<QMargins> WinPlatform::frameMargins(const QWidget *window) const
+{
+    Win32::Rect frame;
+    if (!window->isVisible() || !window->internalWinId()
+        || !Win32::frameMargins(reinterpret_cast<void *>(window->internalWinId()), frame))
+        return Platform::frameMargins(window);
+    const qreal ratio = window->devicePixelRatioF();
+    return (QMarginsF(frame.left, frame.top, frame.right, frame.bottom) / ratio).toMargins();
 }
 
 QRect WinPlatform::workArea(const QWidget *window) const

@@ -15,6 +15,9 @@ public:
     /// SPI_GETWORKAREA, in Qt's device-independent pixels; the portable answer when the
     /// system gives none.
     QRect workArea(const QWidget *window) const override;
+    /// The frame from the window rectangle Windows keeps (GetWindowRect), which is what
+    /// the designed outer sizes measure; Qt's own idea of it can leave out the borders.
+    std::optional<QMargins> frameMargins(const QWidget *window) const override;
 
 private:
     WinClipboard m_clipboard;

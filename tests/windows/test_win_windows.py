@@ -1,0 +1,143 @@
+"""Every window of the Windows program under Wine, as a Windows user meets it: the viewer and
+its Window menu against the work area Wine reports, the naming dialog, the about box, and the
+help window outliving the main window; each one topmost, each one photographed."""
+
+import winharness
+from winharness import check, wait_until
+
+exe, wclip, prefix, artifacts = winharness.main_args()
+TWIPS = 15
+
+
+def frame_extents(s, wid):
+    """left, right, top, bottom of the window manager's frame, in pixels."""
+    text = s._run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False).stdout.decode()
+    if "=" not in text:
+        return (0, 0, 0, 0)
+    return tuple(int(v) for v in text.split("=", 1)[1].split(","))
+
+
+def rects(s, wid):
+    """The window's outer rectangle (the window manager's frame included) and its client
+    rectangle: left, top, width, height in pixels."""
+    g = s.geometry(wid)
+    left, right, top, bottom = frame_extents(s, wid)
+    client = (g["x"], g["y"], g["width"], g["height"])
+    return (g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom), client
+
+
+def centred(area, size):
+    """Top left corner of a window of `size` pixels centred in `area` (left, top, right,
+    bottom), as the program rounds it in twips."""
+    l, t, r, b = area
+    return (round((l * TWIPS + int(((r - l) * TWIPS - size[0] * TWIPS) / 2)) / TWIPS),
+            round((t * TWIPS + int(((b - t) * TWIPS - size[1] * TWIPS) / 2)) / TWIPS))
+
+
+def near(a, b, slack=2):
+    return all(abs(x - y) <= slack for x, y in zip(a, b))
+
+
+with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
+    s.start()
+    main = s.main_window()
+    area = tuple(int(v) for v in s.wclip("workarea").stdout.split())
+    check(len(area) == 4 and area[2] > area[0] and area[3] > area[1],
+          "Wine reports a work area (%s)" % (area,))
+
+    def menu(wid, top, item):
+        """Opens a menu of a window by its access key and chooses an item once it shows."""
+        s.xdotool("windowactivate", "--sync", wid)
+        before = set(s.windows(""))
+        s.key("alt+" + top)
+        s.key(item)
+        return before
+
+    s.put_text("first line\r\nsecond line\r\n\u2028third")
+    s.click(*s.slot(main, 3, "store"))
+
+    # ---------------------------------------------------------------- the viewer
+    s.click(*s.slot(main, 3, "text"))
+    viewer = s.new_window({main}, "the viewer")
+    wait_until(lambda: s.topmost(viewer), timeout=30, what="the viewer topmost")
+    check(True, "the viewer is topmost")
+    check(s.every_window_topmost(), "with the viewer open, every window is WS_EX_TOPMOST")
+    s.xdotool("windowactivate", "--sync", viewer)
+    opening = rects(s, viewer)
+    print("viewer at opening: outer %s, client %s" % opening, flush=True)
+    s.screenshot("win-viewer", viewer)
+    s.screenshot("win-viewer-screen")
+
+    # Enlarge: 8000 x 5600 twips as whole pixels (534 x 374), centred in the work area.
+    menu(viewer, "w", "e")
+    enlarged = wait_until(lambda: (lambda r: r if r[0][2:] == (534, 374) or r[1][2:] == (534, 374)
+                                   else None)(rects(s, viewer)),
+                          timeout=30, what="the enlarged viewer, 534 x 374 px")
+    print("enlarged: outer %s, client %s" % enlarged, flush=True)
+    placed = [r for r in enlarged if r[2:] == (534, 374)][0]
+    check(near(placed[:2], centred(area, (534, 374))),
+          "Enlarge: 534 x 374 px centred in the work area %s (%s)" % (area, placed))
+    s.screenshot("win-viewer-enlarged", viewer)
+
+    menu(viewer, "w", "d")
+    wait_until(lambda: rects(s, viewer)[1][2:] == opening[1][2:], timeout=30,
+               what="the viewer at its opening size")
+    default = rects(s, viewer)
+    print("default: outer %s, client %s" % default, flush=True)
+    check(near(default[0][:2], centred(area, default[0][2:]), 2)
+          or near(default[1][:2], centred(area, default[1][2:]), 2),
+          "Default: the opening size again, centred in the work area (%s)" % (default,))
+    s.screenshot("win-viewer-default", viewer)
+    s.xdotool("windowactivate", "--sync", viewer)
+    s.key("alt+F4")
+    wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+
+    # ---------------------------------------------------------------- naming
+    s.click(*s.slot(main, 3, "name"))
+    naming = s.settled_window("Select Entry Caption")
+    check(s.topmost(naming), "the naming dialog is topmost")
+    check(s.every_window_topmost(), "with the naming dialog open, every window is WS_EX_TOPMOST")
+    n = s.geometry(naming)
+    check((n["width"], n["height"]) == (204, 82),
+          "the naming dialog's client area is 3060 x 1230 twips (%s)" % n)
+    # The focus starts on Cancel, as designed: a click puts it in the text box.
+    s.click(n["x"] + 240 // TWIPS + 20, n["y"] + 400 // TWIPS + 9)
+    s.type("<b>Jones</b> & co")
+    s.screenshot("win-naming", naming)
+    s.click(n["x"] + 1560 // TWIPS + 40, n["y"] + 720 // TWIPS + 12)  # OK
+    s.gone("Select Entry Caption", timeout=30)
+    check(True, "the naming dialog closes with OK")
+
+    # ---------------------------------------------------------------- about
+    menu(main, "h", "a")
+    about = s.settled_window("About Stashbay")
+    check(s.topmost(about), "the about box is topmost")
+    check(s.every_window_topmost(), "with the about box open, every window is WS_EX_TOPMOST")
+    a = s.geometry(about)
+    check((a["width"], a["height"]) == (303, 248),
+          "the about box's client area is 4545 x 3720 twips (%s)" % a)
+    s.screenshot("win-about", about)
+    s.xdotool("windowactivate", "--sync", about)
+    s.key("Escape")
+    s.gone("About Stashbay", timeout=30)
+
+    # ---------------------------------------------------------------- help
+    menu(main, "h", "h")
+    help_wid = s.settled_window("Stashbay Help")
+    check(s.topmost(help_wid), "the help window is topmost")
+    check(s.every_window_topmost(), "with the help window open, every window is WS_EX_TOPMOST")
+    g = s.geometry(help_wid)
+    check((g["width"], g["height"]) == (479, 402),
+          "the help window's client area is 7185 x 6030 twips (%s)" % g)
+    s.screenshot("win-help", help_wid)
+
+    # File, Exit ends the main window; the help window and the program go on.
+    menu(main, "f", "e")
+    s.gone("Stashbay", timeout=30)
+    check(s.proc.poll() is None, "the program runs on after File, Exit with the help open")
+    check(s.windows("Stashbay Help") == [help_wid], "the help window is still shown")
+    s.screenshot("win-help-after-exit")
+    s.xdotool("windowactivate", "--sync", help_wid)
+    s.key("alt+F4")
+    status = s.wait_exit(60)
+    check(status == 0, "closing the help window ends the program with status 0 (%s)" % status)
