@@ -1,11 +1,10 @@
 #include "x11clipboardowner.h"
 
-#include "platform/clipboard.h"
-#include "platform/platform.h"
 #include "commandchannel.h"
 #include "piecetransfers.h"
-#include "targetanswers.h"
+#include "platform/clipboard.h"
 #include "selectionrules.h"
+#include "targetanswers.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
 #include "xcbreply.h"
@@ -14,7 +13,6 @@
 
 #include <malloc.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
