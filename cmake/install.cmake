@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 # Installation and packages: the program in bin/ and, on freedesktop systems, its desktop
 # entry, AppStream metadata, icon (scalable and in PNG sizes), manual page, D-Bus interface
 # description, copyright and changelog; `cpack` makes a .deb (a .zip on Windows, see README.md).

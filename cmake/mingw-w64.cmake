@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the POSIX threads variant, which
 # C++'s std::thread and Qt need). Used for Qt itself (tools/build-qt-windows) and for Stashbay
 # (tools/build-windows).

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 # The Windows program's own resources (its icon, version and manifest) and, where Qt is
 # static, the Qt plugins linked into it.
 # The program file's icon: the SVG at the sizes Windows shows a program's icon at, up to

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 # Checks that each source folder includes only the folders below it:
 #   cmake -DSRC=<src folder> -P layering.cmake
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 # Checks that no program or shared library of the build looks for libraries in the folder the
 # user stands in: every RPATH and RUNPATH entry is an absolute folder or starts at $ORIGIN (an
 # empty or relative entry is taken from the current folder, where any file would be loaded).

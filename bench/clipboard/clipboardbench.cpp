@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // One measurement of the program's clipboard work on the current X display, printed as
 // "<milliseconds> <peak RSS KiB>". The driver (bench/clipboard/run) starts the other
 // application's xclip, runs each mode many times, and prints the ratios.

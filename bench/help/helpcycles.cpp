@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Opens and closes the help window over and over, as Help, Help and the close box do. The
 // help window builds three of the program's windows off screen to draw its pictures, so
 // its opening is timed against the reference of building the main window once, measured

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Opens and closes the entry viewer on a 10 MB slot, over and over, and prints how resident
 // memory moves. The reference, measured in the same run, is what one opening costs while the
 // viewer is open: if each opening kept its memory, the growth would be that many times the

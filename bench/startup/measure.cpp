@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Starts a program on the current X display, times it from exec to its first top-level
 // window's first painted pixels, and reports its peak resident memory up to then.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 #include "processmemory.h"
@@ -10,7 +12,8 @@
 class BenchApplication : public QApplication
 {
 public:
-    BenchApplication(int &argc, char **argv) : QApplication(offscreenByDefault(argc), argv)
+    BenchApplication(int &argc, char **argv)
+        : QApplication(offscreenByDefault(argc), argv)
     {
         setApplicationName(u"Stashbay"_qs);
     }

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Key latency in the real program's viewer, as the user meets it: under Xvfb with a window
 manager, a text stored from another program (xclip), the viewer opened and its lines all
 wrapped; then 40 keys typed, 40 caret moves and 40 Shift+arrows at the text's start and at its

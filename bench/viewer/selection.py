@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The viewer's selection as X11's PRIMARY, with 100 MB of words selected, in the real program
 under Xvfb with a window manager: its resident memory with the viewer open, after Ctrl+A
 (which no program has asked for yet), after xclip has read PRIMARY three times, and once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The entry viewer's text box against two references measured in the same run: the viewer on
 // a 1 KB text, and a bare QPlainTextEdit of the same size and font on the same text.
 //

@@ -1,3 +1,5 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
+; SPDX-FileCopyrightText: 2026 The Stashbay developers
 ; The Stashbay installer: a per-user install, no administrator rights asked, into
 ; %LOCALAPPDATA%\Programs\Stashbay, with a Start menu entry, an uninstaller and an entry in
 ; Add or Remove Programs (under HKEY_CURRENT_USER). /S installs and uninstalls silently.

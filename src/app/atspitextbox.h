@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 /// Puts the viewer's text box between screen readers and Qt's AT-SPI adaptor, once Qt has

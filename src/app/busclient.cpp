@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The commands' side of the session bus: one call to the running Stashbay.
 #include "commandline.h"
 #include "dbusservice.h"

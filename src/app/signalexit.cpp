@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "signalexit.h"
 
 #include <QApplication>
@@ -38,12 +40,16 @@ SignalExit::SignalExit()
         return; // the signals then end the program at once, as they would anyway
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalExit::caught);
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int number : kSignals) {
-        struct sigaction before {};
+        struct sigaction before
+        {
+        };
         if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             ::sigaction(number, &action, nullptr);
     }
@@ -53,7 +59,9 @@ SignalExit::~SignalExit()
 {
     if (!m_notifier)
         return;
-    struct sigaction current {};
+    struct sigaction current
+    {
+    };
     for (const int number : kSignals) {
         if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == onSignal)
             ::signal(number, SIG_DFL);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "frmstashbay.h"
 
 #include "frmwarn1.h"
@@ -11,8 +13,8 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
-#include "slotstore.h"
 #include "slots/slots.h"
+#include "slotstore.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
 #include "widgets/clicklabel.h"

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 #include "slotlayout.h"
-#include "slotstore.h"
 #include "slots/slots.h"
+#include "slotstore.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "art.h"
 
 #include <QApplication>
@@ -43,8 +45,8 @@ namespace {
 /// A picture drawn while the program was built, shown from the program's own memory.
 QPixmap drawnPixmap(const DrawnPicture &picture)
 {
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels),
-                                     picture.width, picture.height, picture.width * 4,
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width,
+                                     picture.height, picture.width * 4,
                                      QImage::Format_ARGB32_Premultiplied));
 }
 

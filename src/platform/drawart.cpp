@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Draws SVG art while the program is built, so that the program neither draws it nor decodes
 // an image file when it runs (and needs no SVG module at all):
 //
@@ -97,9 +99,8 @@ QByteArray icoFile(const std::vector<QImage> &images)
         pngs.push_back(png.data());
     }
     QByteArray file;
-    const auto put16 = [&file](quint16 value) {
-        file.append(char(value & 0xff)).append(char(value >> 8));
-    };
+    const auto put16
+        = [&file](quint16 value) { file.append(char(value & 0xff)).append(char(value >> 8)); };
     const auto put32 = [&put16](quint32 value) {
         put16(quint16(value & 0xffff));
         put16(quint16(value >> 16));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "frmtext.h"
 
 #include "editmenu.h"
@@ -34,14 +36,14 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.drawPixmap(0, 0,
-                           Art::picture(DrawnArt::viewerGrip(), QSize(17, 17), devicePixelRatioF()));
+        painter.drawPixmap(
+            0, 0, Art::picture(DrawnArt::viewerGrip(), QSize(17, 17), devicePixelRatioF()));
     }
 };
 
 QPushButton *pictureButton(const QString &name, std::span<const DrawnPicture> art,
-                           const QRect &twips,
-                           const QString &tip, const QString &accessible, QWidget *parent)
+                           const QRect &twips, const QString &tip, const QString &accessible,
+                           QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
@@ -157,9 +159,9 @@ void FrmText::buildControls()
         std::array<QPushButton *, Slots::kCount> FrmText::*buttons;
     };
     const WriteBack writeBacks[] = {
-        {tr("&Update"), u"CmdUpdate"_qs, kUpdate, tr("Update Existing Entry"), tr("Update, entry %1"),
-         tr("Write the text back, keeping the entry's name"), &FrmText::updateEntry,
-         &FrmText::m_update},
+        {tr("&Update"), u"CmdUpdate"_qs, kUpdate, tr("Update Existing Entry"),
+         tr("Update, entry %1"), tr("Write the text back, keeping the entry's name"),
+         &FrmText::updateEntry, &FrmText::m_update},
         {tr("&Add New"), u"CmdAdd"_qs, kAdd, tr("Add New or Replace Entire Entry"),
          tr("Add New, entry %1"), tr("Write the text back as a new, untitled entry"),
          &FrmText::addNew, &FrmText::m_add},

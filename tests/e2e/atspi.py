@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """A screen reader's side of an end-to-end test: an accessibility bus inside the test's own
 D-Bus session, the program on it, and look-ups by role and name.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """What a desktop reads from Stashbay's desktop entry to match a running window to it."""
 
 import configparser

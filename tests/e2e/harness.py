@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Drives the built program under a private Xvfb, as a user and another application would.
 
 Usage in a test script (argv[1] is the stashbay binary, argv[2] an artifacts folder):

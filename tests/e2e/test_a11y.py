@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """A screen reader's view through AT-SPI: slot 7's store button on "Page 2", found by its
 name and pressed with a clipboard text from another program; the entry field reads it back.
 The overwrite question and a message box are read with their texts.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """A screen reader's questions to the viewer's text box that take a range, a rectangle or the
 clipboard, asked through AT-SPI with any numbers, while the window manager pings the viewer:
 every one answers at once and every ping within 100 ms. The extents of a short text agree

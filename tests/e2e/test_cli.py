@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The command line against the real program, on a private session bus under Xvfb.
 
 `stashbay store N`, `copy N`, `print N` and `show` reach the first Stashbay of the session

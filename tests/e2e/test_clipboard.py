@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Store and copy against another application (xclip) on a real X server: texts kept
 exactly, pictures never taken for text, and an owner that stops answering reported as a
 failure that leaves the slot as it was."""

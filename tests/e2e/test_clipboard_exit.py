@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The copied text outlives the program (Xvfb, xclip as the other application).
 
 Copy, then File, Exit: another program still reads the text exactly afterwards.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The desktop entry names the windows the built program opens. On X11 the entry's
 StartupWMClass is the WM_CLASS class of the main window, whatever name the program was
 started by; natively on Wayland the window's app id is the entry's name."""

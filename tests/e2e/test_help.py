@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The help window and the about box as a user meets them: one help window however often it
 is chosen, its pages and Back, its life after the main window, and the about box."""
 

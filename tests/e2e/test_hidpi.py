@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """At QT_SCALE_FACTOR=2 every window keeps its designed size in logical pixels, so in device
 pixels its size doubles, and the art is drawn from SVG at that size. Each window is opened
 in a session of its own at 1x and at 2x and measured; the 2x screenshots are kept."""

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Hung and hostile clipboard owners, for real (Xvfb, xclip as the other application).
 
 First, under `prlimit --as`, the owners of the table below (scripted with python3-xlib,

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Hostile requestors of the program's own clipboard text (Xvfb, python3-xlib clients).
 
 With a 100 MB slot copied to the clipboard, under `prlimit --as` 4 GiB:

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Everything from the keyboard alone, as a user without a mouse meets it under openbox: store
 the clipboard text into a slot, name the slot, open its viewer, edit and write the text back,
 copy it to another program, and follow every link of the help window. No click anywhere;

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Short of memory, the program keeps every text (Xvfb, xclip as the other application, the
 address space of the running program lowered with prlimit so that the shortage arrives at the
 step under test).

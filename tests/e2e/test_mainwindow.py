@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The main window as a user meets it: place, size, always on top, File, Exit from the keys."""
 
 import subprocess

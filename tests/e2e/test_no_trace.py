@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Nothing written, nothing logged.
 
 The real program runs under strace through a session that uses every window and the

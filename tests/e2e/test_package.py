@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The installed package as a desktop's menu starts it: the command of its desktop entry,
 found on PATH, opens the main window with its icon, and the window names the entry. Run by
 tools/test-package after the .deb is installed; argv[1] is the installed desktop entry,

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Where the windows sit and what the window manager may do with them, under six window
 managers (WINDOW_MANAGERS below says how each differs): every centred window centred with its
 frame to the pixel; every window above another application's active window; the confirmation

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The process protects itself, for real: a crash (SIGSEGV) with `ulimit -c unlimited` writes
 no core file, neither the program's nor that of its holder of the clipboard text; without a session bus D-Bus launches none of its own (nothing written under
 ~/.dbus, nothing left running, no dbus-launch in the trace); without a usable display one

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The viewer's text box and X11's other selection and drops, for real (Xvfb, xclip as the
 other application, xdotool as the user, a scripted drag source): what is selected with keys
 or the mouse is what `xclip -o -selection primary` reads, exactly, and PRIMARY goes when

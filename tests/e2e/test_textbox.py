@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The viewer's text box keeps every code unit, for real (Xvfb, xclip as the other
 application, xdotool as the user): a slot with mixed line breaks copied with Ctrl+A, Ctrl+C;
 the same cut with Ctrl+X; another program's "p CR LF q CR r" pasted with Ctrl+V and written

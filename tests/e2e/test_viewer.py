@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The entry viewer as a user meets it: opened from a slot's entry field, edited, written
 back with Add New, closed, and the slot copied back to another application (xclip) with its
 line breaks; Enlarge and Default sizes and places; a resize below the limit refused."""

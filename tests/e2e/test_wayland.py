@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Start-up in a Wayland session that also offers X11 (a headless weston with XWayland):
 the program comes up on XWayland by itself, where it can keep itself on top and open at its
 place, and a platform the user chose (Wayland itself) stands.

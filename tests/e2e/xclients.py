@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Scripted X clients for the end-to-end tests, written with python3-xlib: requestors of the
 clipboard that behave as told (stall, ask for many targets, die mid-transfer), a window
 manager's ping, a clipboard manager that takes SAVE_TARGETS (or never answers), a watcher

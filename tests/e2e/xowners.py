@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Hostile owners of the clipboard and a window manager's ping, written with python3-xlib for
 the end-to-end tests. Each owner answers in a process of its own (so that its work never
 delays the pings measured here) and stops after a bounded time, whatever the program does."""

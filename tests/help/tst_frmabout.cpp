@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "fakeplatform.h"
 #include "modal.h"
 #include "windowtest.h"
@@ -70,7 +72,8 @@ void tst_FrmAbout::controlsAsDesigned_data()
     QTest::newRow("lblVersion") << QRect(960, 480, 1245, 195) << u"Version 1.03"_qs;
     QTest::newRow("LblCopyright") << QRect(960, 720, 0, 195)
                                   << u"Copyright (c) 2026 The Stashbay developers"_qs;
-    QTest::newRow("LblRights") << QRect(960, 960, 0, 195) << u"Licensed under the GNU GPL 3 or later."_qs;
+    QTest::newRow("LblRights") << QRect(960, 960, 0, 195)
+                               << u"Licensed under the GNU GPL 3 or later."_qs;
     QTest::newRow("LblWebSite") << QRect(960, 1200, 0, 195) << u"https://stashbay.example.org"_qs;
     QTest::newRow("lblDescription")
         << QRect(240, 1820, 3975, 1035)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // What a screen reader is told about the main window's controls.
 
 #include "fakeplatform.h"

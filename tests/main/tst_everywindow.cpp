@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Every window as a keyboard or speech-input user meets it: the controls Tab reaches, in
 // order, and the keys that press each of them; what Escape does; and every control that
 // shows a caption has an accessible name containing that caption, which is what a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "fakeplatform.h"
 #include "modal.h"
 #include "windowtest.h"

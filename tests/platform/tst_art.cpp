@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "platform/art.h"
 #include "svgimage.h"
 
@@ -23,8 +25,8 @@ namespace {
 
 QImage image(const DrawnPicture &picture)
 {
-    return QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width,
-                  picture.height, picture.width * 4, QImage::Format_ARGB32_Premultiplied);
+    return QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width, picture.height,
+                  picture.width * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -44,8 +46,7 @@ void tst_Art::drawnArtIsItsSvg_data()
     row("helpBook", DrawnArt::helpBook, "help/helpbook.svg", {{16, 16}, {32, 32}, {64, 64}});
     row("viewerGrip", DrawnArt::viewerGrip, "viewer/grip.svg", {{17, 17}, {34, 34}});
     row("viewerClip", DrawnArt::viewerClip, "viewer/clip.svg", {{19, 19}, {38, 38}});
-    row("viewerClipExit", DrawnArt::viewerClipExit, "viewer/clipexit.svg",
-        {{32, 19}, {64, 38}});
+    row("viewerClipExit", DrawnArt::viewerClipExit, "viewer/clipexit.svg", {{32, 19}, {64, 38}});
 }
 
 void tst_Art::drawnArtIsItsSvg()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The platform's message box as the user sees it: the prompt where the style puts text, and
 // an OK button with its caption alone.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "addressspace.h"
 
 #include "platform/x11/x11clipboard.h"
@@ -426,10 +428,11 @@ private:
     /// call for the next piece.
     Answer take()
     {
-        auto *reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                  UINT32_MAX / 4),
-            nullptr);
+        auto *reply
+            = xcb_get_property_reply(m_c,
+                                     xcb_get_property(m_c, 1, m_window, m_property,
+                                                      XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                                     nullptr);
         xcb_flush(m_c);
         if (!reply)
             return {};
@@ -782,11 +785,11 @@ void tst_X11Clipboard::ownTextIsTypedByItsEncoding_data()
         << small << QByteArray("TEXT") << QByteArray("UTF8_STRING") << small.toUtf8();
     QTest::newRow("TEXT in pieces: each typed UTF8_STRING")
         << large << QByteArray("TEXT") << QByteArray("UTF8_STRING") << largeText();
-    QTest::newRow("UTF8_STRING") << small << QByteArray("UTF8_STRING")
-                                 << QByteArray("UTF8_STRING") << small.toUtf8();
+    QTest::newRow("UTF8_STRING") << small << QByteArray("UTF8_STRING") << QByteArray("UTF8_STRING")
+                                 << small.toUtf8();
     QTest::newRow("the UTF-8 MIME type")
-        << small << QByteArray("text/plain;charset=utf-8")
-        << QByteArray("text/plain;charset=utf-8") << small.toUtf8();
+        << small << QByteArray("text/plain;charset=utf-8") << QByteArray("text/plain;charset=utf-8")
+        << small.toUtf8();
     QTest::newRow("STRING: Latin-1") << small << QByteArray("STRING") << QByteArray("STRING")
                                      << QByteArray("caf\xe9 ?\0\r\n", 9);
 }
@@ -1096,7 +1099,6 @@ private:
 };
 
 } // namespace
-
 
 // The text is encoded as it is served, after the copy has returned: without room for the
 // whole of its UTF-8, the copy must fail there and then, not leave the clipboard empty later

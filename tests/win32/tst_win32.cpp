@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Tests of the user32 layer, built with mingw and run under wine (tools/test-win32).
 // Usage: tst_win32.exe [WIDTHxHEIGHT of the screen]; the program runs itself with
 // --hold-clipboard to be the other process that keeps the clipboard open.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The Windows adapter over a scripted user32 layer, run at a scale factor of 2 as on a
 // hi-DPI Windows screen.
 

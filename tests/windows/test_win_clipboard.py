@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Store and copy in the Windows program under Wine, against another Windows program (wclip)
 that sets and reads CF_UNICODETEXT exactly: texts kept to the code unit, the overwrite
 confirmation, a clipboard another program holds open, and one row through Wine's bridge to an

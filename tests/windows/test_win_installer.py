@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """The installer as a Windows user meets it, under Wine: a silent per-user install (/S) puts the
 program, its Start menu entry and its Add or Remove Programs entry in place; the installed
 program starts and shows its window; a silent uninstall takes every file, shortcut and

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Every window of the Windows program under Wine, as a Windows user meets it: the viewer and
 its Window menu against the work area Wine reports, the naming dialog, the about box, and the
 help window outliving the main window; each one topmost, each one photographed."""

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 // Another Windows program at the clipboard, for the tests and benchmarks under Wine: sets and
 // reads CF_UNICODETEXT exactly, holds the clipboard open, and watches it change. Plain Win32,
 // so that what it reports is what any Windows program sees.
@@ -202,8 +204,8 @@ BOOL CALLBACK printWindow(HWND window, LPARAM)
     char utf8[1024] {};
     WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
     const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    std::printf("%ld %ld %ld %ld %ld %ld %d %s\n", outer.left, outer.top, outer.right,
-                outer.bottom, client.right, client.bottom, topmost ? 1 : 0, utf8);
+    std::printf("%ld %ld %ld %ld %ld %ld %d %s\n", outer.left, outer.top, outer.right, outer.bottom,
+                client.right, client.bottom, topmost ? 1 : 0, utf8);
     return TRUE;
 }
 
@@ -238,7 +240,8 @@ int main(int argc, char *argv[])
         std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
         return 0;
     }
-    std::fprintf(stderr, "usage: wclip set FILE [utf8] | get FILE | hold | watch | relay | "
-                         "sequence | workarea\n");
+    std::fprintf(stderr,
+                 "usage: wclip set FILE [utf8] | get FILE | hold | watch | relay | "
+                 "sequence | workarea\n");
     return 64;
 }

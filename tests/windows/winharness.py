@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stashbay developers
 """Drives the Windows program (stashbay.exe) under Wine on a private Xvfb with openbox, as a
 Windows user and another Windows program would.
 

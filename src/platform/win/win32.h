@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 // The user32 calls the program makes on Windows, in plain Win32 with no Qt, so that they

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "piecetransfers.h"
 
 #include "selectionrules.h"
@@ -7,8 +9,8 @@
 using namespace SelectionRules;
 using X11::Clock;
 
-void replaceProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
-                     xcb_atom_t type, uint8_t format, uint32_t length, const void *data)
+void replaceProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                     uint8_t format, uint32_t length, const void *data)
 {
     const xcb_void_cookie_t cookie = xcb_change_property_checked(
         c, XCB_PROP_MODE_REPLACE, window, property, type, format, length, data);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 #include "utf8segments.h"
@@ -12,8 +14,8 @@
 
 /// Writes a property on another program's window. Should the window be gone, the error is
 /// dropped: a transfer to it is ended by its DestroyNotify.
-void replaceProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
-                     xcb_atom_t type, uint8_t format, uint32_t length, const void *data);
+void replaceProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                     uint8_t format, uint32_t length, const void *data);
 
 /// The owner's texts on their way to other programs in pieces (INCR), on the owner's
 /// connection and thread: a piece each time the requestor deletes the last, within the
@@ -23,9 +25,8 @@ class PieceTransfers
 {
 public:
     /// `active` is told each time a piece goes out.
-    PieceTransfers(xcb_connection_t *c, xcb_atom_t incr, uint32_t resourceIdMask,
-                   qsizetype piece, std::chrono::milliseconds patience,
-                   std::function<void()> active);
+    PieceTransfers(xcb_connection_t *c, xcb_atom_t incr, uint32_t resourceIdMask, qsizetype piece,
+                   std::chrono::milliseconds patience, std::function<void()> active);
 
     /// Starts a transfer of `text` (as Latin-1 where `latin1`) into `property` of
     /// `requestor`, in place of one under way there; false where the caps refuse it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "targetanswers.h"
 
 #include "xcbreply.h"
@@ -68,11 +70,11 @@ bool TargetAnswers::convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_
 bool TargetAnswers::serveMultiple(xcb_window_t requestor, xcb_atom_t property,
                                   const std::shared_ptr<Utf8Segments> &text, xcb_timestamp_t time)
 {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        m_c,
-        xcb_get_property(m_c, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         kMultipleWordsToRead),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(m_c,
+                               xcb_get_property(m_c, 0, requestor, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMultipleWordsToRead),
+                               nullptr));
     if (!reply)
         return false;
     std::optional<QList<TargetPair>> pairs = multiplePairs(

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "utf8segments.h"
 
 #include <QStringEncoder>
@@ -25,13 +27,12 @@ void Utf8Segments::encodeMore(qsizetype bytes)
     while (consumed < source.size()) {
         // Each step fills at most what is left, at three bytes a code unit.
         qsizetype n = std::min((segment.size() - used) / 3, source.size() - consumed);
-        if (consumed + n < source.size() && n > 0
-            && source.at(consumed + n - 1).isHighSurrogate())
+        if (consumed + n < source.size() && n > 0 && source.at(consumed + n - 1).isHighSurrogate())
             --n; // never between the two halves of a character
         if (n == 0)
             break;
-        char *end = encoder.appendToBuffer(segment.data() + used,
-                                           QStringView(source).mid(consumed, n));
+        char *end
+            = encoder.appendToBuffer(segment.data() + used, QStringView(source).mid(consumed, n));
         used = end - segment.constData();
         consumed += n;
     }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
 #include "xcbreply.h"
@@ -38,14 +40,22 @@ enum Atom {
 };
 
 inline constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "CLIPBOARD",     "TARGETS",
-    "INCR",          "STASHBAY_SELECTION",
-    "UTF8_STRING",   "text/plain;charset=utf-8",
-    "STRING",        "TEXT",
-    "text/plain",    "COMPOUND_TEXT",
-    "_NET_WM_NAME",  "WM_CLIENT_LEADER",
-    "XdndSelection", "ATOM_PAIR",
-    "CLIPBOARD_MANAGER", "SAVE_TARGETS",
+    "CLIPBOARD",
+    "TARGETS",
+    "INCR",
+    "STASHBAY_SELECTION",
+    "UTF8_STRING",
+    "text/plain;charset=utf-8",
+    "STRING",
+    "TEXT",
+    "text/plain",
+    "COMPOUND_TEXT",
+    "_NET_WM_NAME",
+    "WM_CLIENT_LEADER",
+    "XdndSelection",
+    "ATOM_PAIR",
+    "CLIPBOARD_MANAGER",
+    "SAVE_TARGETS",
     "STASHBAY_TIME",
 };
 

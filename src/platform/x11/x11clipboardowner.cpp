@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "x11clipboardowner.h"
 
 #include "commandchannel.h"
@@ -251,8 +253,8 @@ private:
             try {
                 switch (command.what) {
                 case Command::Own:
-                    m_channel.finish(serial, takeClipboard(std::move(command.source),
-                                                           std::move(command.utf8)));
+                    m_channel.finish(
+                        serial, takeClipboard(std::move(command.source), std::move(command.utf8)));
                     break;
                 case Command::Clear:
                     m_channel.finish(serial, emptyClipboard());

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "x11reader.h"
 
 #include "platform/clipboard.h"
@@ -266,8 +268,9 @@ private:
 
     /// The first event that `match`es. Cancel and the deadline are looked at between any two
     /// events too: a flood of them, matching or not, never keeps them out.
-    Reply<xcb_generic_event_t> waitFor(const std::function<bool(const xcb_generic_event_t *)> &match,
-                                       Clock::time_point deadline)
+    Reply<xcb_generic_event_t>
+    waitFor(const std::function<bool(const xcb_generic_event_t *)> &match,
+            Clock::time_point deadline)
     {
         for (;;) {
             const auto stopIfDue = [&] {
@@ -353,8 +356,8 @@ public:
         if (needed > m_text.size()) {
             // Owners announce far less than the whole (xclip: one piece), so the text
             // grows as it comes.
-            m_text.resize(std::max(
-                needed, std::min(m_text.size() * 3 / 2, m_decoder->requiredSpace(m_cap))));
+            m_text.resize(
+                std::max(needed, std::min(m_text.size() * 3 / 2, m_decoder->requiredSpace(m_cap))));
         }
         const QChar *end = m_decoder->appendToBuffer(m_text.data() + m_used, piece);
         m_used = end - m_text.constData();
