@@ -52,7 +52,7 @@ def start(s, env=None):
             if app is not None and app.get_process_id() == s.proc.pid:
                 return app
         return None
-    return harness.wait_until(application, timeout=15, interval=0.2,
+    return harness.wait_until(application, timeout=30, interval=0.2,
                               what="the program on the accessibility bus")
 
 

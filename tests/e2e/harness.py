@@ -96,11 +96,17 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
+# On a machine of few cores the X server, the window manager and the program share them with
+# the builds that run beside the tests, and everything answers later: every wait gets more
+# time there (a wait costs its time only when it fails).
+PATIENCE = max(1.0, 8.0 / len(os.sched_getaffinity(0)))
+
+
 def wait_until(predicate, timeout=10.0, interval=0.02, what="condition", passed=None):
     """Polls predicate until it returns a true value, which is returned; fails on timeout.
     Where the wait is itself a check, `passed` says what passed (or makes that line from the
     value) and is printed as the check's "ok: ..." line."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * PATIENCE
     while True:
         value = predicate()
         if value:
@@ -289,7 +295,7 @@ class Session:
         clipboard to the program: a click while a store still runs (its progress shown,
         modal) does nothing."""
         point = self.slot_point(slot, "copy")
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * PATIENCE
         while owner.poll() is None:
             if time.monotonic() > deadline:
                 fail("the program did not take the clipboard")
