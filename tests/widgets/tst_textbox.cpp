@@ -823,7 +823,10 @@ void tst_TextBox::endOfAHugeLineShowsAtTheBarsEnd()
         QVERIFY(endShown());
     }
     QVERIFY(endShown());
-    QCOMPARE(bar->maximum() + bar->pageStep(), box->visualLines());
+    // The last lines may be found by a paint rather than an idle slice; the bar takes their
+    // count at the idle wrap's next turn.
+    QTRY_COMPARE(bar->maximum() + bar->pageStep(), box->visualLines());
+    QVERIFY(endShown());
     QCOMPARE(box->text(), text);
 }
 

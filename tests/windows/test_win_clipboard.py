@@ -9,7 +9,7 @@ import subprocess
 import time
 
 import winharness
-from winharness import check, wait_until
+from winharness import check, fail, wait_until
 
 exe, wclip, prefix, artifacts = winharness.main_args()
 
@@ -164,10 +164,27 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     # ------------------------------------------------------------------ an X11 program
     owner = s.clip_set("from X11\nline two \u00fc\u2028end".encode())
     page(2)
-    store(7)
-    s.click(*s.slot(main, 7, "copy"))
-    wait_until(lambda: owner.poll() is not None, timeout=120,
-               what="xclip to lose the clipboard to the program")
+
+    def outcome():
+        if owner.poll() is not None:
+            return "copied"
+        return "message" if s.windows("Error!") else None
+
+    # Wine's bridge holds the Windows clipboard open while it reads an X11 program's text for
+    # someone: a store in that moment shows the usual message and leaves the slot empty, as on
+    # Windows when another program holds the clipboard. Then the message is answered and the
+    # store tried again.
+    for attempt in range(5):
+        store(7)
+        s.click(*s.slot(main, 7, "copy"))
+        got = wait_until(outcome, timeout=120, what="xclip to lose the clipboard to the program")
+        if got == "copied":
+            break
+        s.screenshot("win-x11-store-message-%d" % attempt, s.windows("Error!")[0])
+        s.key("Return")
+        s.gone("Error!", timeout=30)
+    else:
+        fail("the store of an X11 program's text kept meeting a held clipboard")
     got = wait_until(lambda: s.clip_get(), timeout=60, what="the text for xclip")
     check(got == "from X11\nline two \u00fc\u2028end".encode(),
           "an X11 program's text comes back to it through Wine's bridge (%r)" % got)
