@@ -225,7 +225,10 @@ def server_dies(binary, artifacts):
               "the X server gone mid-transfer: the program ends, status 1 (%d, %r)"
               % (status, err[-200:]))
         out, err = pending.communicate(timeout=30)
-        check(pending.returncode == 1 and out == b"" and b"did not answer" in err,
+        # The failed read is answered just before its message would show, so the command
+        # hears of it where the answer leaves before the connection's end, else of no answer.
+        check(pending.returncode == 1 and out == b""
+              and (b"did not answer" in err or b"Slot 1 did not change" in err),
               "and the command waiting for it: status 1 (%d, %r)" % (pending.returncode, err))
         owner.stop()
 
