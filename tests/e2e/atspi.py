@@ -36,6 +36,17 @@ def start(s, env=None):
     _launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                  env=s.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL, start_new_session=True)
+    # The launcher owns org.a11y.Bus before the program asks for it: asked earlier, the
+    # session bus would start a second launcher of its own, whose bus the program could join
+    # while this script's screen reader looks at the first.
+    def launcher_ready():
+        asked = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.a11y.Bus"], env=s.env, capture_output=True)
+        return b"boolean true" in asked.stdout
+    harness.wait_until(launcher_ready, timeout=30, interval=0.05,
+                       what="the accessibility bus's launcher")
     # The program joins this script's bus: harness.Session.start() would give it a bus of
     # its own, where no screen reader could see it.
     run_env = dict(s.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
