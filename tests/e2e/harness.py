@@ -428,6 +428,26 @@ class Session:
         inner = LAYOUT[{"text": "entryField", "name": "nameMarker", "copy": "copyButton"}[control]]
         return sx + _px(inner[0]) + _px(inner[2]) // 2, sy + _px(inner[1]) + _px(inner[3]) // 2
 
+    def store_from_clipboard(self, slot, data):
+        """Another program offers `data`; the user clicks slot `slot`'s store button (an
+        empty slot on the page shown), and the store has read it."""
+        owner = self.clip_set(data)
+        self.click(*self.slot_point(slot, "store"))
+        wait_until(lambda: owner.poll() is None, what="the store into %d" % slot)
+
+    def open_viewer(self, main, slot):
+        """Clicks slot `slot`'s text and returns the viewer's window, activated."""
+        self.click(*self.slot_point(slot, "text"))
+        viewer = wait_until(lambda: [w for w in self.windows("Stashbay") if w != main],
+                            what="the viewer")[0]
+        self.xdotool("windowactivate", "--sync", viewer)
+        return viewer
+
+    def close_viewer(self, viewer):
+        """File, Close in the active viewer; returns once its window is gone."""
+        self.key("alt+f", "c")
+        wait_until(lambda: viewer not in self.windows("Stashbay"), what="the viewer to close")
+
     def tab_point(self, page, origin=None):
         """Screen centre of the tab "Page <page>" (three equal tabs over the container)."""
         ox, oy = origin or CLIENT_ORIGIN

@@ -19,21 +19,11 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.start()
     main = s.find_window("Stashbay")
 
-    def store(slot, data):
-        owner = s.clip_set(data)
-        s.click(*s.slot_point(slot, "store"))
-        harness.wait_until(lambda: owner.poll() is None, what="the store into %d" % slot)
+    store = s.store_from_clipboard
+    close = s.close_viewer
 
     def open_viewer(slot):
-        s.click(*s.slot_point(slot, "text"))
-        viewer = harness.wait_until(
-            lambda: [w for w in s.windows("Stashbay") if w != main], what="the viewer")[0]
-        s.xdotool("windowactivate", "--sync", viewer)
-        return viewer
-
-    def close(viewer):
-        s.key("alt+f", "c")
-        harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
+        return s.open_viewer(main, slot)
 
     def copied_by(keys):
         """What another program reads after the user's keys put a selection on the clipboard
