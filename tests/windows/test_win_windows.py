@@ -58,11 +58,22 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     s.put_text("first line\r\nsecond line\r\n\u2028third")
     s.click(*s.slot(main, 3, "store"))
 
+    def shown(title, what, size, twips):
+        """The window titled `title` once it stays mapped, topmost with every other window and
+        of its designed client area (`size` in pixels, `twips` as the design says it)."""
+        wid = s.settled_window(title)
+        check(s.topmost(wid), "the %s is topmost" % what)
+        check(s.every_window_topmost(), "with the %s open, every window is WS_EX_TOPMOST" % what)
+        g = s.geometry(wid)
+        check((g["width"], g["height"]) == size,
+              "the %s's client area is %s twips (%s)" % (what, twips, g))
+        return wid, g
+
     # ---------------------------------------------------------------- the viewer
     s.click(*s.slot(main, 3, "text"))
     viewer = s.new_window({main}, "the viewer")
-    wait_until(lambda: s.topmost(viewer), timeout=30, what="the viewer topmost")
-    check(True, "the viewer is topmost")
+    wait_until(lambda: s.topmost(viewer), timeout=30, what="the viewer topmost",
+               passed="the viewer is topmost")
     check(s.every_window_topmost(), "with the viewer open, every window is WS_EX_TOPMOST")
     s.xdotool("windowactivate", "--sync", viewer)
     opening = rects(s, viewer)
@@ -96,28 +107,17 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 
     # ---------------------------------------------------------------- naming
     s.click(*s.slot(main, 3, "name"))
-    naming = s.settled_window("Select Entry Caption")
-    check(s.topmost(naming), "the naming dialog is topmost")
-    check(s.every_window_topmost(), "with the naming dialog open, every window is WS_EX_TOPMOST")
-    n = s.geometry(naming)
-    check((n["width"], n["height"]) == (204, 82),
-          "the naming dialog's client area is 3060 x 1230 twips (%s)" % n)
+    naming, n = shown("Select Entry Caption", "naming dialog", (204, 82), "3060 x 1230")
     # The focus starts on Cancel, as designed: a click puts it in the text box.
     s.click(n["x"] + 240 // TWIPS + 20, n["y"] + 400 // TWIPS + 9)
     s.type("<b>Jones</b> & co")
     s.screenshot("win-naming", naming)
     s.click(n["x"] + 1560 // TWIPS + 40, n["y"] + 720 // TWIPS + 12)  # OK
-    s.gone("Select Entry Caption", timeout=30)
-    check(True, "the naming dialog closes with OK")
+    s.gone("Select Entry Caption", timeout=30, passed="the naming dialog closes with OK")
 
     # ---------------------------------------------------------------- about
     menu(main, "h", "a")
-    about = s.settled_window("About Stashbay")
-    check(s.topmost(about), "the about box is topmost")
-    check(s.every_window_topmost(), "with the about box open, every window is WS_EX_TOPMOST")
-    a = s.geometry(about)
-    check((a["width"], a["height"]) == (303, 248),
-          "the about box's client area is 4545 x 3720 twips (%s)" % a)
+    about, _ = shown("About Stashbay", "about box", (303, 248), "4545 x 3720")
     s.screenshot("win-about", about)
     s.xdotool("windowactivate", "--sync", about)
     s.key("Escape")
@@ -125,12 +125,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 
     # ---------------------------------------------------------------- help
     menu(main, "h", "h")
-    help_wid = s.settled_window("Stashbay Help")
-    check(s.topmost(help_wid), "the help window is topmost")
-    check(s.every_window_topmost(), "with the help window open, every window is WS_EX_TOPMOST")
-    g = s.geometry(help_wid)
-    check((g["width"], g["height"]) == (479, 402),
-          "the help window's client area is 7185 x 6030 twips (%s)" % g)
+    help_wid, _ = shown("Stashbay Help", "help window", (479, 402), "7185 x 6030")
     s.screenshot("win-help", help_wid)
 
     # File, Exit ends the main window; the help window and the program go on.
