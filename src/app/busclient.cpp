@@ -139,3 +139,8 @@ int askRunningStashbay(const CommandLine &command)
         return fail(u"the running Stashbay sent no text"_qs, ExitFailed);
     return copyStream(fd.fileDescriptor(), size);
 }
+
+std::optional<int> showRunningStashbay()
+{
+    return std::nullopt;
+}

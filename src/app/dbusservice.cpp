@@ -8,24 +8,15 @@
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
 
-#include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
 #include <QTimer>
-
-#include <utility>
-
-namespace {
-
-/// Store and Copy calls that wait for the one before them to end.
-constexpr size_t kMaxQueued = 32;
-
-} // namespace
 
 DBusService::DBusService(FrmStashbay &window, Slots &model)
     : QObject(&window)
     , m_window(window)
     , m_slots(model)
+    , m_commands(window)
 {
     connect(&m_slots, &Slots::changed, this,
             [this](int slot) { m_generations.at(slot - 1) = ++m_changes; });
@@ -51,7 +42,6 @@ bool DBusService::registerOn(QDBusConnection bus)
         return false;
     }
     m_bus = bus;
-    m_loopLevel = QThread::currentThread()->loopLevel();
     m_window.installEventFilter(this);
     m_texts = new TextServer(bus);
     m_texts->moveToThread(&m_textThread);
@@ -92,117 +82,39 @@ bool DBusService::checkSlot(int slot)
     return false;
 }
 
-bool DBusService::windowIsWaiting() const
+WindowCommands::Answer DBusService::replyLater()
 {
-    // An operation of the program waits in an event loop of its own: a dialog, a message,
-    // a clipboard transfer. The buttons cannot be used then, and a second operation run
-    // inside the first one's wait would act on a slot or a clipboard that it is busy with.
-    return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > m_loopLevel;
-}
-
-QDBusMessage DBusService::busyReply(const QDBusMessage &call) const
-{
-    return call.createErrorReply(StashbayBus::busy,
-                                 tr("Stashbay is busy (a dialog is open, or the clipboard is "
-                                    "being read): try again once it is done."));
-}
-
-bool DBusService::checkIdle()
-{
-    // While one of its own operations reads the clipboard, calls wait their turn.
-    const bool ownTransfer = m_draining && !QApplication::activeModalWidget();
-    if ((ownTransfer || !windowIsWaiting()) && m_queue.size() < kMaxQueued)
-        return true;
     setDelayedReply(true);
-    if (m_bus)
-        m_bus->send(busyReply(message()));
-    return false;
-}
-
-void DBusService::runLater(Operation operation)
-{
-    // The answer waits until the operation has ended, which may take a dialog answered by
-    // the user. Operations run from the event loop, not inside the delivery of the call, one
-    // after another in the order of their calls.
-    setDelayedReply(true);
-    m_queue.push_back({message(), std::move(operation)});
-    if (m_queue.size() == 1 && !m_draining)
-        QMetaObject::invokeMethod(this, &DBusService::drain, Qt::QueuedConnection);
-}
-
-void DBusService::drain()
-{
-    // An operation that waits for a dialog holds up the calls accepted before it opened;
-    // those that come while it is open are refused (checkIdle()).
-    if (m_draining)
-        return;
-    m_draining = true;
-    while (!m_queue.empty()) {
-        Queued next = std::move(m_queue.front());
-        m_queue.pop_front();
-        bool answered = false;
-        const Answer answer = [this, &answered](const QDBusMessage &reply) {
-            if (!std::exchange(answered, true) && m_bus)
-                m_bus->send(reply);
-        };
-        // Something of the user's (a button's dialog) may have started since the call came.
-        if (windowIsWaiting())
-            answer(busyReply(next.call));
-        else
-            next.operation(next.call, answer);
-    }
-    m_draining = false;
-}
-
-void DBusService::refuseQueued()
-{
-    // A failure's message waits for the user's OK; the calls waiting behind it do not.
-    for (const Queued &waiting : std::exchange(m_queue, {})) {
-        if (m_bus)
-            m_bus->send(busyReply(waiting.call));
-    }
+    return [this, call = message()](const WindowCommands::Outcome &outcome) {
+        if (!m_bus)
+            return;
+        switch (outcome.status) {
+        case WindowCommands::Status::Done:
+            m_bus->send(call.createReply());
+            break;
+        case WindowCommands::Status::Failed:
+            m_bus->send(call.createErrorReply(StashbayBus::failed, outcome.message));
+            break;
+        case WindowCommands::Status::Kept:
+            m_bus->send(call.createErrorReply(StashbayBus::kept, outcome.message));
+            break;
+        case WindowCommands::Status::Busy:
+            m_bus->send(call.createErrorReply(StashbayBus::busy, outcome.message));
+            break;
+        }
+    };
 }
 
 void DBusService::Store(int slot)
 {
-    if (!checkSlot(slot) || !checkIdle())
-        return;
-    runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        switch (m_window.storeSlot(slot, failing)) {
-        case FrmStashbay::StoreResult::Stored:
-            answer(call.createReply());
-            break;
-        case FrmStashbay::StoreResult::Kept:
-            answer(call.createErrorReply(
-                StashbayBus::kept,
-                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
-            break;
-        case FrmStashbay::StoreResult::Failed:
-            break; // answered before the message showed
-        }
-    });
+    if (checkSlot(slot))
+        m_commands.store(slot, replyLater());
 }
 
 void DBusService::Copy(int slot)
 {
-    if (!checkSlot(slot) || !checkIdle())
-        return;
-    runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        if (m_window.copySlot(slot, failing))
-            answer(call.createReply());
-    });
+    if (checkSlot(slot))
+        m_commands.copy(slot, replyLater());
 }
 
 void DBusService::handOver(int slot, const QString &text,

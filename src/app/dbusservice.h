@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "windowcommands.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -10,8 +12,6 @@
 #include <QThread>
 
 #include <array>
-#include <deque>
-#include <functional>
 #include <optional>
 
 class FrmStashbay;
@@ -32,11 +32,9 @@ inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.Not
 } // namespace StashbayBus
 
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
-/// main window's own operations, with its dialogs and messages, one at a time and only
-/// while no dialog is open, as the buttons can be used only then; each answers as soon as it
-/// has ended or failed, before the user has answered the message about a failure. Text and
-/// TextStream are answered by a TextServer on a thread of its own.
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy are the
+/// window's commands (WindowCommands); Text and TextStream are answered by a TextServer on a
+/// thread of its own.
 class DBusService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -70,32 +68,17 @@ public slots:
     Q_SCRIPTABLE void Show();
 
 private:
-    /// Sends the answer to a call the first time it is given, and ignores it after.
-    using Answer = std::function<void(const QDBusMessage &reply)>;
-    using Operation = std::function<void(const QDBusMessage &call, const Answer &answer)>;
-    struct Queued
-    {
-        QDBusMessage call;
-        Operation operation;
-    };
-
     void release();
     bool checkSlot(int slot);
-    bool windowIsWaiting() const;
-    QDBusMessage busyReply(const QDBusMessage &call) const;
-    bool checkIdle();
-    void runLater(Operation operation);
-    void drain();
-    void refuseQueued();
+    /// The answer to the call being delivered, sent once the window's command has given it.
+    WindowCommands::Answer replyLater();
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
-    bool m_draining = false; ///< one of them is running
-    int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
+    WindowCommands m_commands;
     QThread m_textThread;
     TextServer *m_texts = nullptr; ///< lives in m_textThread once registered
     /// Each slot's text's generation: a new number whenever the slot changes.

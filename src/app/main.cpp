@@ -29,6 +29,10 @@ int main(int argc, char *argv[])
         command.action != CommandLine::Start)
         return runCommand(command, argc, argv);
 
+    // One Stashbay a session: a second start shows the first one's window and ends.
+    if (const std::optional<int> shown = showRunningStashbay())
+        return *shown;
+
     // The menu bar stays in the window as designed; a desktop's global menu would also cost a
     // D-Bus round trip at every start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

@@ -14,3 +14,8 @@ int askRunningStashbay(const CommandLine &)
 {
     return fail(u"this build has no D-Bus, which the commands need"_qs, ExitNotRunning);
 }
+
+std::optional<int> showRunningStashbay()
+{
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 struct CommandLine;
 class FrmStashbay;
@@ -14,6 +15,13 @@ class Slots;
 /// when there is a session bus and no other Stashbay holds that name there. Otherwise the
 /// program runs as ever, with nothing registered. The window owns what this makes.
 void offerToSession(FrmStashbay &window, Slots &model);
+
+/// The window's start, before anything of the window is made: where the program itself keeps
+/// one Stashbay a session (Windows), either claims the session for this start (and nothing
+/// comes back) or asks the Stashbay that runs to show its window and gives back the exit
+/// status this start ends with. Where it cannot be asked, says so on standard error, and the
+/// start goes on. Elsewhere nothing.
+std::optional<int> showRunningStashbay();
 
 /// A command's side: does `command` (anything but CommandLine::Start) and returns the exit
 /// status. The commands that act on the running Stashbay ask it over the session bus and
