@@ -68,12 +68,15 @@ public:
 private:
     void listen();
     void accepted();
+    /// Serves a caller connected to `pipe`, or closes it.
+    void take(HANDLE pipe);
 
     PipeService &m_service;
     std::wstring m_name;
     HANDLE m_listener = nullptr;
     OVERLAPPED m_connect {};
     QWinEventNotifier *m_connected = nullptr;
+    bool m_listening = false; ///< m_listener waits for a caller
     std::map<quint64, PipeConnection *> m_connections;
     std::map<quint64, TextBudget::UnderWay> m_texts;
     quint64 m_lastId = 0;
@@ -235,9 +238,11 @@ PipeServer::~PipeServer()
     for (auto &[id, connection] : std::exchange(m_connections, {}))
         delete connection;
     if (m_listener) {
-        DWORD moved = 0;
-        CancelIoEx(m_listener, &m_connect);
-        GetOverlappedResult(m_listener, &m_connect, &moved, TRUE);
+        if (m_listening) {
+            DWORD moved = 0;
+            CancelIoEx(m_listener, &m_connect);
+            GetOverlappedResult(m_listener, &m_connect, &moved, TRUE);
+        }
         CloseHandle(m_listener);
     }
     if (m_connect.hEvent)
@@ -256,7 +261,7 @@ void PipeServer::start()
 
 void PipeServer::listen()
 {
-    while (!m_connected->isEnabled()) {
+    while (!m_listening) {
         if (int(m_connections.size()) >= kMaxConnections)
             return; // callers wait for an instance until one of these ends
         if (!m_listener)
@@ -264,17 +269,21 @@ void PipeServer::listen()
         if (!m_listener)
             return;
         ResetEvent(m_connect.hEvent);
-        if (ConnectNamedPipe(m_listener, &m_connect) || GetLastError() == ERROR_IO_PENDING) {
-            m_connected->setEnabled(true);
-            return;
+        if (!ConnectNamedPipe(m_listener, &m_connect)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_IO_PENDING) {
+                m_listening = true;
+                m_connected->setEnabled(true);
+                return;
+            }
+            if (error != ERROR_PIPE_CONNECTED) {
+                // A caller that came and went at once, or a broken instance: the next one.
+                CloseHandle(std::exchange(m_listener, nullptr));
+                continue;
+            }
         }
-        if (GetLastError() == ERROR_PIPE_CONNECTED) {
-            SetEvent(m_connect.hEvent); // connected before the call: taken as the others
-            m_connected->setEnabled(true);
-            return;
-        }
-        // A caller that came and went at once, or a broken instance: the next one.
-        CloseHandle(std::exchange(m_listener, nullptr));
+        // A caller was there before the instance listened.
+        take(std::exchange(m_listener, nullptr));
     }
 }
 
@@ -282,24 +291,32 @@ void PipeServer::accepted()
 {
     DWORD moved = 0;
     const bool ok = GetOverlappedResult(m_listener, &m_connect, &moved, FALSE);
-
     if (!ok && GetLastError() == ERROR_IO_INCOMPLETE)
         return;
+    m_listening = false;
     m_connected->setEnabled(false);
     ResetEvent(m_connect.hEvent);
     HANDLE pipe = std::exchange(m_listener, nullptr);
+    if (ok)
+        take(pipe);
+    else
+        CloseHandle(pipe);
+    listen();
+}
+
+void PipeServer::take(HANDLE pipe)
+{
     unsigned long process = 0;
-    const bool ours = ok && WinSession::clientIsOurs(pipe, process);
+    const bool ours = WinSession::clientIsOurs(pipe, process);
     int own = 0;
     for (const auto &[id, connection] : m_connections)
         own += connection->process() == process ? 1 : 0;
     if (!ours || own >= kPerCaller) {
         CloseHandle(pipe);
-    } else {
-        const quint64 id = ++m_lastId;
-        m_connections.emplace(id, new PipeConnection(pipe, process, id, *this));
+        return;
     }
-    listen();
+    const quint64 id = ++m_lastId;
+    m_connections.emplace(id, new PipeConnection(pipe, process, id, *this));
 }
 
 void PipeServer::ended(quint64 id)
