@@ -169,6 +169,12 @@ with harness.Session(binary, artifacts, wm=True) as s:
     waited = time.monotonic() - started
     check(waited < 4, "a stopped owner at Yes is reported after %.2f s" % waited)
     s.screenshot("clipboard-yes-failed")
+    # The box's exclamation icon is the program's own art: no SVG icon engine is loaded for
+    # it, so the package needs no Qt SVG.
+    with open("/proc/%d/maps" % s.proc.pid) as maps:
+        loaded = maps.read()
+    check("libqsvgicon" not in loaded and "libQt6Svg" not in loaded,
+          "the warning's icon needs no SVG icon engine")
     s.xdotool("windowactivate", "--sync", box)
     s.key("Return")
     s.gone("Error!")
