@@ -96,10 +96,18 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-# On a machine of few cores the X server, the window manager and the program share them with
-# the builds that run beside the tests, and everything answers later: every wait gets more
-# time there (a wait costs its time only when it fails).
-PATIENCE = max(1.0, 8.0 / len(os.sched_getaffinity(0)))
+# On a machine of few cores, or one busier than its cores, the X server, the window manager
+# and the program share them with the builds that run beside the tests, and everything answers
+# later: every wait gets more time there (a wait costs its time only when it fails).
+_CORES = len(os.sched_getaffinity(0))
+PATIENCE = max(1.0, 8.0 / _CORES, os.getloadavg()[0] / _CORES)
+
+
+def freeze_bound(ms=100.0):
+    """The longest a ping may go unanswered in a check that the window never froze: `ms` on
+    an idle machine of eight cores or more, more where the machine is smaller or busier. A
+    freeze the checks catch lasts a second or more; a busy machine's pings do not."""
+    return ms * PATIENCE
 
 
 def wait_until(predicate, timeout=10.0, interval=0.02, what="condition", passed=None):
@@ -212,9 +220,22 @@ class Session:
                 self._kill(owner)
         for proc in reversed(self._procs):
             if proc.poll() is None:
-                self._kill(proc)
+                if proc.args[0] == "Xvfb":
+                    self._end_server(proc)
+                else:
+                    self._kill(proc)
         shutil.rmtree(self._tmp, ignore_errors=True)
         return False
+
+    @classmethod
+    def _end_server(cls, proc):
+        """Ends an X server as its own end asks: on SIGTERM it removes its socket and lock
+        file (/tmp/.X11-unix/X<n>, /tmp/.X<n>-lock), which a SIGKILL leaves behind."""
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            cls._kill(proc)
 
     @staticmethod
     def _kill(proc):
