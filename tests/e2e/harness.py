@@ -19,7 +19,6 @@ tests never touch the caller's display and leave nothing running behind them.
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -30,38 +29,23 @@ import time
 TWIPS_PER_PIXEL = 15
 
 
-def _slot_layout():
-    """The main window's layout in twips, read from the program's own table of it
-    (src/main/slotlayout.cpp), so that the tests click where the program puts its controls."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "main",
-                        "slotlayout.cpp")
-    with open(path, encoding="utf-8") as source:
-        code = source.read()
-    numbers = lambda text: [int(n) for n in re.findall(r"-?\d+", text)]
-    layout = {}
-    for name, body in re.findall(r"^(?:QRect|QSize|QPoint) (\w+)\(\)\n\{\n\s*return \{([^}]*)\};",
-                                 code, re.M):
-        layout[name] = numbers(body)
-    for name, body in re.findall(r"std::array<int, kSlotsPerPage> (\w+) \{([^}]*)\};", code):
-        layout[name] = numbers(body)
-    for name, value in re.findall(r"^int (\w+)\(\)\n\{\n\s*return (-?\d+);", code, re.M):
-        layout[name] = int(value)
-    wanted = ("tabContainer", "tabHeight", "pageFrame", "nameMarker", "entryField", "copyButton",
-              "clientSize", "clientPosition", "kStoreButtonTop", "kSlotFrameTop")
-    missing = [name for name in wanted if name not in layout]
-    if missing:
-        raise RuntimeError("%s: no %s" % (path, ", ".join(missing)))
-    # The row functions' constant parts: left, width and height of each row's rectangle.
-    for name in ("storeButton", "slotFrame"):
-        found = re.search(r"QRect %s\(int row\)\n\{\n\s*return \{(-?\d+), \w+\.at\(row - 1\), "
-                          r"(-?\d+), (-?\d+)\};" % name, code)
-        if not found:
-            raise RuntimeError("%s: no %s" % (path, name))
-        layout[name] = [int(n) for n in found.groups()]
-    return layout
-
-
-LAYOUT = _slot_layout()
+# The main window's design in twips, written down here from the design's own tables rather
+# than read from the program, so that a control the program puts elsewhere fails the tests
+# that click it. Rectangles are left, top, width, height in their container.
+LAYOUT = {
+    "clientPosition": [7305, 3285],         # the client area's top left on the screen
+    "clientSize": [2280, 2880],
+    "tabContainer": [0, 60, 2280, 2820],    # in the window's client area
+    "tabHeight": 285,                       # 503 HIMETRIC
+    "pageFrame": [60, 380, 2160, 2370],     # in the tab container
+    "storeButton": [60, 340, 300],          # left, width, height; its top is kStoreButtonTop
+    "slotFrame": [420, 1680, 400],          # left, width, height; its top is kSlotFrameTop
+    "kStoreButtonTop": [290, 690, 1100, 1505, 1900],  # rows 1 to 5, in the page frame
+    "kSlotFrameTop": [200, 600, 1010, 1415, 1810],
+    "nameMarker": [120, 0, 120, 135],       # in the slot frame
+    "entryField": [60, 140, 1320, 230],
+    "copyButton": [1440, 150, 180, 195],
+}
 
 # Where the main window's client area (below the menu bar) opens, in screen pixels.
 CLIENT_ORIGIN = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientPosition"])
