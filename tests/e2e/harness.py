@@ -311,6 +311,14 @@ class Session:
             except subprocess.TimeoutExpired:
                 pass
 
+    def start_other(self, args):
+        """Another program on this session's display (xmessage, say), ended with the session
+        at the latest."""
+        proc = subprocess.Popen(args, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        self._owners.append(proc)
+        return proc
+
     def main_pids(self):
         """The program itself, on this session's display."""
         return self._pids([])

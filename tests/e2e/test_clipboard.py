@@ -140,14 +140,30 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(abs(centre[0] - 640) <= 2 and 0 < centre[1] - 512 <= 20,
           "the dialog with its caption bar is centred on the screen (client centre %s)" % (centre,))
     check("_NET_WM_STATE_ABOVE" in s.net_wm_state(confirm), "the dialog stays on top")
-    # A drag by the caption bar leaves it where it is.
-    s.xdotool("mousemove", "--sync", g["x"] + 60, g["y"] - 8)
-    s.xdotool("mousedown", 1)
-    for step in range(1, 11):  # the window manager moves a window by motion, step by step
-        s.xdotool("mousemove", "--sync", g["x"] + 60 + 10 * step, g["y"] - 8 + 8 * step)
-        time.sleep(0.02)
-    s.xdotool("mouseup", 1)
-    time.sleep(0.3)
+    # A drag by the caption bar leaves it where it is. The same drag moves a window that may
+    # be moved, so the check sees the window manager carry drags out.
+    def drag_caption(g):
+        s.xdotool("mousemove", "--sync", g["x"] + 60, g["y"] - 8)
+        s.xdotool("mousedown", 1)
+        for step in range(1, 11):  # the window manager moves a window by motion, step by step
+            s.xdotool("mousemove", "--sync", g["x"] + 60 + 10 * step, g["y"] - 8 + 8 * step)
+        s.xdotool("mouseup", 1)
+
+    movable = s.start_other(["xmessage", "-title", "Movable", "-geometry", "+300+600",
+                             "a window that may be moved"])
+    moving = s.find_window("Movable")
+    before = s.geometry(moving)
+    drag_caption(before)
+    harness.wait_until(lambda: s.geometry(moving)["x"] != before["x"], timeout=5,
+                       what="the drag to move a movable window",
+                       passed="the same drag moves a window that may be moved")
+    movable.kill()
+    s.gone("Movable")
+    s.xdotool("windowactivate", "--sync", confirm)
+    drag_caption(g)
+    # Once the program answers a ping sent after the drag, the window manager has carried it
+    # out, as it did for the movable window.
+    check(s.answers(confirm), "the dialog answers after the drag")
     harness.wait_until(lambda: (s.geometry(confirm)["x"], s.geometry(confirm)["y"])
                        == (g["x"], g["y"]), timeout=5, what="the dialog to stay in place",
                        passed="the dialog cannot be moved")
