@@ -121,10 +121,11 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("click", 1)
     offer(PNG, "image/png")
     store(6)  # empty slot 6: stays empty, silently
-    time.sleep(0.5)
+    # The copy's click is taken once the store has ended, and its text on the clipboard shows
+    # that it was: by then a message or a dialog of the store would be on the screen.
+    check(copy_back(6) == b"", "the empty slot stays empty")
     check(not s.windows("Error!") and len(s.windows("Stashbay")) == 1,
           "a picture into an empty slot: no message, no dialog")
-    check(copy_back(6) == b"", "the empty slot stays empty")
     check(b"image/png" not in s.clip_targets(), "copying the empty slot cleared the picture")
 
     offer(b"keep me")
