@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <memory>
@@ -592,8 +593,13 @@ void tst_DBusService::aStreamWhoseReaderTakesNothingIsDropped()
     m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
     const QDBusMessage stalled = call(u"TextStream"_qs, {2});
     QCOMPARE(stalled.type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(4000);
     const int fd = stalled.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor();
+    // Nothing is read until the program has closed its end of the stream.
+    const auto closedByTheProgram = [fd] {
+        pollfd hung {fd, POLLRDHUP, 0};
+        return ::poll(&hung, 1, 0) == 1 && (hung.revents & (POLLRDHUP | POLLHUP)) != 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closedByTheProgram(), 20000);
     ::fcntl(fd, F_SETFL, O_NONBLOCK);
     qsizetype got = 0;
     char buffer[65536];
