@@ -268,7 +268,8 @@ int DBusService::Menu()
         const QScopedValueRollback open(m_menuOpen, true);
         const auto failing = [&](const QString &why) {
             answer(call.createErrorReply(
-                StashbayBus::failed, tr("The slot chosen was not put on the clipboard: %1").arg(why)));
+                StashbayBus::failed,
+                tr("The slot chosen was not put on the clipboard: %1").arg(why)));
             refuseQueued();
         };
         answer(call.createReply(m_window.copyFromMenu(failing)));

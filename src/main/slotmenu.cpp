@@ -73,7 +73,9 @@ SlotMenu::SlotMenu(const Slots &model, Platform &platform)
     : m_platform(platform)
 {
     setObjectName(u"SlotMnu"_qs);
-    setAccessibleName(tr("Copy an entry to the clipboard"));
+    // What screen readers call it, and its window on the X server (which would otherwise be
+    // one more window called "Stashbay").
+    setWindowTitle(tr("Copy an entry to the clipboard"));
     for (int slot = 1; slot <= Slots::kCount; ++slot) {
         const QString &text = model.text(slot);
         QAction *action = addAction(SlotMenuRules::itemText(slot, model.name(slot), text));
@@ -123,10 +125,7 @@ void SlotMenu::keyPressEvent(QKeyEvent *event)
         typeDigit(key - Qt::Key_0);
         return;
     }
-    // Enter after a 1 chooses slot 1, or nothing when slot 1 is empty.
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && m_waiting == 1 && !item(1)->isEnabled())
-        return;
+    // Enter after a 1 chooses slot 1, highlighted by it; any other key ends the number.
     m_waiting = 0;
     QMenu::keyPressEvent(event);
 }
