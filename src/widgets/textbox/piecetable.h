@@ -46,6 +46,19 @@ public:
     /// The contiguous text that ends at `position`, back to the start of its piece.
     QStringView runBefore(qsizetype position) const;
 
+    /// Where the last line break's last code unit before `position` lies, at `floor` at the
+    /// earliest; -1 where there is none. A CR LF counts as two breaks of one unit each.
+    qsizetype lastBreakBefore(qsizetype position, qsizetype floor) const;
+    /// Where the first code unit of a line break at or after `position` lies; -1 for none.
+    qsizetype firstBreakFrom(qsizetype position) const;
+    /// The two above pass every stretch of `kBreakChunk` code units already looked at that
+    /// holds no break, without reading it again: the strings under the text never change, so
+    /// what they hold is noted once, as it is read and in idle time. Notes what is left for
+    /// about `nanoseconds`; true once all is noted.
+    bool noteBreaks(qint64 nanoseconds);
+    bool breaksNoted() const { return m_breaksNoted; }
+    static constexpr qsizetype kBreakChunk = 4096;
+
     /// Replaces `length` code units at `from` with `text`. A `typing` insert right after
     /// the previous typing insert joins its undo step.
     Change replace(qsizetype from, qsizetype length, const QString &text, bool typing = false);
@@ -78,7 +91,19 @@ private:
         bool typing = false;
     };
 
+    /// What the chunks of a string hold, each noted once looked at.
+    enum class Chunk : quint8 { Unknown, NoBreak, Break };
+
+    QStringView source(int index) const;
     QStringView view(const Piece &piece) const;
+    /// The first or the last break in `from` to `to` of source `index`, in its own
+    /// positions; -1 for none.
+    qsizetype firstBreakIn(int index, qsizetype from, qsizetype to) const;
+    qsizetype lastBreakIn(int index, qsizetype from, qsizetype to) const;
+    /// The note of the chunk `chunk` of source `index`, for a whole chunk only.
+    Chunk *noteOf(int index, qsizetype chunk) const;
+    /// False where the chunk is noted to hold no break; notes it first if it is whole.
+    bool mayHoldBreak(int index, qsizetype chunk) const;
     /// The step's change, made (`forward`) or undone, with the text it removes.
     Change carried(const Change &made, bool forward) const;
     /// The piece that holds `position` and where it starts; the end for the text's end.
@@ -93,4 +118,10 @@ private:
     qsizetype m_size = 0;
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
+    /// By source, as Piece::source counts them.
+    mutable std::vector<std::vector<Chunk>> m_breaks;
+    bool m_breaksNoted = true;
+    /// Where noting in idle time goes on: a source and a chunk of it.
+    std::size_t m_noteSource = 0;
+    qsizetype m_noteChunk = 0;
 };
