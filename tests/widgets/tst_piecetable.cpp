@@ -28,6 +28,8 @@ private slots:
     void paragraphEndsMatchAModel();
     void paragraphEndsFromNotedBreaks_data();
     void paragraphEndsFromNotedBreaks();
+    void sharedIsTheTextWithoutACopy_data();
+    void sharedIsTheTextWithoutACopy();
 };
 
 void tst_PieceTable::uneditedIsTheOriginalItself()
@@ -453,6 +455,58 @@ void tst_PieceTable::paragraphEndsFromNotedBreaks()
         table.undo();
     check("undone");
     QCOMPARE(table.text(), text);
+}
+
+void tst_PieceTable::sharedIsTheTextWithoutACopy_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("shares"); // which strings the text shares, slice by slice
+
+    // Over an original of 200 000 code units with 100 000 pasted at 50 000 and "typed" at
+    // 250 000: 0 the original, 1 the paste, -1 a copy.
+    QTest::newRow("nothing") << 0 << 0 << QList<int> {};
+    QTest::newRow("within the original") << 60 << 40000 << QList<int> {-1};
+    QTest::newRow("a large stretch of the original") << 150000 << 90000 << QList<int> {0};
+    QTest::newRow("all of the paste") << 50000 << 100000 << QList<int> {1};
+    QTest::newRow("across the paste") << 40000 << 180000 << QList<int> {-1, 1, 0};
+    QTest::newRow("the typed text and around it") << 160000 << 140005 << QList<int> {0, -1, -1};
+    QTest::newRow("everything") << 0 << 300005 << QList<int> {-1, 1, 0, -1, -1};
+}
+
+void tst_PieceTable::sharedIsTheTextWithoutACopy()
+{
+    // A copy of a huge selection shares the strings under it: the text box's own, and a
+    // paste's as it came; only short stretches and what was typed are copied.
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QList<int>, shares);
+    QString original(200000, u'o');
+    for (qsizetype i = 0; i < original.size(); i += 97)
+        original[i] = QChar(u'a' + int(i % 26));
+    const QString paste = QString(u"\U0001F600p"_qs).repeated(100000 / 3) + u"q"_qs;
+    QCOMPARE(paste.size(), 100000);
+    PieceTable table(original);
+    // Whole and unedited, it is the very string.
+    QCOMPARE(table.shared(0, table.size()).toString().constData(), original.constData());
+    QCOMPARE(table.mid(0, table.size()).constData(), original.constData());
+    table.replace(50000, 0, paste);
+    table.replace(250000, 0, u"typed"_qs, true);
+    const SharedText shared = table.shared(from, length);
+    QCOMPARE(shared.size(), qMin(length, int(table.size()) - from));
+    QCOMPARE(shared.toString(), table.mid(from, length));
+    QList<int> found;
+    for (qsizetype at = 0; at < shared.size();) {
+        const QStringView run = shared.runFrom(at);
+        const auto in = [&run](const QString &string) {
+            return run.data() >= string.data() && run.data() < string.data() + string.size();
+        };
+        found << (in(original) ? 0 : in(paste) ? 1 : -1);
+        at += run.size();
+    }
+    QCOMPARE(found, shares);
+    // A whole paste is that string itself as one string too.
+    QCOMPARE(table.mid(50000, 100000).constData(), paste.constData());
 }
 
 QTEST_APPLESS_MAIN(tst_PieceTable)

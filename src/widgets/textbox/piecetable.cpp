@@ -25,14 +25,14 @@ void PieceTable::reset(const QString &original)
     m_noteChunk = 0;
 }
 
-QStringView PieceTable::source(int index) const
+const QString &PieceTable::source(int index) const
 {
     return index == 0 ? m_original : index == 1 ? m_added : m_inserts[std::size_t(index - 2)];
 }
 
 QStringView PieceTable::view(const Piece &piece) const
 {
-    return source(piece.source).sliced(piece.start, piece.length);
+    return QStringView(source(piece.source)).sliced(piece.start, piece.length);
 }
 
 PieceTable::Chunk *PieceTable::noteOf(int index, qsizetype chunk) const
@@ -54,7 +54,8 @@ bool PieceTable::mayHoldBreak(int index, qsizetype chunk) const
     if (!note)
         return true;
     if (*note == Chunk::Unknown) {
-        const QStringView whole = source(index).sliced(chunk * kBreakChunk, kBreakChunk);
+        const QStringView whole
+            = QStringView(source(index)).sliced(chunk * kBreakChunk, kBreakChunk);
         *note = TextLines::firstBreakIn(whole) < whole.size() ? Chunk::Break : Chunk::NoBreak;
     }
     return *note == Chunk::Break;
@@ -178,14 +179,38 @@ QString PieceTable::mid(qsizetype from, qsizetype length) const
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
+    qsizetype start = 0;
+    const std::size_t first = find(from, &start);
+    if (first < m_pieces.size() && from == start && length == m_pieces[first].length
+        && length == source(m_pieces[first].source).size())
+        return source(m_pieces[first].source);
     QString out;
     out.reserve(length);
-    qsizetype start = 0;
-    for (std::size_t i = find(from, &start); i < m_pieces.size() && out.size() < length; ++i) {
+    for (std::size_t i = first; i < m_pieces.size() && out.size() < length; ++i) {
         const QStringView piece = view(m_pieces[i]);
         const qsizetype skip = from + out.size() - start;
         out += piece.sliced(skip, qMin(piece.size() - skip, length - out.size()));
         start += piece.size();
+    }
+    return out;
+}
+
+SharedText PieceTable::shared(qsizetype from, qsizetype length) const
+{
+    from = qBound(qsizetype(0), from, m_size);
+    length = qBound(qsizetype(0), length, m_size - from);
+    SharedText out;
+    qsizetype start = 0;
+    for (std::size_t i = find(from, &start); i < m_pieces.size() && out.size() < length; ++i) {
+        const Piece &piece = m_pieces[i];
+        const qsizetype skip = from + out.size() - start;
+        const qsizetype count = qMin(piece.length - skip, length - out.size());
+        const QString &string = source(piece.source);
+        if (piece.source == 1 || (count < kSharedFrom && count < string.size()))
+            out.append(QStringView(string).sliced(piece.start + skip, count).toString());
+        else
+            out.append(string, piece.start + skip, count);
+        start += piece.length;
     }
     return out;
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/sharedtext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -38,7 +40,12 @@ public:
     bool isEmpty() const { return m_size == 0; }
     /// The whole text; the original string itself while the pieces are exactly it.
     QString text() const;
+    /// The text from `from` on: the very string that a piece shows where it is all of one.
     QString mid(qsizetype from, qsizetype length) const;
+    /// The same without a copy: the strings under the pieces, shared. Only stretches shorter
+    /// than `kSharedFrom`, and what was typed (a string that grows), are copied.
+    SharedText shared(qsizetype from, qsizetype length) const;
+    static constexpr qsizetype kSharedFrom = 1 << 16;
     QChar at(qsizetype position) const;
     /// The contiguous text from `position` to the end of the piece that holds it, for
     /// reading without a copy. Valid until the next edit; empty at the end.
@@ -94,7 +101,7 @@ private:
     /// What the chunks of a string hold, each noted once looked at.
     enum class Chunk : quint8 { Unknown, NoBreak, Break };
 
-    QStringView source(int index) const;
+    const QString &source(int index) const;
     QStringView view(const Piece &piece) const;
     /// The first or the last break in `from` to `to` of source `index`, in its own
     /// positions; -1 for none.

@@ -364,6 +364,11 @@ QString TextBox::selectedText() const
     return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
+SharedText TextBox::selectedShared() const
+{
+    return m_text.shared(selectionStart(), selectionEnd() - selectionStart());
+}
+
 void TextBox::notifySelection()
 {
     {
