@@ -44,6 +44,10 @@ public:
     StoreResult storeSlot(int slot, const Failing &failing = {});
     /// False when the clipboard could not be written (and the user was told).
     bool copySlot(int slot, const Failing &failing = {});
+    /// Opens the menu of slots at the mouse pointer and copies the slot chosen there, as its
+    /// copy button does: the slot copied, or 0 when none was chosen or the copy failed (and
+    /// the user was told).
+    int copyFromMenu(const Failing &failing = {});
     void viewSlot(int slot);
     void nameSlot(int slot);
 
