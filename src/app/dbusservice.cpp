@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -254,9 +253,9 @@ void DBusService::Show()
 
 bool DBusService::menuUnderWay() const
 {
-    return m_menuOpen || std::any_of(m_queue.begin(), m_queue.end(), [](const Queued &waiting) {
-               return waiting.call.member() == u"Menu";
-           });
+    return m_window.menuIsOpen()
+        || std::any_of(m_queue.begin(), m_queue.end(),
+                       [](const Queued &waiting) { return waiting.call.member() == u"Menu"; });
 }
 
 int DBusService::Menu()
@@ -269,7 +268,6 @@ int DBusService::Menu()
     if (!checkIdle())
         return 0;
     runLater([this](const QDBusMessage &call, const Answer &answer) {
-        const QScopedValueRollback open(m_menuOpen, true);
         const auto failing = [&](const QString &why) {
             answer(call.createErrorReply(
                 StashbayBus::failed,

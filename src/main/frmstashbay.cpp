@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -388,6 +389,7 @@ bool FrmStashbay::copySlot(int slot, const Failing &failing)
 
 int FrmStashbay::copyFromMenu(const Failing &failing)
 {
+    const QScopedValueRollback open(m_menuOpen, true);
     // Not a child of the window: it opens as well while the window is minimised.
     SlotMenu menu(m_slots, m_platform);
     const int slot = menu.choose();

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "readprogress.h"
 #include "x11atoms.h"
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <QByteArray>
@@ -427,7 +428,7 @@ void Link::open()
         return;
     close();
     int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t *c = xcb_connect(X11::displayName(), &screenNumber);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         throw ClipboardError("cannot connect to the X server");
