@@ -163,27 +163,33 @@ void DBusService::refuseQueued()
     }
 }
 
+SlotCommands::Failing DBusService::failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                                 const QString &what)
+{
+    // `what` holds the slot already and takes the reason as its last argument.
+    return [this, &call, &answer, what](const QString &why) {
+        answer(call.createErrorReply(StashbayBus::failed, what.arg(why)));
+        refuseQueued();
+    };
+}
+
 void DBusService::Store(int slot)
 {
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        switch (m_window.storeSlot(slot, failing)) {
-        case FrmStashbay::StoreResult::Stored:
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 did not change: %2").arg(slot));
+        switch (m_window.commands().store(slot, failing)) {
+        case SlotCommands::StoreResult::Stored:
             answer(call.createReply());
             break;
-        case FrmStashbay::StoreResult::Kept:
+        case SlotCommands::StoreResult::Kept:
             answer(call.createErrorReply(
                 StashbayBus::kept,
                 tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
             break;
-        case FrmStashbay::StoreResult::Failed:
+        case SlotCommands::StoreResult::Failed:
             break; // answered before the message showed
         }
     });
@@ -194,13 +200,9 @@ void DBusService::Copy(int slot)
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        if (m_window.copySlot(slot, failing))
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 was not put on the clipboard: %2").arg(slot));
+        if (m_window.commands().copy(slot, failing))
             answer(call.createReply());
     });
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "main/slotcommands.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -87,6 +89,10 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
+    /// takes the reason) before the user is told; the calls queued behind it are refused.
+    SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                        const QString &what);
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 

@@ -5,8 +5,8 @@
 #include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slotcommands.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "widgets/windowdesign.h"
 
 #include <QLabel>
@@ -78,7 +78,6 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 void FrmWarn1::replaceSlot(int slot)
 {
     // Where it fails, the dialog stays open for another Yes or Abort.
-    if (SlotStore::fromClipboard(m_slots, m_platform, slot,
-                                 tr("Error to copying to clipboard. Please try again.")))
+    if (SlotCommands(m_slots, m_platform, *this).replace(slot))
         accept();
 }
