@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "bus.h"
 #include "main/frmstashbay.h"
-#include "remote.h"
 #include "slots/slots.h"
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
