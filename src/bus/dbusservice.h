@@ -22,7 +22,7 @@ class Slots;
 class TextServer;
 
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
 /// while no dialog is open, as the buttons can be used only then; each answers as soon as it
 /// has ended or failed, before the user has answered the message about a failure. Text and
@@ -58,6 +58,9 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
+    /// it copied, as its copy button does, or 0.
+    Q_SCRIPTABLE int Menu();
 
 private:
     /// Sends the answer to a call the first time it is given, and ignores it after.
@@ -74,6 +77,8 @@ private:
     bool windowIsWaiting() const;
     QDBusMessage busyReply(const QDBusMessage &call) const;
     bool checkIdle();
+    /// The menu of slots is open, or a call to open it waits its turn.
+    bool menuUnderWay() const;
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
@@ -87,8 +92,9 @@ private:
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
+    std::deque<Queued> m_queue; ///< Store, Copy and Menu calls, oldest first
     bool m_draining = false; ///< one of them is running
+    bool m_menuOpen = false; ///< the menu of slots, or its copy, is under way
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
     QThread m_textThread;
     TextServer *m_texts = nullptr; ///< lives in m_textThread once registered

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
+#include "slotmenu.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
@@ -350,6 +351,14 @@ void FrmStashbay::showSlot(int slot)
         return; // its page, when it is made, shows it as it is then
     text->setPreview(m_slots.text(slot));
     text->setName(m_slots.name(slot));
+}
+
+int FrmStashbay::copyFromMenu(const SlotCommands::Failing &failing)
+{
+    // Not a child of the window: it opens as well while the window is minimised.
+    SlotMenu menu(m_slots, m_platform);
+    const int slot = menu.choose();
+    return slot && m_commands.copy(slot, failing) ? slot : 0;
 }
 
 void FrmStashbay::viewSlot(int slot)

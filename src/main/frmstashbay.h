@@ -36,6 +36,11 @@ public:
     /// commands from outside the program call.
     SlotCommands &commands() { return m_commands; }
 
+    /// Opens the menu of slots at the mouse pointer and copies the slot chosen there, as its
+    /// copy button does: the slot copied, or 0 when none was chosen or the copy failed (and
+    /// the user was told).
+    int copyFromMenu(const SlotCommands::Failing &failing = {});
+
     /// The per-slot operations of the viewer and the name marker.
     void viewSlot(int slot);
     void nameSlot(int slot);
