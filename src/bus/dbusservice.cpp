@@ -272,12 +272,8 @@ int DBusService::Menu()
         return 0;
     runLater([this](const QDBusMessage &call, const Answer &answer) {
         const QScopedValueRollback open(m_menuOpen, true);
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("The slot chosen was not put on the clipboard: %1").arg(why)));
-            refuseQueued();
-        };
+        const auto failing
+            = failingAnswer(call, answer, tr("The slot chosen was not put on the clipboard: %1"));
         answer(call.createReply(m_window.copyFromMenu(failing)));
     });
     return 0;
