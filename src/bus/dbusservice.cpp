@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -256,9 +255,9 @@ void DBusService::Show()
 
 bool DBusService::menuUnderWay() const
 {
-    return m_menuOpen || std::any_of(m_queue.begin(), m_queue.end(), [](const Queued &waiting) {
-               return waiting.call.member() == u"Menu";
-           });
+    return m_window.menuIsOpen()
+        || std::any_of(m_queue.begin(), m_queue.end(),
+                       [](const Queued &waiting) { return waiting.call.member() == u"Menu"; });
 }
 
 int DBusService::Menu()
@@ -271,7 +270,6 @@ int DBusService::Menu()
     if (!checkIdle())
         return 0;
     runLater([this](const QDBusMessage &call, const Answer &answer) {
-        const QScopedValueRollback open(m_menuOpen, true);
         const auto failing
             = failingAnswer(call, answer, tr("The slot chosen was not put on the clipboard: %1"));
         answer(call.createReply(m_window.copyFromMenu(failing)));

@@ -94,7 +94,6 @@ private:
     std::optional<QDBusConnection> m_bus; ///< where it is registered
     std::deque<Queued> m_queue; ///< Store, Copy and Menu calls, oldest first
     bool m_draining = false; ///< one of them is running
-    bool m_menuOpen = false; ///< the menu of slots, or its copy, is under way
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
     QThread m_textThread;
     TextServer *m_texts = nullptr; ///< lives in m_textThread once registered

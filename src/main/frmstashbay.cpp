@@ -21,6 +21,7 @@
 #include "widgets/entryfield.h"
 #include "widgets/windowdesign.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -28,6 +29,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -153,6 +156,28 @@ private:
     static constexpr int kGap = 2; ///< pixels clear of the line either side
 };
 
+/// A page of a tab widget is a pane to a screen reader, as a frame is: a plain widget would
+/// be a "filler", which a reader passes over when the focus moves onto another page.
+QAccessibleInterface *tabPageAccessible(const QString &key, QObject *object)
+{
+    if (key != u"QWidget" || !object || !object->isWidgetType())
+        return nullptr;
+    auto *stack = qobject_cast<QStackedWidget *>(object->parent());
+    if (!stack || !qobject_cast<QTabWidget *>(stack->parent()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
+}
+
+/// What a screen reader says of a page: which one, and its slots.
+QString pageDescription(int page)
+{
+    const int first = (page - 1) * SlotLayout::kSlotsPerPage + 1;
+    return QCoreApplication::translate("FrmStashbay", "Page %1, entries %2 to %3")
+        .arg(page)
+        .arg(first)
+        .arg(first + SlotLayout::kSlotsPerPage - 1);
+}
+
 /// The font a form's controls have unless they set one of their own.
 QFont defaultFormFont()
 {
@@ -167,6 +192,11 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
     , m_platform(platform)
     , m_commands(model, platform, *this)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabPageAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     // Fixed single border with minimise and close, in the task bar, at a fixed place. No
     // button is the default: Enter presses the focused store or copy button.
     applyDesign(this, m_platform,
@@ -231,12 +261,19 @@ void FrmStashbay::buildPages(Pages pages)
     m_tabs->tabBar()->setStyle(
         new TabStripStyle(m_tabs->width() / SlotLayout::kPageCount, m_tabs->tabBar()));
     m_tabs->setFocusPolicy(Qt::TabFocus);
+    // Screen readers name the pages and their container, which have no caption of their own.
+    m_tabs->setAccessibleName(tr("Entry pages"));
+    m_tabs->setAccessibleDescription(tr("Three pages of five entries"));
+    if (auto *stack = m_tabs->findChild<QStackedWidget *>())
+        stack->setAccessibleName(tr("Entry pages"));
 
     for (int page = 1; page <= SlotLayout::kPageCount; ++page) {
         // Each page joins the tab widget before its children are made: re-parenting a
         // filled page costs a second pass over all of them.
         auto *pageWidget = new QWidget;
         m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
+        pageWidget->setAccessibleName(tr("Page %1").arg(page));
+        pageWidget->setAccessibleDescription(pageDescription(page));
         // The page in the button-face colour, as its frames and entry fields are: the
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
@@ -273,6 +310,8 @@ void FrmStashbay::buildPage(int page)
     QWidget *pageWidget = m_pages.at(page - 1);
     auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
     frame->setStyle(m_frameStyle);
+    // Every page's frame has the same caption: the description tells them apart.
+    frame->setAccessibleDescription(pageDescription(page));
     // The page frames are numbered on from the slots' own frames.
     frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
     new PagePlacer(pageWidget, frame, m_tabs);
@@ -297,6 +336,9 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     frame->setStyle(m_frameStyle);
     frame->setObjectName(u"Frame"_qs + number);
     frame->setGeometry(Twips::rect(SlotLayout::slotFrame(row)));
+    // Without a name of its own a frame is read by its page frame's caption.
+    frame->setAccessibleName(tr("Entry %1").arg(slot));
+    frame->setAccessibleDescription(tr("Page %1, row %2").arg(SlotLayout::pageOf(slot)).arg(row));
 
     auto *text = new EntryField(frame);
     text->setObjectName(u"Text"_qs + number);
@@ -355,6 +397,7 @@ void FrmStashbay::showSlot(int slot)
 
 int FrmStashbay::copyFromMenu(const SlotCommands::Failing &failing)
 {
+    const QScopedValueRollback open(m_menuOpen, true);
     // Not a child of the window: it opens as well while the window is minimised.
     SlotMenu menu(m_slots, m_platform);
     const int slot = menu.choose();

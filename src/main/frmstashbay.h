@@ -40,6 +40,9 @@ public:
     /// copy button does: the slot copied, or 0 when none was chosen or the copy failed (and
     /// the user was told).
     int copyFromMenu(const SlotCommands::Failing &failing = {});
+    /// The menu, or the copy of the slot chosen there, is under way: a second one would wait
+    /// behind it and open once it has closed.
+    bool menuIsOpen() const { return m_menuOpen; }
 
     /// The per-slot operations of the viewer and the name marker.
     void viewSlot(int slot);
@@ -68,6 +71,7 @@ private:
     QStyle *m_frameStyle = nullptr; ///< the page and slot frames' look
     std::array<QWidget *, SlotLayout::kPageCount> m_pages {};
     bool m_laterPagesBuilt = false;
+    bool m_menuOpen = false;
     std::array<EntryField *, Slots::kCount> m_fields {}; ///< null until its page is built
     QPointer<Frmhelp> m_help;
 };

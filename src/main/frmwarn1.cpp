@@ -39,6 +39,10 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
                  .neverMinimised = true});
     setModal(true);
     setFixedSize(Twips::size(2880, 1170));
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it asks, and of which slot.
+    setAccessibleDescription(
+        tr("Asks before the clipboard's text replaces the text of entry %1").arg(slot));
 
     auto *picture = new QLabel(this);
     picture->setObjectName(u"Picture1"_qs);

@@ -248,9 +248,11 @@ class Session:
     def start(self, args=(), env=None, wrapper=(), stdout=subprocess.PIPE,
               stderr=subprocess.PIPE):
         """Starts the program inside its own D-Bus session. `wrapper` goes in front of the
-        program itself (e.g. strace), inside dbus-run-session."""
+        program itself (e.g. strace), inside dbus-run-session. A variable given as None in
+        `env` is unset."""
         run_env = dict(self.env)
         run_env.update(env or {})
+        run_env = {k: v for k, v in run_env.items() if v is not None}
         command = list(wrapper) + [self.binary] + list(args)
         if not self.bus and shutil.which("dbus-run-session"):
             command = ["dbus-run-session", "--"] + command

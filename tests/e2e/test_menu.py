@@ -7,7 +7,8 @@ chosen by its number, by Enter or by a click exactly as the copy button does (sp
 CR LF and NUL kept); Escape closes it and leaves the clipboard alone. The key is bound in
 openbox, and in a hot key daemon of its own that holds the keyboard for as long as the key
 is down, repeating its command; one menu opens all the same. A screen reader finds a menu of
-named items.
+named items. Under mutter, xfwm4, kwin, icewm and fluxbox the command's menu works the
+same.
 
 Runs itself inside its own D-Bus session, which the accessibility bus, the program and this
 script's AT-SPI client share."""
@@ -273,6 +274,32 @@ def keys_and_mouse(s):
     check(s.proc.poll() is None, "the program runs on")
 
 
+def other_window_managers():
+    """The same menu under the other window managers, opened by the command while another
+    program has the focus: none of them is asked anything, so each leaves it alone."""
+    for wm in ("mutter", "xfwm4", "kwin_x11", "icewm", "fluxbox"):
+        with harness.Session(binary, artifacts, wm=wm, bus=True) as s:
+            s.start()
+            main = s.find_window("Stashbay")
+            harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                               what="the program to answer on the bus")
+            s.clip_set(SLOTS[3])
+            s.command("store", 3)
+            other = another_program(s, s.geometry(main))
+            owner = s.clip_set(b"unrelated")
+            s.xdotool("mousemove", "--sync", 600, 500)
+            command = s.command_async("menu")
+            menu = wait_menu(s, wm)
+            check(on_top(s) == menu, "%s: the menu is above every window" % wm)
+            harness.wait_until(lambda: keyboard_grabbed(s), what="%s: the keyboard" % wm)
+            s.key("3")
+            wait_closed(s, wm)
+            clipboard_is(s, owner, 3, "%s: 3" % wm)
+            command.communicate(timeout=20)
+            check(command.returncode == 0 and s.active_window() == other,
+                  "%s: the command ends with status 0, the other program keeps the focus" % wm)
+
+
 def screen_reader(s):
     """A screen reader hears of the menu as a popup's do, by the focus of its items: a popup
     is no child of the application's accessible."""
@@ -322,6 +349,7 @@ def main():
     env = dict(bus, XDG_CONFIG_HOME=openbox_config())
     with harness.Session(binary, artifacts, wm=True, bus=True, env=env) as s:
         keys_and_mouse(s)
+    other_window_managers()
     with harness.Session(binary, artifacts, wm=True, env=bus) as s:
         try:
             screen_reader(s)

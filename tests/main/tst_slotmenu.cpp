@@ -314,7 +314,9 @@ void tst_SlotMenu::opensAtThePointerAboveEveryWindow()
     QCursor::setPos(pointer);
     QPoint shownAt;
     QWidget *parent = this->m_window.get();
+    bool open = false;
     onNextPopup([&](QWidget *menu) {
+        open = m_window->menuIsOpen();
         shownAt = menu->pos();
         parent = menu->parentWidget();
         QVERIFY(menu->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -323,6 +325,8 @@ void tst_SlotMenu::opensAtThePointerAboveEveryWindow()
     QCOMPARE(m_window->copyFromMenu(), 0);
     QCOMPARE(shownAt, pointer);
     QCOMPARE(parent, nullptr);
+    QVERIFY(open);
+    QVERIFY(!m_window->menuIsOpen());
 }
 
 void tst_SlotMenu::opensWhileTheWindowIsMinimised()
