@@ -178,12 +178,6 @@ QString pageDescription(int page)
         .arg(first + SlotLayout::kSlotsPerPage - 1);
 }
 
-/// The font a form's controls have unless they set one of their own.
-QFont defaultFormFont()
-{
-    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
-}
-
 } // namespace
 
 FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Pages pages)
@@ -248,7 +242,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
-    client->setFont(defaultFormFont());
+    client->setFont(Art::formFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -352,7 +346,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
-    QFont markerFont = defaultFormFont();
+    QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
     QPalette blue = marker->palette();
