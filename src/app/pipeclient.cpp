@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The commands' side of the Windows pipe: one call to the running Stashbay, and the start that
 // finds one running already.
+#include "bus/pipeclaim.h"
+#include "bus/pipeprotocol.h"
 #include "commandline.h"
-#include "pipeclaim.h"
-#include "pipeprotocol.h"
 #include "platform/win/winsession.h"
 #include "remote.h"
 
@@ -212,12 +212,6 @@ PipeProtocol::Request requestOf(const CommandLine &command)
 }
 
 } // namespace
-
-PipeClaim &pipeClaim()
-{
-    static PipeClaim claim;
-    return claim;
-}
 
 int askRunningStashbay(const CommandLine &command)
 {

@@ -8,13 +8,6 @@
 #include <optional>
 
 struct CommandLine;
-class FrmStashbay;
-class Slots;
-
-/// The running program's side: offers its slots on the session bus as org.stashbay.Stashbay,
-/// when there is a session bus and no other Stashbay holds that name there. Otherwise the
-/// program runs as ever, with nothing registered. The window owns what this makes.
-void offerToSession(FrmStashbay &window, Slots &model);
 
 /// The window's start, before anything of the window is made: where the program itself keeps
 /// one Stashbay a session (Windows), either claims the session for this start (and nothing

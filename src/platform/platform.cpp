@@ -77,6 +77,11 @@ void Platform::bringToFront(QWidget *window)
     showInFront(window);
 }
 
+void Platform::takeInput(QWidget *popup)
+{
+    popup->activateWindow();
+}
+
 void Platform::showInFront(QWidget *window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
-#include "app/pipeprotocol.h"
+#include "bus/pipeprotocol.h"
 
 #include <QTest>
 

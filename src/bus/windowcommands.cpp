@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -37,7 +38,7 @@ WindowCommands::Outcome WindowCommands::busy()
                "being read): try again once it is done.")};
 }
 
-void WindowCommands::run(Answer answer, Operation operation)
+void WindowCommands::run(Answer answer, Operation operation, bool menu)
 {
     // While one of its own operations reads the clipboard, calls wait their turn.
     const bool ownTransfer = m_draining && !QApplication::activeModalWidget();
@@ -47,7 +48,7 @@ void WindowCommands::run(Answer answer, Operation operation)
     }
     // The answer waits until the operation has ended, which may take a dialog answered by
     // the user. Operations run from the event loop, not inside the delivery of the call.
-    m_queue.push_back({std::move(answer), std::move(operation)});
+    m_queue.push_back({std::move(answer), std::move(operation), menu});
     if (m_queue.size() == 1 && !m_draining)
         QMetaObject::invokeMethod(this, &WindowCommands::drain, Qt::QueuedConnection);
 }
@@ -83,23 +84,27 @@ void WindowCommands::refuseQueued()
         waiting.answer(busy());
 }
 
+SlotCommands::Failing WindowCommands::failing(const Answer &answer, const QString &what)
+{
+    return [this, &answer, what](const QString &why) {
+        answer({Status::Failed, what.arg(why)});
+        refuseQueued();
+    };
+}
+
 void WindowCommands::store(int slot, Answer answer)
 {
     run(std::move(answer), [this, slot](const Answer &done) {
-        const auto failing = [&](const QString &why) {
-            done(
-                {Status::Failed, tr("Slot %1 did not change: %2").arg(QString::number(slot), why)});
-            refuseQueued();
-        };
-        switch (m_window.storeSlot(slot, failing)) {
-        case FrmStashbay::StoreResult::Stored:
+        switch (m_window.commands().store(
+            slot, failing(done, tr("Slot %1 did not change: %2").arg(slot)))) {
+        case SlotCommands::StoreResult::Stored:
             done({});
             break;
-        case FrmStashbay::StoreResult::Kept:
+        case SlotCommands::StoreResult::Kept:
             done({Status::Kept,
                   tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)});
             break;
-        case FrmStashbay::StoreResult::Failed:
+        case SlotCommands::StoreResult::Failed:
             break; // answered before the message showed
         }
     });
@@ -108,12 +113,26 @@ void WindowCommands::store(int slot, Answer answer)
 void WindowCommands::copy(int slot, Answer answer)
 {
     run(std::move(answer), [this, slot](const Answer &done) {
-        const auto failing = [&](const QString &why) {
-            done({Status::Failed,
-                  tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)});
-            refuseQueued();
-        };
-        if (m_window.copySlot(slot, failing))
+        if (m_window.commands().copy(
+                slot, failing(done, tr("Slot %1 was not put on the clipboard: %2").arg(slot))))
             done({});
     });
+}
+
+void WindowCommands::menu(Answer answer)
+{
+    const bool waiting = std::any_of(m_queue.begin(), m_queue.end(),
+                                     [](const Queued &queued) { return queued.menu; });
+    if (m_window.menuIsOpen() || waiting) {
+        answer({Status::Busy, tr("Stashbay's menu of slots is open already.")});
+        return;
+    }
+    run(
+        std::move(answer),
+        [this](const Answer &done) {
+            const int copied = m_window.copyFromMenu(
+                failing(done, tr("The slot chosen was not put on the clipboard: %1")));
+            done({Status::Done, {}, copied});
+        },
+        true);
 }

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "bus.h"
+#include "buslimits.h"
 #include "main/frmstashbay.h"
-#include "remote.h"
 #include "slots/slots.h"
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
@@ -33,8 +34,11 @@ DBusService::~DBusService()
 
 bool DBusService::registerOn(QDBusConnection bus)
 {
-    if (!bus.isConnected()
-        || !bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
+    if (!bus.isConnected())
+        return false;
+    // No call, of any size or to any interface, may leave the service deaf.
+    keepReading(bus);
+    if (!bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
         return false;
     // The first Stashbay of a session keeps the name; a later one runs on its own.
     if (!bus.registerService(StashbayBus::service)) {
@@ -82,15 +86,15 @@ bool DBusService::checkSlot(int slot)
     return false;
 }
 
-WindowCommands::Answer DBusService::replyLater()
+WindowCommands::Answer DBusService::replyLater(bool withSlot)
 {
     setDelayedReply(true);
-    return [this, call = message()](const WindowCommands::Outcome &outcome) {
+    return [this, call = message(), withSlot](const WindowCommands::Outcome &outcome) {
         if (!m_bus)
             return;
         switch (outcome.status) {
         case WindowCommands::Status::Done:
-            m_bus->send(call.createReply());
+            m_bus->send(withSlot ? call.createReply(outcome.slot) : call.createReply());
             break;
         case WindowCommands::Status::Failed:
             m_bus->send(call.createErrorReply(StashbayBus::failed, outcome.message));
@@ -156,6 +160,12 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 void DBusService::Show()
 {
     m_window.bringToFront();
+}
+
+int DBusService::Menu()
+{
+    m_commands.menu(replyLater(true));
+    return 0;
 }
 
 void offerToSession(FrmStashbay &window, Slots &model)

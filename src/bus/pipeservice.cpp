@@ -2,11 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "pipeservice.h"
 
-#include "atspitextbox.h"
+#include "bus.h"
 #include "main/frmstashbay.h"
 #include "pipeclaim.h"
 #include "platform/win/winsession.h"
-#include "remote.h"
 #include "slots/slots.h"
 #include "textbudget.h"
 #include "widgets/afterfirstpaint.h"

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "busnames.h"
 #include "windowcommands.h"
 
 #include <QDBusConnection>
@@ -18,21 +19,8 @@ class FrmStashbay;
 class Slots;
 class TextServer;
 
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QStringLiteral("org.stashbay.Stashbay");
-inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
-inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
-
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy are the
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu are the
 /// window's commands (WindowCommands); Text and TextStream are answered by a TextServer on a
 /// thread of its own.
 class DBusService final : public QObject, protected QDBusContext
@@ -66,12 +54,16 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
+    /// it copied, as its copy button does, or 0.
+    Q_SCRIPTABLE int Menu();
 
 private:
     void release();
     bool checkSlot(int slot);
-    /// The answer to the call being delivered, sent once the window's command has given it.
-    WindowCommands::Answer replyLater();
+    /// The answer to the call being delivered, sent once the window's command has given it;
+    /// `withSlot` for Menu's, which carries the slot copied.
+    WindowCommands::Answer replyLater(bool withSlot = false);
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 
