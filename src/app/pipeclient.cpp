@@ -130,8 +130,10 @@ Answered ask(Call &call, const PipeProtocol::Request &request, int timeoutMs)
     case WinSession::Opened::Failed:
         return answered;
     }
-    // The running program may raise its window: this process was started by the user.
-    if (request.command == PipeProtocol::Command::Show)
+    // The running program may raise its window or open its menu in front: this process was
+    // started by the user.
+    if (request.command == PipeProtocol::Command::Show
+        || request.command == PipeProtocol::Command::Menu)
         AllowSetForegroundWindow(call.server());
     char header[PipeProtocol::kReplySize];
     if (!call.write(PipeProtocol::encode(request), kQueryTimeoutMs)
@@ -206,6 +208,8 @@ PipeProtocol::Request requestOf(const CommandLine &command)
         return {Command::Copy, command.slot};
     case CommandLine::Print:
         return {Command::Print, command.slot};
+    case CommandLine::Menu:
+        return {Command::Menu, 0};
     default:
         return {Command::Show, 0};
     }
@@ -216,8 +220,8 @@ PipeProtocol::Request requestOf(const CommandLine &command)
 int askRunningStashbay(const CommandLine &command)
 {
     const PipeProtocol::Request request = requestOf(command);
-    const bool operation
-        = command.action == CommandLine::Store || command.action == CommandLine::Copy;
+    const bool operation = command.action == CommandLine::Store
+        || command.action == CommandLine::Copy || command.action == CommandLine::Menu;
     QElapsedTimer waited;
     waited.start();
     for (;;) {

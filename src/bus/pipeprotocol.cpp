@@ -57,12 +57,12 @@ std::optional<Request> decodeRequest(QByteArrayView bytes, QString &why)
     Request request;
     const quint8 command = quint8(bytes[5]);
     const int slot = quint8(bytes[6]);
-    if (command < quint8(Command::Store) || command > quint8(Command::Show)) {
+    if (command < quint8(Command::Store) || command > quint8(Command::Menu)) {
         why = u"this Stashbay does not know that command"_qs;
         return {};
     }
     request.command = Command(command);
-    const bool takesSlot = request.command != Command::Show;
+    const bool takesSlot = request.command != Command::Show && request.command != Command::Menu;
     if (takesSlot ? slot < 1 || slot > Slots::kCount : slot != 0) {
         why = QString(u"There is no slot %1: slots are numbered 1 to 15."_qs).arg(slot);
         return {};

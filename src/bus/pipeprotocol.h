@@ -18,7 +18,7 @@ inline constexpr qsizetype kReplySize = 24;
 inline constexpr quint32 kMaxMessage = 4096;
 inline constexpr quint8 kVersion = 1;
 
-enum class Command : quint8 { Store = 1, Copy = 2, Print = 3, Show = 4 };
+enum class Command : quint8 { Store = 1, Copy = 2, Print = 3, Show = 4, Menu = 5 };
 
 enum class Status : quint8 {
     Done = 0,
@@ -31,7 +31,7 @@ enum class Status : quint8 {
 struct Request
 {
     Command command = Command::Show;
-    int slot = 0; ///< 1 to 15; 0 for Show
+    int slot = 0; ///< 1 to 15; 0 for Show and Menu
 };
 
 struct Reply

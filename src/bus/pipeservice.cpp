@@ -426,6 +426,8 @@ void PipeService::handle(quint64 id, const PipeProtocol::Request &request)
     case Command::Show:
         m_window.bringToFront();
         return answering({});
+    case Command::Menu:
+        return m_commands.menu(answering);
     case Command::Print:
         // The text goes as the slot holds it now, shared with the slot: the server's thread
         // pays for its copy.

@@ -30,6 +30,7 @@ void tst_PipeProtocol::requestsRoundTrip_data()
     QTest::newRow("copy 15") << Command::Copy << 15;
     QTest::newRow("print 7") << Command::Print << 7;
     QTest::newRow("show") << Command::Show << 0;
+    QTest::newRow("menu") << Command::Menu << 0;
 }
 
 void tst_PipeProtocol::requestsRoundTrip()
@@ -64,12 +65,14 @@ void tst_PipeProtocol::badRequests_data()
         << encode(Status::Done, {}).first(kRequestSize) << "not a call";
     QTest::newRow("a later version") << with(4, 2) << "another version";
     QTest::newRow("no command") << with(5, 0) << "does not know";
-    QTest::newRow("an unknown command") << with(5, 5) << "does not know";
+    QTest::newRow("an unknown command") << with(5, 6) << "does not know";
     QTest::newRow("slot 0 for print") << with(6, 0) << "no slot 0";
     QTest::newRow("slot 16 for print") << with(6, 16) << "no slot 16";
     QTest::newRow("slot 255") << with(6, char(255)) << "no slot 255";
     QTest::newRow("a slot for show")
         << encode(Request {Command::Show, 0}).replace(6, 1, "\x03") << "no slot 3";
+    QTest::newRow("a slot for the menu")
+        << encode(Request {Command::Menu, 0}).replace(6, 1, "\x01") << "no slot 1";
     QTest::newRow("flags set") << with(7, 1) << "carries more";
     QTest::newRow("something sent with it") << with(15, 1) << "carries more";
 }

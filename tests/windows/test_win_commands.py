@@ -170,7 +170,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
 
     for what, call, says in [
         ("a later version", "5342595102030000" + "00" * 8, "status 4: this Stashbay speaks"),
-        ("an unknown command", "5342595101090100" + "00" * 8, "status 4: this Stashbay does not"),
+        ("an unknown command", "5342595101090000" + "00" * 8, "status 4: this Stashbay does not"),
         ("slot 0", "5342595101030000" + "00" * 8, "status 4: There is no slot 0"),
         ("slot 200", "53425951" "01" "03" "c8" "00" + "00" * 8, "status 4: There is no slot 200"),
         ("something sent with it", "5342595101030300" + "00" * 7 + "01", "status 4: the call"),
