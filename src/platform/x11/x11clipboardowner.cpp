@@ -266,6 +266,8 @@ private:
                 case Command::None:
                     break;
                 }
+                // The text before is freed once the caller goes on: a large one takes a while.
+                m_previous.reset();
                 updateSelection();
                 encoding = encodeMore();
             } catch (const std::bad_alloc &) {
@@ -359,11 +361,10 @@ private:
         }
         m_time = *time;
         m_trimPending = m_trimPending || m_utf8; // the text before goes
-        m_utf8 = std::make_shared<Utf8Segments>();
+        m_previous = std::exchange(m_utf8, std::make_shared<Utf8Segments>());
+        // Encoded from the next turn on, after the caller has gone on.
         if (source) {
             m_utf8->source = std::move(*source);
-            if (!m_utf8->complete())
-                m_utf8->encodeMore(m_piece);
         } else {
             m_utf8->add(std::move(utf8));
         }
@@ -418,7 +419,7 @@ private:
     void lose()
     {
         m_trimPending = m_trimPending || m_utf8;
-        m_utf8.reset();
+        m_previous = std::exchange(m_utf8, nullptr);
         std::lock_guard lock(m_mutex);
         m_owned = false;
         publish();
@@ -656,6 +657,8 @@ private:
 
     // The worker's own.
     std::shared_ptr<Utf8Segments> m_utf8;
+    /// The text that m_utf8 held before, until the command that replaced it has finished.
+    std::shared_ptr<Utf8Segments> m_previous;
     bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
