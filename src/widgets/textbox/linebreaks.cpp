@@ -4,6 +4,8 @@
 
 #include "piecetable.h"
 
+#include <bitset>
+
 namespace TextLines {
 
 qsizetype breakAt(QStringView text, qsizetype i)
@@ -136,6 +138,48 @@ qsizetype paragraphEnd(const PieceTable &text, qsizetype position)
     return at + (crlf ? 2 : 1);
 }
 
+namespace {
+
+/// Whether each code point of the BMP and of the plane after it (where the emoji are) is
+/// strong: the paragraph's direction is looked for across a megabyte of digits or emoji at
+/// a bit a character, rather than a lookup of its properties.
+const std::bitset<0x20000> &strongCharacters()
+{
+    static const std::bitset<0x20000> strong = [] {
+        std::bitset<0x20000> bits;
+        for (char32_t c = 0; c < 0x20000; ++c) {
+            const QChar::Direction d = QChar::direction(c);
+            bits[c] = d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+        }
+        return bits;
+    }();
+    return strong;
+}
+
+bool isStrong(char32_t c)
+{
+    if (c < 0x20000)
+        return strongCharacters()[c];
+    const QChar::Direction d = QChar::direction(c);
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+}
+
+/// Whether `units` are all ASCII, none of them a letter or a line break: digits, spaces and
+/// punctuation, which neither decide a direction nor end a paragraph. A plain loop without
+/// an early exit, which becomes vector compares.
+bool weakAscii(const char16_t *units, qsizetype count)
+{
+    unsigned found = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const unsigned u = units[i];
+        found |= unsigned(u >= 0x80) | unsigned(unsigned((u | 0x20) - u'a') < 26)
+            | unsigned(u == u'\n') | unsigned(u == u'\r');
+    }
+    return found == 0;
+}
+
+} // namespace
+
 bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong,
                       qsizetype *stopped)
 {
@@ -148,6 +192,11 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
         const QStringView whole = text.runFrom(at);
         const QStringView run = whole.first(qMin(whole.size(), limit - at));
         for (qsizetype i = 0; i < run.size(); ++i) {
+            if ((i & (kScanBlock - 1)) == 0 && run.size() - i >= kScanBlock
+                && weakAscii(run.utf16() + i, kScanBlock)) {
+                i += kScanBlock - 1;
+                continue;
+            }
             if (isBreak(run[i])) {
                 end = at + i;
                 return false;
@@ -158,10 +207,9 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
                 c = QChar::surrogateToUcs4(char16_t(c), run[++i].unicode());
             else if (QChar::isSurrogate(c))
                 continue; // half of a pair cut by a piece's end, or a lone half
-            const QChar::Direction direction = QChar::direction(c);
-            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
+            if (isStrong(c)) {
                 *strong = end = at + here;
-                return direction != QChar::DirL;
+                return QChar::direction(c) != QChar::DirL;
             }
         }
         at += run.size();
