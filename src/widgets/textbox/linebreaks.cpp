@@ -28,47 +28,43 @@ qsizetype breakBefore(const PieceTable &text, qsizetype end)
 
 namespace {
 
-/// Whether `units` holds a line break. Without an early exit, and on plain integers, the
-/// loop becomes a few vector compares per block, which is what a scan over a long line
-/// spends its time on.
-bool anyBreak(const char16_t *units, qsizetype count)
+constexpr qsizetype kScanBlock = 256;
+
+/// Whether the `kScanBlock` code units from `units` hold a line break. Without an early
+/// exit, on plain integers and over a count known here, the loop becomes a few vector
+/// compares per block, which is what a scan over a long line spends its time on.
+bool anyBreak(const char16_t *units)
 {
     unsigned found = 0;
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < kScanBlock; ++i) {
         const unsigned u = units[i];
         found |= unsigned(u == u'\n') | unsigned(u == u'\r') | unsigned((u | 1) == 0x2029);
     }
     return found != 0;
 }
 
-constexpr qsizetype kScanBlock = 256;
-
 } // namespace
 
 qsizetype firstBreakIn(QStringView run)
 {
-    for (qsizetype from = 0; from < run.size(); from += kScanBlock) {
-        const qsizetype count = qMin(kScanBlock, run.size() - from);
-        if (!anyBreak(run.utf16() + from, count))
-            continue;
-        for (qsizetype i = from;; ++i) {
-            if (isBreak(run[i]))
-                return i;
-        }
+    qsizetype from = 0;
+    while (from + kScanBlock <= run.size() && !anyBreak(run.utf16() + from))
+        from += kScanBlock;
+    for (qsizetype i = from; i < run.size(); ++i) {
+        if (isBreak(run[i]))
+            return i;
     }
     return run.size();
 }
 
 qsizetype lastBreakIn(QStringView run)
 {
-    for (qsizetype to = run.size(); to > 0; to -= kScanBlock) {
-        const qsizetype count = qMin(kScanBlock, to);
-        if (!anyBreak(run.utf16() + to - count, count))
-            continue;
-        for (qsizetype i = to;; --i) {
-            if (isBreak(run[i - 1]))
-                return i;
-        }
+    qsizetype to = run.size();
+    while (to >= kScanBlock && !anyBreak(run.utf16() + to - kScanBlock))
+        to -= kScanBlock;
+    for (qsizetype i = to; i > 0; --i) {
+        if (isBreak(run[i - 1]))
+            return i;
     }
     return 0;
 }
@@ -164,17 +160,14 @@ bool isStrong(char32_t c)
     return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
 }
 
-/// Whether `units` are all ASCII, none of them a letter or a line break: digits, spaces and
-/// punctuation, which neither decide a direction nor end a paragraph. A plain loop without
-/// an early exit, which becomes vector compares.
-bool weakAscii(const char16_t *units, qsizetype count)
+/// Whether the `kScanBlock` code units from `units` are all spaces, digits or the
+/// punctuation among them (U+0020 to U+0040), which neither decide a direction nor end a
+/// paragraph. One compare a code unit, in vectors, as anyBreak() does.
+bool weakAscii(const char16_t *units)
 {
     unsigned found = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const unsigned u = units[i];
-        found |= unsigned(u >= 0x80) | unsigned(unsigned((u | 0x20) - u'a') < 26)
-            | unsigned(u == u'\n') | unsigned(u == u'\r');
-    }
+    for (qsizetype i = 0; i < kScanBlock; ++i)
+        found |= unsigned(char16_t(units[i] - 0x20) > 0x20);
     return found == 0;
 }
 
@@ -193,7 +186,7 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
         const QStringView run = whole.first(qMin(whole.size(), limit - at));
         for (qsizetype i = 0; i < run.size(); ++i) {
             if ((i & (kScanBlock - 1)) == 0 && run.size() - i >= kScanBlock
-                && weakAscii(run.utf16() + i, kScanBlock)) {
+                && weakAscii(run.utf16() + i)) {
                 i += kScanBlock - 1;
                 continue;
             }
