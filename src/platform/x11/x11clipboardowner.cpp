@@ -174,6 +174,16 @@ public:
         return text.isNull() ? u""_qs : text;
     }
 
+    std::optional<QString> wholeText()
+    {
+        if (!owns())
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        if (m_ownSource && m_ownSource->isWhole())
+            return m_ownSource->toString();
+        return std::nullopt;
+    }
+
     std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout)
     {
         if (!owns())
@@ -731,6 +741,11 @@ bool X11ClipboardOwner::owns()
 std::optional<QString> X11ClipboardOwner::text()
 {
     return m_worker->text();
+}
+
+std::optional<QString> X11ClipboardOwner::wholeText()
+{
+    return m_worker->wholeText();
 }
 
 std::optional<QList<QByteArray>> X11ClipboardOwner::utf8(std::chrono::milliseconds timeout)
