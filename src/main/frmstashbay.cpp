@@ -179,12 +179,6 @@ QString pageDescription(int page)
         .arg(first + SlotLayout::kSlotsPerPage - 1);
 }
 
-/// The font a form's controls have unless they set one of their own.
-QFont defaultFormFont()
-{
-    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
-}
-
 } // namespace
 
 FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Pages pages)
@@ -228,6 +222,7 @@ FrmStashbay::~FrmStashbay() = default;
 
 void FrmStashbay::buildMenus()
 {
+    keepDesktopFont(menuBar());
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);
     QAction *exit = file->addAction(tr("&Exit"));
@@ -248,7 +243,6 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
-    client->setFont(defaultFormFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -278,6 +272,9 @@ void FrmStashbay::buildPages(Pages pages)
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
         face.setBrush(QPalette::Window, face.button());
+        face.setColor(
+            QPalette::WindowText,
+            Art::readableOn(face.color(QPalette::WindowText), face.color(QPalette::Button)));
         pageWidget->setPalette(face);
         pageWidget->setAutoFillBackground(true);
         m_pages.at(page - 1) = pageWidget;
@@ -352,13 +349,15 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
-    QFont markerFont = defaultFormFont();
+    QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
+    // Blue on the designed face, on any palette. Opaque: the slot frame's line stops behind
+    // the marker, as behind a frame's caption.
     QPalette blue = marker->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::Window, Art::designedFace());
     marker->setPalette(blue);
-    // Opaque: the slot frame's line stops behind the marker, as behind a frame's caption.
     marker->setAutoFillBackground(true);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));

@@ -4,6 +4,8 @@
 
 #include "windowplace.h"
 
+#include "platform/art.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -208,6 +210,11 @@ private:
 
 } // namespace
 
+void keepDesktopFont(QWidget *menuBar)
+{
+    menuBar->setFont(QApplication::font(menuBar));
+}
+
 void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design)
 {
     window->setObjectName(design.name);
@@ -218,7 +225,6 @@ void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design
     platform.makeTopmost(window);
     if (design.neverMinimised)
         platform.keepUnminimised(window);
-    if (design.font)
-        window->setFont(*design.font);
+    window->setFont(design.font.value_or(Art::formFont()));
     new DesignKeeper(window, platform, design);
 }
