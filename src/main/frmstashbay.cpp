@@ -15,7 +15,6 @@
 #include "slotlayout.h"
 #include "slotmenu.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
 #include "widgets/clicklabel.h"
@@ -185,6 +184,7 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
     : QMainWindow(parent)
     , m_slots(model)
     , m_platform(platform)
+    , m_commands(model, platform, *this)
 {
     static const bool accessible = [] {
         QAccessible::installFactory(tabPageAccessible);
@@ -243,6 +243,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
+    client->setFont(Art::formFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -327,7 +328,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     store->setToolTip(tr("Paste from Clipboard"));
     // Screen readers say which slot each per-slot control acts on.
     store->setAccessibleName(tr("Store clipboard text in entry %1").arg(slot));
-    connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
+    connect(store, &QPushButton::clicked, this, [this, slot] { m_commands.store(slot); });
 
     auto *frame = new QGroupBox(pageFrame);
     frame->setStyle(m_frameStyle);
@@ -370,7 +371,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setToolTip(tr("Copy Entry to Clipboard"));
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Art::handCursor());
-    connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
+    connect(copy, &QPushButton::clicked, this, [this, slot] { m_commands.copy(slot); });
 
     // Tab reads a slot as its user does: the number, the name marker above the field, the
     // field, the copy button.
@@ -394,51 +395,13 @@ void FrmStashbay::showSlot(int slot)
     text->setName(m_slots.name(slot));
 }
 
-FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing)
-{
-    const QString failed = tr("Error accessing clipboard. Please retry.");
-    if (m_slots.isEmpty(slot)) {
-        return SlotStore::fromClipboard(m_slots, m_platform, slot, failed, failing)
-            ? StoreResult::Stored
-            : StoreResult::Failed;
-    }
-    try {
-        FrmWarn1 confirm(m_slots, m_platform, slot, this);
-        return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
-    } catch (const std::exception &error) {
-        // A dialog that cannot be made: the slot keeps its text and name.
-        tell(clipboardFailureText(error, failed), failing);
-        return StoreResult::Failed;
-    }
-}
-
-bool FrmStashbay::copySlot(int slot, const Failing &failing)
-{
-    try {
-        m_platform.clipboard().clearAndSetText(trimSpaces(m_slots.text(slot)));
-        return true;
-    } catch (const std::exception &error) {
-        // Another program holds the clipboard, or memory ran out; no slot has changed.
-        tell(clipboardFailureText(
-                 error,
-                 tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
-             failing);
-        return false;
-    }
-}
-
-int FrmStashbay::copyFromMenu(const Failing &failing)
+int FrmStashbay::copyFromMenu(const SlotCommands::Failing &failing)
 {
     const QScopedValueRollback open(m_menuOpen, true);
     // Not a child of the window: it opens as well while the window is minimised.
     SlotMenu menu(m_slots, m_platform);
     const int slot = menu.choose();
-    return slot && copySlot(slot, failing) ? slot : 0;
-}
-
-void FrmStashbay::tell(const QString &why, const Failing &failing)
-{
-    SlotStore::tell(m_platform, why, failing);
+    return slot && m_commands.copy(slot, failing) ? slot : 0;
 }
 
 void FrmStashbay::viewSlot(int slot)

@@ -19,8 +19,8 @@ namespace Art {
 /// The face a window is designed in, or one of the same metrics where this system lacks it
 /// (the desktop's face when it has neither).
 QFont designFont(const QString &face, qreal points, bool bold = false);
-/// The font of a form's controls where they set none of their own (the forms toolkit's
-/// default), whatever the desktop's font.
+/// The font a window's controls have unless they set one of their own: "MS Sans Serif" 8.25
+/// point, as designFont() finds it, whatever the desktop's font.
 QFont formFont();
 /// The windows' face as designed (the button face of the design): the background behind
 /// the controls whose text has a colour of its own, so that the colour reads on any palette.

@@ -54,6 +54,54 @@ QString ReadProgress::ownerName() const
     return m_ownerName;
 }
 
+TransferWorker::TransferWorker()
+    : m_thread([this] { run(); })
+{
+}
+
+TransferWorker::~TransferWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TransferWorker::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_quit || m_work; });
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        lock.unlock();
+        work();
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void TransferWorker::start(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_work = std::move(work);
+        m_busy = true;
+    }
+    m_changed.notify_all();
+}
+
+void TransferWorker::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_busy; });
+}
+
 namespace {
 
 /// The modal dialog of a long transfer: what has arrived so far, from whom, and Cancel.
@@ -118,7 +166,7 @@ private:
     QLabel *m_label = nullptr;
 };
 
-void wait(ReadProgress &progress, std::thread &worker, const std::atomic<bool> &done,
+void wait(ReadProgress &progress, TransferWorker &worker, const std::atomic<bool> &done,
           QEventLoop &loop, QObject &context, std::chrono::milliseconds dialogDelay)
 {
     // Why the loop was left: by the worker's end, by the dialog's delay, or (neither) by the
@@ -137,12 +185,12 @@ void wait(ReadProgress &progress, std::thread &worker, const std::atomic<bool> &
     }
     if (!done)
         progress.cancel();
-    worker.join();
+    worker.wait();
 }
 
 } // namespace
 
-void runTransfer(ReadProgress &progress, const std::function<void()> &work,
+void runTransfer(TransferWorker &worker, ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay)
 {
     std::exception_ptr failure;
@@ -152,7 +200,7 @@ void runTransfer(ReadProgress &progress, const std::function<void()> &work,
         QEventLoop loop;
         QObject context;
         std::atomic<bool> done = false;
-        std::thread worker([&] {
+        worker.start([&] {
             try {
                 work();
             } catch (const std::bad_alloc &) {
@@ -169,17 +217,15 @@ void runTransfer(ReadProgress &progress, const std::function<void()> &work,
             if (QCoreApplication::instance())
                 wait(progress, worker, done, loop, context, dialogDelay);
             else
-                worker.join();
+                worker.wait();
         } catch (...) {
-            // The worker uses this frame: it must end before the frame does.
+            // The work uses this frame: it must end before the frame does.
             progress.cancel();
-            worker.join();
+            worker.wait();
             throw;
         }
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
-    } catch (const std::system_error &) {
-        throw ClipboardError("cannot start a thread");
     }
     if (failure)
         std::rethrow_exception(failure);
