@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "buslimits.h"
 #include "main/frmstashbay.h"
 #include "remote.h"
 #include "slots/slots.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,8 +44,11 @@ DBusService::~DBusService()
 
 bool DBusService::registerOn(QDBusConnection bus)
 {
-    if (!bus.isConnected()
-        || !bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
+    if (!bus.isConnected())
+        return false;
+    // No call, of any size or to any interface, may leave the service deaf.
+    keepReading(bus);
+    if (!bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
         return false;
     // The first Stashbay of a session keeps the name; a later one runs on its own.
     if (!bus.registerService(StashbayBus::service)) {
@@ -244,6 +249,34 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 void DBusService::Show()
 {
     m_window.bringToFront();
+}
+
+bool DBusService::menuUnderWay() const
+{
+    return m_window.menuIsOpen()
+        || std::any_of(m_queue.begin(), m_queue.end(),
+                       [](const Queued &waiting) { return waiting.call.member() == u"Menu"; });
+}
+
+int DBusService::Menu()
+{
+    // A key binding held down runs its command again and again: one menu is enough.
+    if (menuUnderWay()) {
+        sendErrorReply(StashbayBus::busy, tr("Stashbay's menu of slots is open already."));
+        return 0;
+    }
+    if (!checkIdle())
+        return 0;
+    runLater([this](const QDBusMessage &call, const Answer &answer) {
+        const auto failing = [&](const QString &why) {
+            answer(call.createErrorReply(
+                StashbayBus::failed,
+                tr("The slot chosen was not put on the clipboard: %1").arg(why)));
+            refuseQueued();
+        };
+        answer(call.createReply(m_window.copyFromMenu(failing)));
+    });
+    return 0;
 }
 
 void offerToSession(FrmStashbay &window, Slots &model)

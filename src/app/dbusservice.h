@@ -32,7 +32,7 @@ inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.Not
 } // namespace StashbayBus
 
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
 /// while no dialog is open, as the buttons can be used only then; each answers as soon as it
 /// has ended or failed, before the user has answered the message about a failure. Text and
@@ -68,6 +68,9 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
+    /// it copied, as its copy button does, or 0.
+    Q_SCRIPTABLE int Menu();
 
 private:
     /// Sends the answer to a call the first time it is given, and ignores it after.
@@ -84,6 +87,8 @@ private:
     bool windowIsWaiting() const;
     QDBusMessage busyReply(const QDBusMessage &call) const;
     bool checkIdle();
+    /// The menu of slots is open, or a call to open it waits its turn.
+    bool menuUnderWay() const;
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
@@ -93,7 +98,7 @@ private:
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
+    std::deque<Queued> m_queue; ///< Store, Copy and Menu calls, oldest first
     bool m_draining = false; ///< one of them is running
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
     QThread m_textThread;

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
+#include "slotmenu.h"
 #include "slots/slots.h"
 #include "slotstore.h"
 #include "viewer/frmtext.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -383,6 +385,15 @@ bool FrmStashbay::copySlot(int slot, const Failing &failing)
              failing);
         return false;
     }
+}
+
+int FrmStashbay::copyFromMenu(const Failing &failing)
+{
+    const QScopedValueRollback open(m_menuOpen, true);
+    // Not a child of the window: it opens as well while the window is minimised.
+    SlotMenu menu(m_slots, m_platform);
+    const int slot = menu.choose();
+    return slot && copySlot(slot, failing) ? slot : 0;
 }
 
 void FrmStashbay::tell(const QString &why, const Failing &failing)

@@ -44,6 +44,13 @@ public:
     StoreResult storeSlot(int slot, const Failing &failing = {});
     /// False when the clipboard could not be written (and the user was told).
     bool copySlot(int slot, const Failing &failing = {});
+    /// Opens the menu of slots at the mouse pointer and copies the slot chosen there, as its
+    /// copy button does: the slot copied, or 0 when none was chosen or the copy failed (and
+    /// the user was told).
+    int copyFromMenu(const Failing &failing = {});
+    /// The menu, or the copy of the slot chosen there, is under way: a second one would wait
+    /// behind it and open once it has closed.
+    bool menuIsOpen() const { return m_menuOpen; }
     void viewSlot(int slot);
     void nameSlot(int slot);
 
@@ -71,6 +78,7 @@ private:
     QStyle *m_frameStyle = nullptr; ///< the page and slot frames' look
     std::array<QWidget *, SlotLayout::kPageCount> m_pages {};
     bool m_laterPagesBuilt = false;
+    bool m_menuOpen = false;
     std::array<EntryField *, Slots::kCount> m_fields {}; ///< null until its page is built
     QPointer<Frmhelp> m_help;
 };

@@ -82,6 +82,11 @@ void Platform::bringToFront(QWidget *window)
     showInFront(window);
 }
 
+void Platform::takeInput(QWidget *popup)
+{
+    popup->activateWindow();
+}
+
 void Platform::showInFront(QWidget *window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

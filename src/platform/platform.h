@@ -74,6 +74,11 @@ public:
     /// the user asked, so that its focus-stealing prevention lets the request through.
     virtual void bringToFront(QWidget *window);
 
+    /// Gives `popup`, just shown at the user's request from outside the program (a command
+    /// bound to a key) while another program is in use, the keyboard and the pointer: the
+    /// keys typed next go to it, and a click elsewhere closes it. Call from its Show event.
+    virtual void takeInput(QWidget *popup);
+
     /// Keeps a modal dialog from staying minimised: a window manager may minimise it (and,
     /// some, its owner with it) and leave the owner blocked behind a window nobody sees. Each
     /// time it is minimised it comes back at once, normal and active, where it was. Call

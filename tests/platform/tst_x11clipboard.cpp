@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPoint>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -506,6 +507,8 @@ private slots:
     void ownTextIsTypedByItsEncoding();
     void ownTextIsServedExactly_data();
     void ownTextIsServedExactly();
+    void ownTextInSlicesIsServedExactly_data();
+    void ownTextInSlicesIsServedExactly();
     void copyWithoutRoomForItsEncodingFailsAtOnce();
     void ownLargeTextOffersTextWithoutBeingMadeAgain();
     void eachSelectionIsReadExactly_data();
@@ -848,6 +851,69 @@ void tst_X11Clipboard::ownTextIsServedExactly()
     QCOMPARE(theirs.text(), u""_qs);
 }
 
+namespace {
+
+/// `text` as it is served: each half of a character without the other half beside it is the
+/// replacement mark.
+QString served(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_X11Clipboard::ownTextInSlicesIsServedExactly_data()
+{
+    // A text box's selection as the stretches of the strings under it: (from, length) of
+    // each string in turn.
+    QTest::addColumn<QStringList>("strings");
+    QTest::addColumn<QList<QPoint>>("slices");
+
+    const QString emoji = QString(u"\U0001F600"_qs).repeated(600 * 1024);
+    const QString large = QString(u"0123456789 line\r\n"_qs).repeated(200 * 1024);
+    QTest::newRow("the middle of a large string")
+        << QStringList {large} << QList<QPoint> {{1001, 2000000}};
+    QTest::newRow("two large strings, a character's halves in the two")
+        << QStringList {emoji, emoji} << QList<QPoint> {{0, 700001}, {1, 600000}};
+    QStringList strings;
+    QList<QPoint> slices;
+    for (int i = 0; i < 3000; ++i) {
+        strings << emoji;
+        slices << QPoint(i % 2, 301 + i % 7);
+    }
+    QTest::newRow("many short slices, cut between halves and not") << strings << slices;
+    QTest::newRow("a lone first half, then a whole character")
+        << QStringList {emoji, emoji} << QList<QPoint> {{0, 3}, {0, 4}};
+}
+
+void tst_X11Clipboard::ownTextInSlicesIsServedExactly()
+{
+    QFETCH(QStringList, strings);
+    QFETCH(QList<QPoint>, slices);
+    SharedText text;
+    QString whole;
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        text.append(strings.at(i), slices.at(i).x(), slices.at(i).y());
+        whole += strings.at(i).mid(slices.at(i).x(), slices.at(i).y());
+    }
+    X11Clipboard ours;
+    ours.clearAndSetShared(text);
+    // The program's own paste: made whole from the slices, or once encoded read back.
+    const QString own = ours.text();
+    QVERIFY(own == whole || own == served(whole));
+    X11Clipboard theirs;
+    const QString read = theirs.text();
+    QCOMPARE(read.size(), served(whole).size());
+    QVERIFY(read == served(whole));
+    ours.clear();
+}
+
 void tst_X11Clipboard::eachSelectionIsReadExactly_data()
 {
     QTest::addColumn<QByteArray>("selection");
@@ -1156,7 +1222,8 @@ void tst_X11Clipboard::ownLargeTextOffersTextWithoutBeingMadeAgain()
 
 int main(int argc, char *argv[])
 {
-    XServer server;
+    // Static, so that the server also ends where QTest ends the process itself (-functions).
+    static XServer server;
     if (!server.start()) {
         std::fprintf(stderr, "cannot start Xvfb\n");
         return 1;

@@ -131,6 +131,26 @@ bool setTopmost(void *window)
     return true;
 }
 
+void *foregroundWindow()
+{
+    return ScriptedWin32::state().foreground;
+}
+
+bool foregroundIsOurs()
+{
+    return !ScriptedWin32::state().foreground || ScriptedWin32::state().foregroundOurs;
+}
+
+bool setForeground(void *window)
+{
+    ScriptedWin32::State &state = ScriptedWin32::state();
+    state.foregroundCalls.push_back(window);
+    if (!state.foregroundAllowed)
+        return false;
+    state.foreground = window;
+    return true;
+}
+
 bool frameMargins(void *, Rect &margins)
 {
     if (!ScriptedWin32::state().frameOk)

@@ -21,6 +21,12 @@ struct State
     unsigned long error = 5; // ERROR_ACCESS_DENIED, as when another program holds it
     Win32::ClipboardResult::Problem problem = Win32::ClipboardResult::CallFailed;
     std::vector<void *> topmostCalls;
+    /// The foreground window, set by setForeground() where `foregroundAllowed`; whether it
+    /// is one of the program's own.
+    void *foreground = nullptr;
+    bool foregroundOurs = false;
+    bool foregroundAllowed = true;
+    std::vector<void *> foregroundCalls;
     bool workAreaOk = true;
     Win32::Rect workArea {0, 0, 1920, 1040};
     bool frameOk = true;

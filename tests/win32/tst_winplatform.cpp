@@ -37,6 +37,8 @@ private slots:
     void workAreaInDeviceIndependentPixels();
     void frameFromTheWindowRectangle_data();
     void frameFromTheWindowRectangle();
+    void popupTakesTheForegroundAndGivesItBack_data();
+    void popupTakesTheForegroundAndGivesItBack();
 };
 
 void tst_WinPlatform::textRoundTripsExactly_data()
@@ -302,6 +304,42 @@ void tst_WinPlatform::frameFromTheWindowRectangle()
     WinPlatform platform;
     const std::optional<QMargins> portable = platform.Platform::frameMargins(&window);
     QCOMPARE(platform.frameMargins(&window), expected.isNull() ? portable : expected);
+}
+
+void tst_WinPlatform::popupTakesTheForegroundAndGivesItBack_data()
+{
+    QTest::addColumn<bool>("allowed"); // Windows lets the program take the foreground
+    QTest::addColumn<bool>("elsewhere"); // the user goes to another program meanwhile
+    QTest::addColumn<bool>("back"); // the program of before has the foreground again
+    QTest::newRow("taken and given back") << true << false << true;
+    QTest::newRow("not allowed: nothing to give back") << false << false << false;
+    QTest::newRow("the user went to another program") << true << true << false;
+}
+
+void tst_WinPlatform::popupTakesTheForegroundAndGivesItBack()
+{
+    QFETCH(bool, allowed);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, back);
+    WinPlatform platform;
+    int editor = 0, other = 0; // another program's windows
+    ScriptedWin32::State &state = ScriptedWin32::state();
+    state.foreground = &editor;
+    state.foregroundAllowed = allowed;
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
+    platform.takeInput(&popup);
+    void *const handle = reinterpret_cast<void *>(popup.winId());
+    QCOMPARE(state.foregroundCalls, std::vector<void *> {handle});
+    QCOMPARE(state.foreground, allowed ? handle : static_cast<void *>(&editor));
+    state.foregroundOurs = allowed;
+    if (elsewhere) {
+        state.foreground = &other;
+        state.foregroundOurs = false;
+    }
+    popup.hide();
+    QCOMPARE(state.foregroundCalls.size(), size_t(back ? 2 : 1));
+    QCOMPARE(state.foreground, static_cast<void *>(elsewhere ? &other : &editor));
 }
 
 int main(int argc, char *argv[])

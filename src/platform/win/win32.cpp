@@ -167,6 +167,25 @@ bool setTopmost(void *window)
         != 0;
 }
 
+void *foregroundWindow()
+{
+    return GetForegroundWindow();
+}
+
+bool foregroundIsOurs()
+{
+    const HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    return !foreground
+        || (GetWindowThreadProcessId(foreground, &process) != 0
+            && process == GetCurrentProcessId());
+}
+
+bool setForeground(void *window)
+{
+    return SetForegroundWindow(static_cast<HWND>(window)) != 0;
+}
+
 bool frameMargins(void *window, Rect &margins)
 {
     const auto handle = static_cast<HWND>(window);

@@ -82,6 +82,16 @@ ClipboardResult setClipboardText(std::u16string_view text);
 /// window above all windows that are not topmost, without moving or sizing it.
 bool setTopmost(void *window);
 
+/// GetForegroundWindow(): the window the user works in; null while none has the focus.
+void *foregroundWindow();
+
+/// Whether the foreground window, if any, is one of this program's.
+bool foregroundIsOurs();
+
+/// SetForegroundWindow(window): gives it the keyboard and activates it, where Windows lets
+/// the program (it is in the foreground, or the program that is let it).
+bool setForeground(void *window);
+
 struct Rect
 {
     long left = 0;

@@ -39,7 +39,44 @@ protected:
     }
 };
 
+/// Gives the foreground back, when a popup that took it hides, to the window that had it
+/// before: the program the user pastes into.
+class ForegroundBack final : public QObject
+{
+public:
+    ForegroundBack(QWidget *popup, void *before)
+        : QObject(popup)
+        , m_before(before)
+    {
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            // Closed by a click into another program, which has the foreground now: it keeps it.
+            if (m_before && Win32::foregroundIsOurs())
+                Win32::setForeground(m_before);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void *m_before;
+};
+
 } // namespace
+
+void WinPlatform::takeInput(QWidget *popup)
+{
+    void *const window = reinterpret_cast<void *>(popup->winId());
+    void *const before = Win32::foregroundWindow();
+    if (before == window || !Win32::setForeground(window))
+        return;
+    new ForegroundBack(popup, before);
+}
 
 Clipboard &WinPlatform::clipboard()
 {

@@ -23,6 +23,11 @@ public:
     /// A fixed window gets a frame without a sizing border and without a maximise box, and
     /// a close box comes with the system menu, so that the caption shows the window's icon.
     Qt::WindowFlags windowFlags(Qt::WindowFlags designed, bool fixedSize) const override;
+    /// Brings the popup to the foreground (SetForegroundWindow), which Windows allows when
+    /// the command that asked for it was allowed to hand over the foreground; once the popup
+    /// has closed, the window that had the foreground before gets it back, unless the user
+    /// has gone to another program meanwhile.
+    void takeInput(QWidget *popup) override;
 
 private:
     WinClipboard m_clipboard;

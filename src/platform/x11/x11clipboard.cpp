@@ -45,7 +45,7 @@ X11ClipboardOwner &X11Clipboard::owner()
     return *m_owner;
 }
 
-void X11Clipboard::offerSelection(QObject *owner, std::function<QString()> selected)
+void X11Clipboard::offerSelection(QObject *owner, std::function<SharedText()> selected)
 {
     if (owner != m_selectionOwner) {
         QObject::disconnect(m_selectionOwnerGone);
@@ -76,9 +76,9 @@ void X11Clipboard::answerSelection(uint64_t generation)
 {
     if (!m_owner)
         return;
-    std::optional<QString> text;
+    std::optional<SharedText> text;
     // A copy: what makes the text may offer another selection meanwhile.
-    if (const std::function<QString()> selected = m_selected) {
+    if (const std::function<SharedText()> selected = m_selected) {
         try {
             text = selected();
             // Room for its UTF-8 at worst, as a copy to the clipboard asks first.
@@ -96,7 +96,7 @@ QString X11Clipboard::selectionText()
     // Our own selection needs no trip through the X server.
     if (m_selected && m_owner && m_owner->ownsSelection()) {
         try {
-            return m_selected();
+            return m_selected().toString();
         } catch (const std::bad_alloc &) {
             throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
         }
@@ -165,17 +165,22 @@ void X11Clipboard::clear()
 
 void X11Clipboard::setText(const QString &text)
 {
+    clearAndSetShared(text);
+}
+
+void X11Clipboard::clearAndSetText(const QString &text)
+{
+    clearAndSetShared(text);
+}
+
+void X11Clipboard::clearAndSetShared(const SharedText &text)
+{
+    // Taking the clipboard replaces all that another program offered on it.
     try {
         owner().own(text);
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
     }
-}
-
-void X11Clipboard::clearAndSetText(const QString &text)
-{
-    // Taking the clipboard replaces all that another program offered on it.
-    setText(text);
 }
 
 void X11Clipboard::keepAfterExit()

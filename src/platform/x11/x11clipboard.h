@@ -36,10 +36,12 @@ public:
     /// One change of owner, to the program with `text`: the clipboard is never without one,
     /// where a bridge to another clipboard (XWayland's) would take it back meanwhile.
     void clearAndSetText(const QString &text) override;
+    /// The same, the text encoded from the strings it shares by the owner's worker.
+    void clearAndSetShared(const SharedText &text) override;
     void keepAfterExit() override;
 
     /// Served by X11ClipboardOwner beside the clipboard, its text made when asked for.
-    void offerSelection(QObject *owner, std::function<QString()> selected) override;
+    void offerSelection(QObject *owner, std::function<SharedText()> selected) override;
     void withdrawSelection(const QObject *owner) override;
     QString selectionText() override;
     /// Read from the drag's source by the same reader as the clipboard, raw: Qt's own
@@ -57,7 +59,7 @@ private:
     /// Where the owner's questions are answered: on the window's thread.
     std::unique_ptr<QObject> m_answers;
     const QObject *m_selectionOwner = nullptr;
-    std::function<QString()> m_selected;
+    std::function<SharedText()> m_selected;
     QMetaObject::Connection m_selectionOwnerGone;
     std::unique_ptr<X11ClipboardOwner> m_owner;
     bool m_reading = false;
