@@ -5,8 +5,8 @@
 #include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slotcommands.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "widgets/windowdesign.h"
 
 #include <QLabel>
@@ -39,6 +39,10 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
                  .neverMinimised = true});
     setModal(true);
     setFixedSize(Twips::size(2880, 1170));
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it asks, and of which slot.
+    setAccessibleDescription(
+        tr("Asks before the clipboard's text replaces the text of entry %1").arg(slot));
 
     auto *picture = new QLabel(this);
     picture->setObjectName(u"Picture1"_qs);
@@ -78,7 +82,6 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 void FrmWarn1::replaceSlot(int slot)
 {
     // Where it fails, the dialog stays open for another Yes or Abort.
-    if (SlotStore::fromClipboard(m_slots, m_platform, slot,
-                                 tr("Error to copying to clipboard. Please try again.")))
+    if (SlotCommands(m_slots, m_platform, *this).replace(slot))
         accept();
 }

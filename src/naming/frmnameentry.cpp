@@ -30,6 +30,7 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
                  .skipTaskbar = true,
                  .neverMinimised = true});
     setFixedSize(Twips::size(3060, 1230));
+    setAccessibleDescription(tr("Names entry %1").arg(slot));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);

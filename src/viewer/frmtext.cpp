@@ -229,6 +229,10 @@ void FrmText::buildControls()
 void FrmText::arm(int slot)
 {
     m_slot = slot;
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it is for, and for which slot.
+    setAccessibleDescription(
+        tr("The text of entry %1, to read and edit; Update or Add New writes it back").arg(slot));
     for (int n = 1; n <= int(m_add.size()); ++n)
         m_add.at(n - 1)->setVisible(n == slot);
     for (int n = 1; n <= int(m_update.size()); ++n)

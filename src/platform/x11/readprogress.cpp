@@ -44,13 +44,61 @@ QString ReadProgress::ownerName() const
     return m_ownerName;
 }
 
-void runTransfer(ReadProgress &progress, const std::function<void()> &work,
+TransferWorker::TransferWorker()
+    : m_thread([this] { run(); })
+{
+}
+
+TransferWorker::~TransferWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TransferWorker::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_quit || m_work; });
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        lock.unlock();
+        work();
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void TransferWorker::start(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_work = std::move(work);
+        m_busy = true;
+    }
+    m_changed.notify_all();
+}
+
+void TransferWorker::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_busy; });
+}
+
+void runTransfer(TransferWorker &worker, ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay)
 {
     std::exception_ptr failure;
     try {
         TransferWait waiting;
-        std::thread worker([&, finished = waiting.finisher()] {
+        worker.start([&, finished = waiting.finisher()] {
             try {
                 work();
             } catch (const std::bad_alloc &) {
@@ -70,17 +118,15 @@ void runTransfer(ReadProgress &progress, const std::function<void()> &work,
             if (waiting.wait(view, dialogDelay) != TransferWait::Ended::Finished)
                 progress.cancel();
         } catch (...) {
-            // The worker uses this frame: it must end before the frame does.
+            // The work uses this frame: it must end before the frame does.
             progress.cancel();
-            worker.join();
+            worker.wait();
             throw;
         }
-        // Cancelled, the worker's waits end at once.
-        worker.join();
+        // Cancelled, the work's waits end at once.
+        worker.wait();
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
-    } catch (const std::system_error &) {
-        throw ClipboardError("cannot start a thread");
     }
     if (failure)
         std::rethrow_exception(failure);
