@@ -178,12 +178,6 @@ QString pageDescription(int page)
         .arg(first + SlotLayout::kSlotsPerPage - 1);
 }
 
-/// The font a form's controls have unless they set one of their own.
-QFont defaultFormFont()
-{
-    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
-}
-
 } // namespace
 
 FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Pages pages)
@@ -197,8 +191,9 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
         return true;
     }();
     Q_UNUSED(accessible);
-    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
-    // button is the default: Enter presses the focused store or copy button.
+    // Fixed single border with minimise and close, in the task bar, at its designed place
+    // where that lies on the screen. No button is the default: Enter presses the focused
+    // store or copy button.
     applyDesign(this, m_platform,
                 {.name = u"FrmStashbay"_qs,
                  .title = Platform::appTitle(),
@@ -206,15 +201,15 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,
-                 .place = WindowDesign::Place::Kept,
+                 .place = WindowDesign::Place::Designed,
                  .fixedSize = true});
 
     buildMenus();
     buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
-    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
-    // screen position.
+    // The client area (below the menu bar) is fixed; its top left corner sits at its
+    // designed screen position, unless the screen is too small for the window there.
     const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
@@ -248,7 +243,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
-    client->setFont(defaultFormFont());
+    client->setFont(Art::formFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -352,7 +347,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
-    QFont markerFont = defaultFormFont();
+    QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
     QPalette blue = marker->palette();
