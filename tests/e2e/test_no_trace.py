@@ -247,7 +247,7 @@ def main():
         s.key("shift+Tab", "space")
         s.gone("Select Entry Caption")
         s.xdotool("mousemove", "--sync", *s.slot_point(1, "text"))
-        time.sleep(1.5)
+        harness.wait_until(s.tooltip, what="the name's tooltip")
         s.screenshot("no-trace-tooltip")
 
         # The viewer: Edit menu (reads the clipboard), Paste, Copy to Clipboard, Update, Enlarge.
