@@ -191,8 +191,9 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
         return true;
     }();
     Q_UNUSED(accessible);
-    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
-    // button is the default: Enter presses the focused store or copy button.
+    // Fixed single border with minimise and close, in the task bar, at its designed place
+    // where that lies on the screen. No button is the default: Enter presses the focused
+    // store or copy button.
     applyDesign(this, m_platform,
                 {.name = u"FrmStashbay"_qs,
                  .title = Platform::appTitle(),
@@ -200,15 +201,15 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,
-                 .place = WindowDesign::Place::Kept,
+                 .place = WindowDesign::Place::Designed,
                  .fixedSize = true});
 
     buildMenus();
     buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
-    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
-    // screen position.
+    // The client area (below the menu bar) is fixed; its top left corner sits at its
+    // designed screen position, unless the screen is too small for the window there.
     const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();

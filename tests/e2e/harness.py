@@ -301,11 +301,11 @@ class Session:
                 found.append(int(entry))
         return found
 
-    def copy_over(self, slot, owner, timeout=60):
+    def copy_over(self, slot, owner, timeout=60, origin=None):
         """Clicks slot `slot`'s copy button until the other program `owner` has lost the
         clipboard to the program: a click while a store still runs (its progress shown,
-        modal) does nothing."""
-        point = self.slot_point(slot, "copy")
+        modal) does nothing. `origin`: as for slot_point()."""
+        point = self.slot_point(slot, "copy", origin)
         deadline = time.monotonic() + timeout * PATIENCE
         while owner.poll() is None:
             if time.monotonic() > deadline:
