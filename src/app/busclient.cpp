@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The commands' side of the session bus: one call to the running Stashbay.
+#include "bus/busnames.h"
 #include "commandline.h"
-#include "dbusservice.h"
 #include "remote.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
@@ -42,6 +43,8 @@ QString methodOf(CommandLine::Action action)
         return u"Copy"_qs;
     case CommandLine::Print:
         return u"TextStream"_qs;
+    case CommandLine::Menu:
+        return u"Menu"_qs;
     default:
         return u"Show"_qs;
     }
@@ -102,12 +105,12 @@ int askRunningStashbay(const CommandLine &command)
         return notRunning();
     QDBusMessage call = QDBusMessage::createMethodCall(
         StashbayBus::service, StashbayBus::path, StashbayBus::interface, methodOf(command.action));
-    if (command.action != CommandLine::Show)
+    if (command.slot) // the commands of a slot, which is 1 to 15
         call << command.slot;
     // Asked by name only: a bus that could start a Stashbay on demand must not.
     call.setAutoStartService(false);
-    const bool operation
-        = command.action == CommandLine::Store || command.action == CommandLine::Copy;
+    const bool operation = command.action == CommandLine::Store
+        || command.action == CommandLine::Copy || command.action == CommandLine::Menu;
     QDBusMessage reply
         = bus.call(call, QDBus::Block, operation ? kOperationTimeoutMs : kQueryTimeoutMs);
     // A text waits while Stashbay still sends other large ones (several prints of a 100 MB

@@ -18,6 +18,7 @@ desktop session, the first one started; its slots are numbered 1 to 15.
   copy N    put slot N's text on the clipboard, trimmed of leading and trailing spaces
   print N   write slot N's text to standard output, exactly, as UTF-8
   show      raise and activate Stashbay's window
+  menu      open a menu of the slots at the mouse pointer, and copy the one chosen
 
 Options:
   -h, --help     show this help
@@ -91,10 +92,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     const QStringList words = parser.positionalArguments();
     const QString &command = words.at(0);
-    if (command == u"show") {
+    static const QList<std::pair<QString, CommandLine::Action>> withoutSlot
+        = {{u"show"_qs, CommandLine::Show}, {u"menu"_qs, CommandLine::Menu}};
+    for (const auto &[word, action] : withoutSlot) {
+        if (command != word)
+            continue;
         if (words.size() > 1)
-            return usage(u"show takes no slot number"_qs);
-        return {CommandLine::Show, 0, {}};
+            return usage(word + u" takes no slot number"_qs);
+        return {action, 0, {}};
     }
     static const QList<std::pair<QString, CommandLine::Action>> withSlot
         = {{u"store"_qs, CommandLine::Store},

@@ -17,6 +17,7 @@ struct CommandLine
         Copy, ///< put `slot` of the running Stashbay on the clipboard
         Print, ///< write the text of `slot` of the running Stashbay to standard output
         Show, ///< raise the running Stashbay's window
+        Menu, ///< open the running Stashbay's menu of slots at the mouse pointer
     };
 
     Action action = Start;

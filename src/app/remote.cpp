@@ -39,7 +39,8 @@ int runCommand(const CommandLine &command, int argc, char **argv)
     case CommandLine::Store:
     case CommandLine::Copy:
     case CommandLine::Print:
-    case CommandLine::Show: {
+    case CommandLine::Show:
+    case CommandLine::Menu: {
         // No window and no display: the bus is all a command needs.
         QCoreApplication app(argc, argv);
         const int status = askRunningStashbay(command);

@@ -90,6 +90,7 @@ FrmText::~FrmText() = default;
 void FrmText::buildMenus()
 {
     m_menuBar = new QMenuBar(this);
+    keepDesktopFont(m_menuBar);
 
     QMenu *file = m_menuBar->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);
@@ -229,6 +230,10 @@ void FrmText::buildControls()
 void FrmText::arm(int slot)
 {
     m_slot = slot;
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it is for, and for which slot.
+    setAccessibleDescription(
+        tr("The text of entry %1, to read and edit; Update or Add New writes it back").arg(slot));
     for (int n = 1; n <= int(m_add.size()); ++n)
         m_add.at(n - 1)->setVisible(n == slot);
     for (int n = 1; n <= int(m_update.size()); ++n)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -23,6 +24,12 @@ X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
     : m_patience(patience)
     , m_answers(std::make_unique<QObject>())
 {
+    // Started now, so that the first read does not wait for it; where it cannot be, the
+    // first read tries again.
+    try {
+        m_worker = std::make_unique<TransferWorker>();
+    } catch (const std::exception &) {
+    }
 }
 
 X11Clipboard::~X11Clipboard()
@@ -102,8 +109,8 @@ QString X11Clipboard::selectionText()
         }
     }
     QString text;
-    readFromOwner([&](ReadProgress &progress) {
-        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Primary);
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary);
     });
     return text;
 }
@@ -111,8 +118,8 @@ QString X11Clipboard::selectionText()
 std::optional<QString> X11Clipboard::droppedText()
 {
     QString text;
-    readFromOwner([&](ReadProgress &progress) {
-        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Drop);
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop);
     });
     return text;
 }
@@ -131,11 +138,11 @@ QString X11Clipboard::text()
         }
     }
     QString text;
-    readFromOwner([&](ReadProgress &progress) {
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
         if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
             text = *mine;
         else
-            text = X11Reader::text(progress, m_patience);
+            text = X11Reader::text(link, progress, m_patience);
     });
     return text;
 }
@@ -149,20 +156,30 @@ bool X11Clipboard::hasText()
             return *mine;
     }
     bool offered = false;
-    readFromOwner(
-        [&](ReadProgress &progress) { offered = X11Reader::offersText(progress, m_patience); });
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        offered = X11Reader::offersText(link, progress, m_patience);
+    });
     return offered;
 }
 
-void X11Clipboard::readFromOwner(const std::function<void(ReadProgress &)> &read)
+void X11Clipboard::readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read)
 {
     // The windows keep handling events during a read, and none of them may start another.
     if (m_reading)
         throw ClipboardError("the clipboard is being read");
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
+    if (!m_worker) {
+        try {
+            m_worker = std::make_unique<TransferWorker>();
+        } catch (const std::bad_alloc &) {
+            throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+        } catch (const std::system_error &) {
+            throw ClipboardError("cannot start a thread");
+        }
+    }
     ReadProgress progress;
-    runTransfer(progress, [&] { read(progress); });
+    runTransfer(*m_worker, progress, [&] { read(m_link, progress); });
 }
 
 void X11Clipboard::clear()

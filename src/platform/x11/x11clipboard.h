@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/qtclipboard.h"
+#include "x11reader.h"
 
 #include <QObject>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class ReadProgress;
+class TransferWorker;
 class X11ClipboardOwner;
 
 /// The clipboard on X11. Qt's own reading waits three times five seconds for an owner
@@ -50,12 +52,15 @@ public:
 
 private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
-    void readFromOwner(const std::function<void(ReadProgress &)> &read);
+    void readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read);
     X11ClipboardOwner &owner();
     /// Makes the selection's text for the owner that asked for it.
     void answerSelection(uint64_t generation);
 
     std::chrono::milliseconds m_patience;
+    /// The reads' connection and thread, kept for the run; the thread goes first.
+    X11Reader::Link m_link;
+    std::unique_ptr<TransferWorker> m_worker;
     /// Where the owner's questions are answered: on the window's thread.
     std::unique_ptr<QObject> m_answers;
     const QObject *m_selectionOwner = nullptr;

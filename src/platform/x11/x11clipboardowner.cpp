@@ -9,6 +9,7 @@
 #include "targetanswers.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <xcb/xcb.h>
@@ -51,7 +52,7 @@ public:
         : m_patience(patience)
     {
         int screenNumber = 0;
-        m_c = xcb_connect(nullptr, &screenNumber);
+        m_c = xcb_connect(X11::displayName(), &screenNumber);
         if (xcb_connection_has_error(m_c)) {
             xcb_disconnect(m_c);
             throw ClipboardError("cannot connect to the X server");

@@ -28,7 +28,7 @@ inline constexpr std::chrono::seconds kTransfersAtEnd(5);
 class X11ClipboardOwner
 {
 public:
-    /// Connects to the X server of $DISPLAY. Throws ClipboardError.
+    /// Connects to the X server of the windows (X11::displayName()). Throws ClipboardError.
     explicit X11ClipboardOwner(std::chrono::milliseconds patience = std::chrono::seconds(3));
     ~X11ClipboardOwner();
     X11ClipboardOwner(const X11ClipboardOwner &) = delete;

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "busnames.h"
+#include "main/slotcommands.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -18,21 +21,8 @@ class FrmStashbay;
 class Slots;
 class TextServer;
 
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QStringLiteral("org.stashbay.Stashbay");
-inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
-inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
-
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
 /// while no dialog is open, as the buttons can be used only then; each answers as soon as it
 /// has ended or failed, before the user has answered the message about a failure. Text and
@@ -68,6 +58,9 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
+    /// it copied, as its copy button does, or 0.
+    Q_SCRIPTABLE int Menu();
 
 private:
     /// Sends the answer to a call the first time it is given, and ignores it after.
@@ -84,16 +77,22 @@ private:
     bool windowIsWaiting() const;
     QDBusMessage busyReply(const QDBusMessage &call) const;
     bool checkIdle();
+    /// The menu of slots is open, or a call to open it waits its turn.
+    bool menuUnderWay() const;
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
+    /// takes the reason) before the user is told; the calls queued behind it are refused.
+    SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                        const QString &what);
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
+    std::deque<Queued> m_queue; ///< Store, Copy and Menu calls, oldest first
     bool m_draining = false; ///< one of them is running
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
     QThread m_textThread;
