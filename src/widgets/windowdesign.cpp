@@ -219,7 +219,7 @@ void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design
     window->setWindowTitle(design.title);
     if (!design.icon.isNull())
         window->setWindowIcon(design.icon);
-    window->setWindowFlags(design.flags);
+    window->setWindowFlags(platform.windowFlags(design.flags, design.fixedSize));
     platform.makeTopmost(window);
     if (design.neverMinimised)
         platform.keepUnminimised(window);
