@@ -4,6 +4,8 @@
 
 #include "windowplace.h"
 
+#include "platform/art.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -213,17 +215,21 @@ private:
 
 } // namespace
 
+void keepDesktopFont(QWidget *menuBar)
+{
+    menuBar->setFont(QApplication::font(menuBar));
+}
+
 void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design)
 {
     window->setObjectName(design.name);
     window->setWindowTitle(design.title);
     if (!design.icon.isNull())
         window->setWindowIcon(design.icon);
-    window->setWindowFlags(design.flags);
+    window->setWindowFlags(platform.windowFlags(design.flags, design.fixedSize));
     platform.makeTopmost(window);
     if (design.neverMinimised)
         platform.keepUnminimised(window);
-    if (design.font)
-        window->setFont(*design.font);
+    window->setFont(design.font.value_or(Art::formFont()));
     new DesignKeeper(window, platform, design);
 }
