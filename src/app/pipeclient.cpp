@@ -283,7 +283,11 @@ std::optional<int> showRunningStashbay()
         const Answered answered = ask(call, {PipeProtocol::Command::Show, 0}, kQueryTimeoutMs);
         if (answered.result == Answered::Ok && answered.reply.status == PipeProtocol::Status::Done)
             return ExitOk;
-        if (answered.result != Answered::Absent || waited.elapsed() > kStartingMs)
+        // A Stashbay that is starting may not serve its pipe yet (under Wine its server is
+        // not even known until it does): it is asked again for a while.
+        const bool starting
+            = answered.result == Answered::Absent || answered.result == Answered::NotOurs;
+        if (!starting || waited.elapsed() > kStartingMs)
             break;
         Sleep(100);
     }

@@ -144,6 +144,20 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
           "Abort: the store ends with status 1, the slot kept its text (%d, %r)"
           % (waiting.returncode, err))
 
+    # The menu of slots: one at a time; Escape closes it, and the command ends with 0.
+    menu = subprocess.Popen(["wine", com, "menu"], env=s.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True)
+    s._owners.append(menu)
+    time.sleep(3 * harness.PATIENCE)
+    again = command("menu")
+    check(again.returncode == 1 and b"open already" in again.stderr,
+          "a second menu while one is open: status 1 (%d, %r)" % (again.returncode, again.stderr))
+    s.screenshot("win-menu")
+    s.key("Escape")
+    out, err = menu.communicate(timeout=60)
+    check(menu.returncode == 0, "Escape closes the menu, and menu ends with 0 (%d, %r)"
+          % (menu.returncode, err))
+
     # ---------------------------------------------------------------- hostile callers
     big = "0123456789abcdef\r\n" * 600000  # 10.8 MB
     s.put_text(big)
@@ -211,3 +225,26 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     result = command("show")
     check(result.returncode == 2 and b"no Stashbay is running" in result.stderr,
           "then show finds no Stashbay: status 2 (%r)" % result.stderr)
+
+    # Two starts at once, before either has a window: one window still.
+    starts = [subprocess.Popen(["wine", exe], env=s.env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+              for _ in range(2)]
+    s._owners.extend(starts)
+    wait_until(lambda: any(p.poll() is not None for p in starts), timeout=60,
+               what="one of two starts at once to end",
+               passed="of two starts at once, one ends")
+    ended = [p for p in starts if p.poll() is not None]
+    running = [p for p in starts if p.poll() is None]
+    check(len(ended) == 1 and ended[0].returncode == 0 and len(running) == 1,
+          "with status 0, and the other runs on (%s)"
+          % [(p.returncode, p.stderr.read() if p.poll() is not None else b"") for p in starts])
+    s.proc = running[0] if running else starts[0]
+    main = s.main_window()
+    time.sleep(1)
+    check(len(s.win32_windows("Stashbay")) == 1, "one Stashbay window (%s)"
+          % s.win32_windows("Stashbay"))
+    s.xdotool("windowactivate", "--sync", main)
+    s.key("alt+f")
+    s.key("e")
+    check(s.wait_exit(60) == 0, "and it ends from File, Exit")
