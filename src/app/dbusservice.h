@@ -92,8 +92,9 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
-    void handOver(int slot, const QString &text,
-                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
+    template<typename Content>
+    void handOver(int slot, const Content &text,
+                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const Content &));
 
     FrmStashbay &m_window;
     Slots &m_slots;

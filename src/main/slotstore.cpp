@@ -23,7 +23,7 @@ bool fromClipboard(Slots &model, Platform &platform, int slot, const QString &fa
                    const Failing &failing)
 {
     try {
-        model.store(slot, platform.clipboard().text());
+        model.store(slot, platform.clipboard().compactText());
         return true;
     } catch (const std::exception &error) {
         tell(platform, clipboardFailureText(error, failed), failing);

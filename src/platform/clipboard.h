@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "compacttext.h"
 #include "sharedtext.h"
 
 #include <QString>
@@ -62,6 +63,9 @@ public:
 
     /// The clipboard's text; "" when it holds no text. Throws ClipboardError.
     virtual QString text() = 0;
+    /// The same text as a slot keeps it. A backend that can makes it so as it arrives, without
+    /// the text's UTF-16 in between. Throws ClipboardError.
+    virtual CompactText compactText() { return CompactText(text()); }
     /// Whether the clipboard offers text, asked without reading it. Throws ClipboardError.
     virtual bool hasText() = 0;
     /// Removes every format the clipboard holds. Throws ClipboardError.
