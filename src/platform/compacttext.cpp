@@ -3,6 +3,9 @@
 #include "compacttext.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,38 @@ template<typename Buffer> void grow(Buffer &buffer, qsizetype needed, qsizetype 
 }
 
 } // namespace
+
+QString toStringAtOnce(const CompactText &text)
+{
+    // Below this, one thread does it faster than several start.
+    constexpr qsizetype kAlone = qsizetype(8) << 20;
+    if (!text.isLatin1() || text.size() < kAlone)
+        return text.toString();
+    const QLatin1StringView bytes = text.latin1();
+    QString wide(bytes.size(), Qt::Uninitialized);
+    QChar *const out = wide.data();
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    const qsizetype part = (bytes.size() + threads - 1) / threads;
+    const auto widen = [&](qsizetype from) {
+        const qsizetype length = std::min(part, bytes.size() - from);
+        QStringDecoder latin1(QStringConverter::Latin1);
+        latin1.appendToBuffer(out + from, QByteArrayView(bytes.data() + from, length));
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (qsizetype from = part; from < bytes.size(); from += part)
+            helpers.emplace_back(widen, from);
+    } catch (const std::system_error &) {
+        // Fewer threads: this one does the rest.
+    }
+    widen(0);
+    qsizetype done = part * qsizetype(helpers.size() + 1);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (; done < bytes.size(); done += part)
+        widen(done);
+    return wide;
+}
 
 CompactTextBuilder::CompactTextBuilder(bool utf8, qsizetype cap)
     : m_utf8(utf8)

@@ -169,6 +169,10 @@ private:
     bool m_wide = false;
 };
 
+/// The same as text.toString(), a large text made by several threads at once, so that a window
+/// that shows it whole opens at once: the pages of the new string are touched in parallel.
+QString toStringAtOnce(const CompactText &text);
+
 /// Makes a CompactText of bytes that come in pieces, UTF-8 or Latin-1, straight into its final
 /// form: one byte a character for as long as the characters allow, UTF-16 from the first one
 /// that does not on. The result is what QStringDecoder makes of all the bytes at once (a byte

@@ -143,7 +143,7 @@ void tst_CompactText::largeTextsTakeTheirForm()
     QFETCH(QByteArray, line);
     QFETCH(bool, latin1);
     QByteArray bytes;
-    while (bytes.size() < 3 * 1024 * 1024)
+    while (bytes.size() < 9 * 1024 * 1024 + 7)
         bytes += line;
     for (const qsizetype hint : {qsizetype(0), bytes.size()}) {
         CompactTextBuilder builder(true, bytes.size());
@@ -154,6 +154,8 @@ void tst_CompactText::largeTextsTakeTheirForm()
         const CompactText text = builder.take();
         QCOMPARE(text.isLatin1(), latin1);
         QVERIFY(text.toString() == QString::fromUtf8(bytes));
+        // Made by several threads, each a part: the same string, no seam between the parts.
+        QVERIFY(toStringAtOnce(text) == text.toString());
     }
 }
 
