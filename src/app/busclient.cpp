@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The commands' side of the session bus: one call to the running Stashbay.
+#include "bus/busnames.h"
 #include "commandline.h"
-#include "dbusservice.h"
 #include "remote.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>

@@ -7,13 +7,6 @@
 #include <cstdio>
 
 struct CommandLine;
-class FrmStashbay;
-class Slots;
-
-/// The running program's side: offers its slots on the session bus as org.stashbay.Stashbay,
-/// when there is a session bus and no other Stashbay holds that name there. Otherwise the
-/// program runs as ever, with nothing registered. The window owns what this makes.
-void offerToSession(FrmStashbay &window, Slots &model);
 
 /// A command's side: does `command` (anything but CommandLine::Start) and returns the exit
 /// status. The commands that act on the running Stashbay ask it over the session bus and

@@ -15,7 +15,6 @@
 #include "slotlayout.h"
 #include "slotmenu.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
 #include "widgets/clicklabel.h"
@@ -179,26 +178,22 @@ QString pageDescription(int page)
         .arg(first + SlotLayout::kSlotsPerPage - 1);
 }
 
-/// The font a form's controls have unless they set one of their own.
-QFont defaultFormFont()
-{
-    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
-}
-
 } // namespace
 
 FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Pages pages)
     : QMainWindow(parent)
     , m_slots(model)
     , m_platform(platform)
+    , m_commands(model, platform, *this)
 {
     static const bool accessible = [] {
         QAccessible::installFactory(tabPageAccessible);
         return true;
     }();
     Q_UNUSED(accessible);
-    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
-    // button is the default: Enter presses the focused store or copy button.
+    // Fixed single border with minimise and close, in the task bar, at its designed place
+    // where that lies on the screen. No button is the default: Enter presses the focused
+    // store or copy button.
     applyDesign(this, m_platform,
                 {.name = u"FrmStashbay"_qs,
                  .title = Platform::appTitle(),
@@ -206,15 +201,15 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,
-                 .place = WindowDesign::Place::Kept,
+                 .place = WindowDesign::Place::Designed,
                  .fixedSize = true});
 
     buildMenus();
     buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
-    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
-    // screen position.
+    // The client area (below the menu bar) is fixed; its top left corner sits at its
+    // designed screen position, unless the screen is too small for the window there.
     const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
@@ -228,6 +223,7 @@ FrmStashbay::~FrmStashbay() = default;
 
 void FrmStashbay::buildMenus()
 {
+    keepDesktopFont(menuBar());
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);
     QAction *exit = file->addAction(tr("&Exit"));
@@ -248,7 +244,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
-    client->setFont(defaultFormFont());
+    client->setFont(Art::formFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -278,6 +274,9 @@ void FrmStashbay::buildPages(Pages pages)
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
         face.setBrush(QPalette::Window, face.button());
+        face.setColor(
+            QPalette::WindowText,
+            Art::readableOn(face.color(QPalette::WindowText), face.color(QPalette::Button)));
         pageWidget->setPalette(face);
         pageWidget->setAutoFillBackground(true);
         m_pages.at(page - 1) = pageWidget;
@@ -330,7 +329,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     store->setToolTip(tr("Paste from Clipboard"));
     // Screen readers say which slot each per-slot control acts on.
     store->setAccessibleName(tr("Store clipboard text in entry %1").arg(slot));
-    connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
+    connect(store, &QPushButton::clicked, this, [this, slot] { m_commands.store(slot); });
 
     auto *frame = new QGroupBox(pageFrame);
     frame->setStyle(m_frameStyle);
@@ -352,13 +351,15 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
-    QFont markerFont = defaultFormFont();
+    QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
+    // Blue on the designed face, on any palette. Opaque: the slot frame's line stops behind
+    // the marker, as behind a frame's caption.
     QPalette blue = marker->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::Window, Art::designedFace());
     marker->setPalette(blue);
-    // Opaque: the slot frame's line stops behind the marker, as behind a frame's caption.
     marker->setAutoFillBackground(true);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
@@ -371,7 +372,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setToolTip(tr("Copy Entry to Clipboard"));
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Art::handCursor());
-    connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
+    connect(copy, &QPushButton::clicked, this, [this, slot] { m_commands.copy(slot); });
 
     // Tab reads a slot as its user does: the number, the name marker above the field, the
     // field, the copy button.
@@ -395,51 +396,13 @@ void FrmStashbay::showSlot(int slot)
     text->setName(m_slots.name(slot));
 }
 
-FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing)
-{
-    const QString failed = tr("Error accessing clipboard. Please retry.");
-    if (m_slots.isEmpty(slot)) {
-        return SlotStore::fromClipboard(m_slots, m_platform, slot, failed, failing)
-            ? StoreResult::Stored
-            : StoreResult::Failed;
-    }
-    try {
-        FrmWarn1 confirm(m_slots, m_platform, slot, this);
-        return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
-    } catch (const std::exception &error) {
-        // A dialog that cannot be made: the slot keeps its text and name.
-        tell(clipboardFailureText(error, failed), failing);
-        return StoreResult::Failed;
-    }
-}
-
-bool FrmStashbay::copySlot(int slot, const Failing &failing)
-{
-    try {
-        m_platform.clipboard().clearAndSetText(trimSpaces(m_slots.text(slot)));
-        return true;
-    } catch (const std::exception &error) {
-        // Another program holds the clipboard, or memory ran out; no slot has changed.
-        tell(clipboardFailureText(
-                 error,
-                 tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
-             failing);
-        return false;
-    }
-}
-
-int FrmStashbay::copyFromMenu(const Failing &failing)
+int FrmStashbay::copyFromMenu(const SlotCommands::Failing &failing)
 {
     const QScopedValueRollback open(m_menuOpen, true);
     // Not a child of the window: it opens as well while the window is minimised.
     SlotMenu menu(m_slots, m_platform);
     const int slot = menu.choose();
-    return slot && copySlot(slot, failing) ? slot : 0;
-}
-
-void FrmStashbay::tell(const QString &why, const Failing &failing)
-{
-    SlotStore::tell(m_platform, why, failing);
+    return slot && m_commands.copy(slot, failing) ? slot : 0;
 }
 
 void FrmStashbay::viewSlot(int slot)

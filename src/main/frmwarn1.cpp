@@ -5,8 +5,8 @@
 #include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slotcommands.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "widgets/windowdesign.h"
 
 #include <QLabel>
@@ -32,7 +32,7 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
                  .icon = Art::appIcon(),
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowCloseButtonHint,
-                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .font = Art::formFont(),
                  .place = WindowDesign::Place::Fixed,
                  .fixedSize = true,
                  .skipTaskbar = true,
@@ -63,10 +63,12 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
     abort->setAccessibleName(tr("Abort, keep the text of entry %1").arg(slot));
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
 
+    // One Yes button per slot, all at one place; arming shows the target slot's alone.
+    const QRect yesPlace = Twips::rect(1560, 720, 1215, 375);
     for (int n = 1; n <= int(m_yes.size()); ++n) {
         auto *yes = new QPushButton(tr("Yes"), this);
         yes->setObjectName(yesName(n));
-        yes->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        yes->setGeometry(yesPlace);
         yes->setAccessibleName(tr("Yes, replace the text of entry %1").arg(n));
         yes->setVisible(n == slot);
         connect(yes, &QPushButton::clicked, this, [this, n] { replaceSlot(n); });
@@ -82,7 +84,6 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 void FrmWarn1::replaceSlot(int slot)
 {
     // Where it fails, the dialog stays open for another Yes or Abort.
-    if (SlotStore::fromClipboard(m_slots, m_platform, slot,
-                                 tr("Error to copying to clipboard. Please try again.")))
+    if (SlotCommands(m_slots, m_platform, *this).replace(slot))
         accept();
 }

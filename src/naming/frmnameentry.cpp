@@ -25,7 +25,7 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
                 {.name = u"FrmNameEntry"_qs,
                  .title = tr("Select Entry Caption"),
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
-                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .font = Art::formFont(),
                  .fixedSize = true,
                  .skipTaskbar = true,
                  .neverMinimised = true});
@@ -44,8 +44,12 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
     m_name->setGeometry(Twips::rect(240, 400, 2550, 285));
     // A name may be of any length; QLineEdit would cut it at 32767 characters.
     m_name->setMaxLength(std::numeric_limits<int>::max());
+    // On the highlight colour, the typed name in the text colour where it reads there.
     QPalette highlight = m_name->palette();
     highlight.setColor(QPalette::Base, highlight.color(QPalette::Highlight));
+    highlight.setColor(
+        QPalette::Text,
+        Art::readableOn(highlight.color(QPalette::Text), highlight.color(QPalette::Highlight)));
     m_name->setPalette(highlight);
     m_name->setAccessibleName(tr("Entry name"));
     prompt->setBuddy(m_name);
@@ -58,10 +62,11 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
 
     // One OK button per slot, all at one place; arming shows the target slot's alone.
     QPushButton *shown = nullptr;
+    const QRect okPlace = Twips::rect(1560, 720, 1215, 375);
     for (int n = 1; n <= Slots::kCount; ++n) {
         auto *ok = new QPushButton(tr("OK"), this);
         ok->setObjectName(u"CmdOKName%1"_qs.arg(n));
-        ok->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        ok->setGeometry(okPlace);
         ok->setAccessibleDescription(tr("Gives entry %1 the name typed.").arg(n));
         connect(ok, &QPushButton::clicked, this, [this, n] { applyName(n); });
         ok->setVisible(n == slot);

@@ -27,6 +27,7 @@ public:
         NotText, ///< the other program answered a request for text with other data
         OutOfMemory,
         Cancelled, ///< the user cancelled a long transfer
+        StillHeld, ///< earlier reads still wait for the other program, which never answered
     };
 
     explicit ClipboardError(const std::string &what, Kind kind = Failed)

@@ -40,6 +40,11 @@ QRect Platform::workArea(const QWidget *window) const
     return screen ? screen->availableGeometry() : QRect();
 }
 
+Qt::WindowFlags Platform::windowFlags(Qt::WindowFlags designed, bool) const
+{
+    return designed;
+}
+
 void Platform::setWindowRules(QWidget *, const WindowRules &) { }
 
 std::optional<QMargins> Platform::frameMargins(const QWidget *window) const

@@ -54,6 +54,10 @@ public:
         bool immovable = false; ///< the user cannot move it
         bool fixedSize = false; ///< the user cannot resize or maximise it
     };
+    /// The flags to make a window with, from those of its design: where the system draws
+    /// the frame from the flags alone, a window of a fixed size needs more of them.
+    virtual Qt::WindowFlags windowFlags(Qt::WindowFlags designed, bool fixedSize) const;
+
     /// Asks the window manager to keep `rules` for `window`. Call before the window maps:
     /// from its first Show event at the latest.
     virtual void setWindowRules(QWidget *window, const WindowRules &rules);

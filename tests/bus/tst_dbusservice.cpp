@@ -3,8 +3,8 @@
 #include "fakeplatform.h"
 #include "modal.h"
 
-#include "app/dbusservice.h"
-#include "app/textbudget.h"
+#include "bus/dbusservice.h"
+#include "bus/textbudget.h"
 #include "main/frmstashbay.h"
 #include "main/frmwarn1.h"
 #include "slots/slots.h"

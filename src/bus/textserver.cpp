@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "textserver.h"
 
-#include "dbusservice.h"
+#include "busnames.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "bus.h"
 #include "buslimits.h"
 #include "main/frmstashbay.h"
-#include "remote.h"
 #include "slots/slots.h"
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
@@ -168,27 +168,33 @@ void DBusService::refuseQueued()
     }
 }
 
+SlotCommands::Failing DBusService::failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                                 const QString &what)
+{
+    // `what` holds the slot already and takes the reason as its last argument.
+    return [this, &call, &answer, what](const QString &why) {
+        answer(call.createErrorReply(StashbayBus::failed, what.arg(why)));
+        refuseQueued();
+    };
+}
+
 void DBusService::Store(int slot)
 {
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        switch (m_window.storeSlot(slot, failing)) {
-        case FrmStashbay::StoreResult::Stored:
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 did not change: %2").arg(slot));
+        switch (m_window.commands().store(slot, failing)) {
+        case SlotCommands::StoreResult::Stored:
             answer(call.createReply());
             break;
-        case FrmStashbay::StoreResult::Kept:
+        case SlotCommands::StoreResult::Kept:
             answer(call.createErrorReply(
                 StashbayBus::kept,
                 tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
             break;
-        case FrmStashbay::StoreResult::Failed:
+        case SlotCommands::StoreResult::Failed:
             break; // answered before the message showed
         }
     });
@@ -199,13 +205,9 @@ void DBusService::Copy(int slot)
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        if (m_window.copySlot(slot, failing))
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 was not put on the clipboard: %2").arg(slot));
+        if (m_window.commands().copy(slot, failing))
             answer(call.createReply());
     });
 }
@@ -269,12 +271,8 @@ int DBusService::Menu()
     if (!checkIdle())
         return 0;
     runLater([this](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("The slot chosen was not put on the clipboard: %1").arg(why)));
-            refuseQueued();
-        };
+        const auto failing
+            = failingAnswer(call, answer, tr("The slot chosen was not put on the clipboard: %1"));
         answer(call.createReply(m_window.copyFromMenu(failing)));
     });
     return 0;

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "busnames.h"
+#include "main/slotcommands.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -17,19 +20,6 @@
 class FrmStashbay;
 class Slots;
 class TextServer;
-
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QStringLiteral("org.stashbay.Stashbay");
-inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
-inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
 
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
 /// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu run the
@@ -92,6 +82,10 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
+    /// takes the reason) before the user is told; the calls queued behind it are refused.
+    SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                        const QString &what);
     template<typename Content>
     void handOver(int slot, const Content &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const Content &));
