@@ -7,7 +7,11 @@ include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
 
-install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command program and the window program it starts, side by side (one program where
+# they are one).
+set(programs stashbay ${STASHBAY_WINDOW_TARGET})
+list(REMOVE_DUPLICATES programs)
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32 AND NOT STASHBAY_QT_STATIC)
     # Runs windeployqt at install time: the Qt libraries and plugins go beside the program,

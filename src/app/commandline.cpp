@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString kReplaceOption = u"--replace"_qs;
+
 const QString kHelp = uR"(Usage: stashbay [command]
 
 Without a command, starts Stashbay. A command acts on the Stashbay that runs in this
@@ -17,6 +19,8 @@ desktop session, the first one started; its slots are numbered 1 to 15.
   store N   store the clipboard's text in slot N (asks first when the slot holds text)
   copy N    put slot N's text on the clipboard, trimmed of leading and trailing spaces
   print N   write slot N's text to standard output, exactly, as UTF-8
+  put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
+            when the slot holds text, unless --replace is given)
   show      raise and activate Stashbay's window
 
 Options:
@@ -89,7 +93,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(version))
         return {CommandLine::Version, 0, u"Stashbay 1.03\n"_qs};
 
-    const QStringList words = parser.positionalArguments();
+    QStringList words = parser.positionalArguments();
     const QString &command = words.at(0);
     if (command == u"show") {
         if (words.size() > 1)
@@ -99,10 +103,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     static const QList<std::pair<QString, CommandLine::Action>> withSlot
         = {{u"store"_qs, CommandLine::Store},
            {u"copy"_qs, CommandLine::Copy},
-           {u"print"_qs, CommandLine::Print}};
+           {u"print"_qs, CommandLine::Print},
+           {u"put"_qs, CommandLine::Put}};
     for (const auto &[word, action] : withSlot) {
         if (command != word)
             continue;
+        // put alone takes an option, before or after its slot number.
+        const bool replace = action == CommandLine::Put && words.contains(kReplaceOption);
+        if (replace)
+            words.removeOne(kReplaceOption);
         if (words.size() < 2)
             return usage(word + u" needs a slot number, 1 to 15"_qs);
         if (words.size() > 2)
@@ -110,7 +119,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const int slot = slotNumber(words.at(1));
         if (slot == 0)
             return usage(quoted(words.at(1)) + u" is not a slot number: slots are 1 to 15"_qs);
-        return {action, slot, {}};
+        return {action, slot, {}, replace};
     }
     return usage(u"unknown command "_qs + quoted(command));
 }

@@ -17,11 +17,13 @@ struct CommandLine
         Copy, ///< put `slot` of the running Stashbay on the clipboard
         Print, ///< write the text of `slot` of the running Stashbay to standard output
         Show, ///< raise the running Stashbay's window
+        Put, ///< store standard input into `slot` of the running Stashbay
     };
 
     Action action = Start;
     int slot = 0;
     QString text;
+    bool replace = false; ///< Put: a slot in use takes the text without asking
 };
 
 /// Exit statuses of the commands that talk to the running Stashbay.

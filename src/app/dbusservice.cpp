@@ -4,6 +4,7 @@
 
 #include "main/frmstashbay.h"
 #include "remote.h"
+#include "sealedtext.h"
 #include "slots/slots.h"
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -244,6 +246,48 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 void DBusService::Show()
 {
     m_window.bringToFront();
+}
+
+void DBusService::Activate(const QString &startupId)
+{
+    // An id is a short line of printable characters; anything else is no desktop's, and the
+    // window comes forward without it.
+    const bool plain = startupId.size() <= 256
+        && std::none_of(startupId.cbegin(), startupId.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() >= 0x7f; });
+    m_window.answerStart(plain ? startupId.toLatin1() : QByteArray());
+}
+
+void DBusService::putLater(int slot, const QString &text, bool replace)
+{
+    runLater([this, slot, text, replace](const QDBusMessage &call, const Answer &answer) {
+        if (m_window.putSlot(slot, text, replace) == FrmStashbay::StoreResult::Stored)
+            answer(call.createReply());
+        else
+            answer(call.createErrorReply(
+                StashbayBus::kept,
+                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
+    });
+}
+
+void DBusService::Put(int slot, const QString &text, bool replace)
+{
+    if (checkSlot(slot) && checkIdle())
+        putLater(slot, text, replace);
+}
+
+void DBusService::PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace)
+{
+    if (!checkSlot(slot))
+        return;
+    auto read = readSealedText(text.fileDescriptor());
+    if (const auto *refused = std::get_if<SealedTextRefused>(&read)) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       tr("Slot %1 did not change: %2").arg(QString::number(slot), refused->why));
+        return;
+    }
+    if (checkIdle())
+        putLater(slot, std::get<QString>(std::move(read)), replace);
 }
 
 void offerToSession(FrmStashbay &window, Slots &model)

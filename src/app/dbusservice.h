@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "busnames.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -17,19 +19,6 @@
 class FrmStashbay;
 class Slots;
 class TextServer;
-
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QStringLiteral("org.stashbay.Stashbay");
-inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
-inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
 
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
 /// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
@@ -68,6 +57,15 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// The same for a start of the program while it runs: `startupId` is the id the desktop
+    /// gave that start, whose feedback ends now ("" for none).
+    Q_SCRIPTABLE void Activate(const QString &startupId);
+    /// Stores `text` in the slot as a store does, with the confirmation for a slot in use
+    /// unless `replace`; answers as Store does.
+    Q_SCRIPTABLE void Put(int slot, const QString &text, bool replace);
+    /// The same for a text of any size, with a NUL or not, as UTF-8 in sealed memory
+    /// (readSealedText()).
+    Q_SCRIPTABLE void PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace);
 
 private:
     /// Sends the answer to a call the first time it is given, and ignores it after.
@@ -87,6 +85,7 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    void putLater(int slot, const QString &text, bool replace);
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 

@@ -4,10 +4,6 @@
 
 #include "commandline.h"
 
-#include <QCoreApplication>
-
-#include <cstdlib>
-
 void writeAll(std::FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
@@ -25,7 +21,7 @@ int fail(const QString &message, int status)
     return status;
 }
 
-int runCommand(const CommandLine &command, int argc, char **argv)
+int runCommand(const CommandLine &command)
 {
     switch (command.action) {
     case CommandLine::Start:
@@ -39,18 +35,10 @@ int runCommand(const CommandLine &command, int argc, char **argv)
     case CommandLine::Store:
     case CommandLine::Copy:
     case CommandLine::Print:
-    case CommandLine::Show: {
+    case CommandLine::Show:
+    case CommandLine::Put:
         // No window and no display: the bus is all a command needs.
-        QCoreApplication app(argc, argv);
-        const int status = askRunningStashbay(command);
-        // Qt D-Bus's connection thread can outlive the type registry while a process this
-        // short exits, and then says so on standard error ("Trying to construct an instance
-        // of an invalid type"): the output is complete, so the command ends here, without
-        // the static destructors.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(status);
-    }
+        return askRunningStashbay(command);
     }
     return ExitUsage;
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
@@ -17,12 +18,24 @@ void offerToSession(FrmStashbay &window, Slots &model);
 
 /// A command's side: does `command` (anything but CommandLine::Start) and returns the exit
 /// status. The commands that act on the running Stashbay ask it over the session bus and
-/// open no window.
-int runCommand(const CommandLine &command, int argc, char **argv);
+/// open no window. Hardening::protectProcess() has run.
+int runCommand(const CommandLine &command);
 
-/// The part of runCommand() that asks the running Stashbay, once the application object
-/// exists; built for the session bus or, without one, as a refusal.
+/// The part of runCommand() that asks the running Stashbay; built for the session bus or,
+/// without one, as a refusal.
 int askRunningStashbay(const CommandLine &command);
+
+/// What a start of the program found of the Stashbay that runs in the session.
+enum class RunningStashbay {
+    Shown, ///< one runs, and shows its window now
+    NotRunning, ///< the session bus has none
+    Unreachable, ///< there is no session bus to ask
+};
+
+/// A start without arguments: asks the Stashbay that runs in this session to show and
+/// activate its window, passing on `startupId`, the id or token with which the desktop
+/// launched this start ("" for none), so that the window manager lets it come forward.
+RunningStashbay showRunningStashbay(const QByteArray &startupId);
 
 /// Writes `bytes` whole to `stream`.
 void writeAll(std::FILE *stream, const QByteArray &bytes);

@@ -370,6 +370,16 @@ FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing
     }
 }
 
+FrmStashbay::StoreResult FrmStashbay::putSlot(int slot, const QString &text, bool replace)
+{
+    if (replace || m_slots.isEmpty(slot)) {
+        m_slots.store(slot, text);
+        return StoreResult::Stored;
+    }
+    FrmWarn1 confirm(m_slots, m_platform, slot, this, text);
+    return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
+}
+
 bool FrmStashbay::copySlot(int slot, const Failing &failing)
 {
     try {
@@ -412,6 +422,12 @@ void FrmStashbay::bringToFront()
     // A dialog open over the window takes the focus, as it would from a click on the window.
     if (QWidget *modal = QApplication::activeModalWidget())
         m_platform.bringToFront(modal);
+}
+
+void FrmStashbay::answerStart(const QByteArray &startupId)
+{
+    m_platform.answerStart(this, startupId);
+    bringToFront();
 }
 
 void FrmStashbay::showHelp()

@@ -42,6 +42,10 @@ public:
 
     /// The per-slot operations, one each for its family of fifteen controls.
     StoreResult storeSlot(int slot, const Failing &failing = {});
+    /// Stores `text`, given from outside the program, in the slot by the rules of a store:
+    /// a slot in use takes it once the user has confirmed, unless `replace` says it is to be
+    /// replaced without asking.
+    StoreResult putSlot(int slot, const QString &text, bool replace);
     /// False when the clipboard could not be written (and the user was told).
     bool copySlot(int slot, const Failing &failing = {});
     void viewSlot(int slot);
@@ -50,6 +54,9 @@ public:
     /// Brings the window, and the dialog open over it if any, to the front, as the user
     /// asked from outside the program.
     void bringToFront();
+    /// The same for a start of the program while it runs, which gave `startupId` (see
+    /// Platform::answerStart()).
+    void answerStart(const QByteArray &startupId);
 
     void showHelp();
     void showAbout();

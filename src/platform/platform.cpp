@@ -77,6 +77,8 @@ void Platform::bringToFront(QWidget *window)
     showInFront(window);
 }
 
+void Platform::answerStart(QWidget *, const QByteArray &) { }
+
 void Platform::showInFront(QWidget *window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -69,6 +69,11 @@ public:
     /// from outside the program (a command bound to a key). The window manager is told that
     /// the user asked, so that its focus-stealing prevention lets the request through.
     virtual void bringToFront(QWidget *window);
+    /// The desktop started the program again, and the program that runs answers for that
+    /// start with `window`: the start's feedback (a busy pointer, a task bar's entry) ends.
+    /// `startupId` is the id the desktop gave the start (its startup notification id on
+    /// X11, "" for none).
+    virtual void answerStart(QWidget *window, const QByteArray &startupId);
 
     /// Keeps a modal dialog from staying minimised: a window manager may minimise it (and,
     /// some, its owner with it) and leave the owner blocked behind a window nobody sees. Each

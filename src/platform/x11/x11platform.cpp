@@ -51,6 +51,11 @@ void X11Platform::bringToFront(QWidget *window)
     X11Windows::activate(window);
 }
 
+void X11Platform::answerStart(QWidget *window, const QByteArray &startupId)
+{
+    X11Windows::endStartup(window, startupId);
+}
+
 void X11Platform::watchFrame(QWidget *window)
 {
     X11Windows::watchFrame(window, frameChangedEvent());

@@ -17,6 +17,7 @@ public:
     /// What the window manager says is the frame it draws.
     std::optional<QMargins> frameMargins(const QWidget *window) const override;
     void bringToFront(QWidget *window) override;
+    void answerStart(QWidget *window, const QByteArray &startupId) override;
     void watchFrame(QWidget *window) override;
     PutBack putBack(QWidget *window, QPoint place) override;
 
