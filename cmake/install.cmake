@@ -84,12 +84,13 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     # The Qt libraries and the xcb platform plugin (in libqt6gui6) come from the libraries the
-    # program links, through dpkg-shlibdeps. The program's own art is drawn into it, but the
-    # desktop's icon theme, which Qt's styles and message boxes take icons from, is SVG: the
-    # SVG icon engine (in libqt6svg6) is named here.
+    # program links, through dpkg-shlibdeps. The program's art, message box icons included,
+    # is drawn into it while it is built, so it loads no SVG icon engine (Qt SVG) at run time.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # The windows are designed in faces of Arial's and Times's metrics (Art::designFont).
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-liberation2 | fonts-liberation")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
+    # The commands reach the running program over the session bus.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "default-dbus-session-bus | dbus-session-bus, hicolor-icon-theme")
 endif()
 include(CPack)

@@ -5,7 +5,7 @@
 ; Add or Remove Programs (under HKEY_CURRENT_USER). /S installs and uninstalls silently.
 ;
 ; Built by tools/build-windows, which defines VERSION (as the program shows it, 1.03),
-; PROGRAM_VERSION (three numbers, 1.3.0), PROGRAM (stashbay.exe), ICON, LICENSE (the GNU GPL,
+; PROGRAM_VERSION (three numbers, 1.3.0 for 1.03), PROGRAM (stashbay.exe), ICON, LICENSE (the GNU GPL,
 ; with CR LF line breaks), SIDEBAR (the 164 by 314 picture beside the first and last pages)
 ; and OUTFILE.
 

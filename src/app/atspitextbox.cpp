@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "atspitextbox.h"
+#include "buslimits.h"
 
 #include "widgets/textbox/textboxaccessible.h"
 
@@ -289,6 +290,9 @@ void attach()
     QDBusConnection bus(kConnection);
     if (!bus.isConnected())
         return;
+    // A screen reader's bus is open to every program of the session: no call may take the
+    // program off it.
+    keepReading(bus);
     QObject *registered = bus.objectRegisteredAt(kAccessibles);
     auto *qt = qobject_cast<QDBusVirtualObject *>(registered);
     if (!qt || dynamic_cast<Guard *>(registered))

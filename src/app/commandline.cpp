@@ -91,7 +91,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(help))
         return {CommandLine::Help, 0, kHelp};
     if (parser.isSet(version))
-        return {CommandLine::Version, 0, u"Stashbay 1.03\n"_qs};
+        return {CommandLine::Version, 0, u"Stashbay " STASHBAY_VERSION "\n"_qs};
 
     QStringList words = parser.positionalArguments();
     const QString &command = words.at(0);

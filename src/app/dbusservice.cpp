@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "buslimits.h"
 #include "main/frmstashbay.h"
 #include "remote.h"
 #include "sealedtext.h"
@@ -44,8 +45,11 @@ DBusService::~DBusService()
 
 bool DBusService::registerOn(QDBusConnection bus)
 {
-    if (!bus.isConnected()
-        || !bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
+    if (!bus.isConnected())
+        return false;
+    // No call, of any size or to any interface, may leave the service deaf.
+    keepReading(bus);
+    if (!bus.registerObject(StashbayBus::path, this, QDBusConnection::ExportScriptableSlots))
         return false;
     // The first Stashbay of a session keeps the name; a later one runs on its own.
     if (!bus.registerService(StashbayBus::service)) {

@@ -77,7 +77,8 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
     icon->setGeometry(Twips::rect(140, 240, 540, 540));
 
     black(label(u"lblTitle"_qs, Platform::appTitle(), frame, {960, 240, 1125, 195}));
-    label(u"lblVersion"_qs, tr("Version 1.03"), frame, {960, 480, 1245, 195});
+    label(u"lblVersion"_qs, tr("Version %1").arg(QStringLiteral(STASHBAY_VERSION)), frame,
+          {960, 480, 1245, 195});
     const auto oneLine = [frame](const QString &name, const QString &text, const QRect &twips) {
         QLabel *line = label(name, text, frame, twips);
         line->resize(line->sizeHint().width(), line->height());

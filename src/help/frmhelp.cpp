@@ -34,7 +34,7 @@ struct LabelDesign
 // clang-format off
 const LabelDesign kLabels[] = {
     {Page::Home, u"Lbl1Title", 120, 0, 2955, 540, Style::Title, true,
-     u"Stashbay v1.03"},
+     u"Stashbay v" STASHBAY_VERSION},
     {Page::Home, u"Lbl1Line1", 120, 765, 6660, 1335, Style::Body, false,
      u"Stashbay is an easy to use clipboard storage system which enables the "
      u"user to store up to 15 separate clipboard entries at a time. The "

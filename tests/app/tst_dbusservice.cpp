@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <memory>
@@ -122,6 +123,8 @@ private slots:
     void aStreamWhoseReaderTakesNothingIsDropped();
     void budget_data();
     void budget();
+    void callsOfAnySizeLeaveItAnswering_data();
+    void callsOfAnySizeLeaveItAnswering();
     void showRestoresAMinimisedWindow();
     void laterInstanceRunsWithoutTheName();
     void closingTheWindowGivesUpTheName();
@@ -590,8 +593,13 @@ void tst_DBusService::aStreamWhoseReaderTakesNothingIsDropped()
     m_slots->setText(2, QString(4 * 1024 * 1024, u'x'));
     const QDBusMessage stalled = call(u"TextStream"_qs, {2});
     QCOMPARE(stalled.type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(4000);
     const int fd = stalled.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor();
+    // Nothing is read until the program has closed its end of the stream.
+    const auto closedByTheProgram = [fd] {
+        pollfd hung {fd, POLLRDHUP, 0};
+        return ::poll(&hung, 1, 0) == 1 && (hung.revents & (POLLRDHUP | POLLHUP)) != 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closedByTheProgram(), 20000);
     ::fcntl(fd, F_SETFL, O_NONBLOCK);
     qsizetype got = 0;
     char buffer[65536];
@@ -660,6 +668,47 @@ void tst_DBusService::budget()
     QFETCH(TextBudget::UnderWay, next);
     QFETCH(TextBudget::Verdict, verdict);
     QCOMPARE(TextBudget::admit(underWay, next), verdict);
+}
+
+void tst_DBusService::callsOfAnySizeLeaveItAnswering_data()
+{
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("mebibytes");
+    QTest::addColumn<QString>("error");
+    const QString unknownMethod = u"org.freedesktop.DBus.Error.UnknownMethod"_qs;
+    const QString unknownInterface = u"org.freedesktop.DBus.Error.UnknownInterface"_qs;
+    QTest::newRow("Copy with a string of 1 MiB")
+        << StashbayBus::interface << u"Copy"_qs << 1 << unknownMethod;
+    QTest::newRow("Copy with a string of 64 MiB")
+        << StashbayBus::interface << u"Copy"_qs << 64 << unknownMethod;
+    QTest::newRow("Store with a string of 120 MiB")
+        << StashbayBus::interface << u"Store"_qs << 120 << unknownMethod;
+    QTest::newRow("an unknown interface, 64 MiB")
+        << u"org.example.Nothing"_qs << u"Anything"_qs << 64 << unknownInterface;
+}
+
+// libdbus stops reading past 63 MiB of received calls and cannot start again under Qt.
+void tst_DBusService::callsOfAnySizeLeaveItAnswering()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, method);
+    QFETCH(int, mebibytes);
+    QFETCH(QString, error);
+    m_slots->setText(1, u"still here"_qs);
+    {
+        QDBusMessage big = QDBusMessage::createMethodCall(StashbayBus::service, StashbayBus::path,
+                                                          interface, method);
+        big.setArguments({QString(qsizetype(mebibytes) << 20, u'x')});
+        QDBusPendingCall pending = m_client->asyncCall(big, 60000);
+        QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 60000));
+        QCOMPARE(pending.reply().errorName(), error);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QDBusMessage text = call(u"Text"_qs, {1});
+        QCOMPARE(text.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(text.arguments().value(0).toString(), u"still here"_qs);
+    }
 }
 
 void tst_DBusService::showRestoresAMinimisedWindow()

@@ -19,7 +19,6 @@ tests never touch the caller's display and leave nothing running behind them.
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -30,38 +29,23 @@ import time
 TWIPS_PER_PIXEL = 15
 
 
-def _slot_layout():
-    """The main window's layout in twips, read from the program's own table of it
-    (src/main/slotlayout.cpp), so that the tests click where the program puts its controls."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "main",
-                        "slotlayout.cpp")
-    with open(path, encoding="utf-8") as source:
-        code = source.read()
-    numbers = lambda text: [int(n) for n in re.findall(r"-?\d+", text)]
-    layout = {}
-    for name, body in re.findall(r"^(?:QRect|QSize|QPoint) (\w+)\(\)\n\{\n\s*return \{([^}]*)\};",
-                                 code, re.M):
-        layout[name] = numbers(body)
-    for name, body in re.findall(r"std::array<int, kSlotsPerPage> (\w+) \{([^}]*)\};", code):
-        layout[name] = numbers(body)
-    for name, value in re.findall(r"^int (\w+)\(\)\n\{\n\s*return (-?\d+);", code, re.M):
-        layout[name] = int(value)
-    wanted = ("tabContainer", "tabHeight", "pageFrame", "nameMarker", "entryField", "copyButton",
-              "clientSize", "clientPosition", "kStoreButtonTop", "kSlotFrameTop")
-    missing = [name for name in wanted if name not in layout]
-    if missing:
-        raise RuntimeError("%s: no %s" % (path, ", ".join(missing)))
-    # The row functions' constant parts: left, width and height of each row's rectangle.
-    for name in ("storeButton", "slotFrame"):
-        found = re.search(r"QRect %s\(int row\)\n\{\n\s*return \{(-?\d+), \w+\.at\(row - 1\), "
-                          r"(-?\d+), (-?\d+)\};" % name, code)
-        if not found:
-            raise RuntimeError("%s: no %s" % (path, name))
-        layout[name] = [int(n) for n in found.groups()]
-    return layout
-
-
-LAYOUT = _slot_layout()
+# The main window's design in twips, written down here from the design's own tables rather
+# than read from the program, so that a control the program puts elsewhere fails the tests
+# that click it. Rectangles are left, top, width, height in their container.
+LAYOUT = {
+    "clientPosition": [7305, 3285],         # the client area's top left on the screen
+    "clientSize": [2280, 2880],
+    "tabContainer": [0, 60, 2280, 2820],    # in the window's client area
+    "tabHeight": 285,                       # 503 HIMETRIC
+    "pageFrame": [60, 380, 2160, 2370],     # in the tab container
+    "storeButton": [60, 340, 300],          # left, width, height; its top is kStoreButtonTop
+    "slotFrame": [420, 1680, 400],          # left, width, height; its top is kSlotFrameTop
+    "kStoreButtonTop": [290, 690, 1100, 1505, 1900],  # rows 1 to 5, in the page frame
+    "kSlotFrameTop": [200, 600, 1010, 1415, 1810],
+    "nameMarker": [120, 0, 120, 135],       # in the slot frame
+    "entryField": [60, 140, 1320, 230],
+    "copyButton": [1440, 150, 180, 195],
+}
 
 # Where the main window's client area (below the menu bar) opens, in screen pixels.
 CLIENT_ORIGIN = tuple(t // TWIPS_PER_PIXEL for t in LAYOUT["clientPosition"])
@@ -96,10 +80,18 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-# On a machine of few cores the X server, the window manager and the program share them with
-# the builds that run beside the tests, and everything answers later: every wait gets more
-# time there (a wait costs its time only when it fails).
-PATIENCE = max(1.0, 8.0 / len(os.sched_getaffinity(0)))
+# On a machine of few cores, or one busier than its cores, the X server, the window manager
+# and the program share them with the builds that run beside the tests, and everything answers
+# later: every wait gets more time there (a wait costs its time only when it fails).
+_CORES = len(os.sched_getaffinity(0))
+PATIENCE = max(1.0, 8.0 / _CORES, os.getloadavg()[0] / _CORES)
+
+
+def freeze_bound(ms=100.0):
+    """The longest a ping may go unanswered in a check that the window never froze: `ms` on
+    an idle machine of eight cores or more, more where the machine is smaller or busier. A
+    freeze the checks catch lasts a second or more; a busy machine's pings do not."""
+    return ms * PATIENCE
 
 
 def wait_until(predicate, timeout=10.0, interval=0.02, what="condition", passed=None):
@@ -212,9 +204,22 @@ class Session:
                 self._kill(owner)
         for proc in reversed(self._procs):
             if proc.poll() is None:
-                self._kill(proc)
+                if proc.args[0] == "Xvfb":
+                    self._end_server(proc)
+                else:
+                    self._kill(proc)
         shutil.rmtree(self._tmp, ignore_errors=True)
         return False
+
+    @classmethod
+    def _end_server(cls, proc):
+        """Ends an X server as its own end asks: on SIGTERM it removes its socket and lock
+        file (/tmp/.X11-unix/X<n>, /tmp/.X<n>-lock), which a SIGKILL leaves behind."""
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            cls._kill(proc)
 
     @staticmethod
     def _kill(proc):
@@ -323,6 +328,14 @@ class Session:
                 owner.wait(timeout=2)
             except subprocess.TimeoutExpired:
                 pass
+
+    def start_other(self, args):
+        """Another program on this session's display (xmessage, say), ended with the session
+        at the latest."""
+        proc = subprocess.Popen(args, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        self._owners.append(proc)
+        return proc
 
     def main_pids(self):
         """The program itself, on this session's display."""

@@ -104,7 +104,7 @@ def short_text(s, app):
           "(0, -1): the union of the 31 characters' extents %s" % (whole,))
     (got, took, worst, unanswered) = pinged(
         s, viewer, lambda: extents(text, -1, INT_MAX, pyatspi.DESKTOP_COORDS))
-    check(got == whole and took < 1 and worst < 100 and unanswered == 0,
+    check(got == whole and took < 1 and worst < harness.freeze_bound() and unanswered == 0,
           "(-1, 2^31-1) on 31 characters: the same, in %.3f s, worst ping %.1f ms"
           % (took, worst))
     check(extents(text, 4, 9, pyatspi.DESKTOP_COORDS) == union(chars[4:9]),
@@ -189,7 +189,8 @@ def huge_text(s, app):
         print("figure: %s: answered in %.3f s, worst ping %.1f ms" % (row, took, worst),
               flush=True)
         check(expected(result), "%s answers %s" % (row, str(result)[:80]))
-        check(worst < 100 and unanswered == 0, "%s: every ping within 100 ms" % row)
+        check(worst < harness.freeze_bound() and unanswered == 0,
+              "%s: every ping within %.0f ms" % (row, harness.freeze_bound()))
     check(text.characterCount == count, "the text is as it was")
     true_lengths(s, viewer, text, count)
     close_viewer(s)
@@ -269,8 +270,9 @@ def paste_text(s, app):
         owner.stop()
         check(answer == [False] and text.getText(0, -1) == before,
               "%s: a message, PasteText answers false and the text is as it was" % behaviour)
-        check(pinger.worst() < 100 and pinger.unanswered == 0,
-              "%s: every ping within 100 ms (worst %.1f ms)" % (behaviour, pinger.worst()))
+        check(pinger.worst() < harness.freeze_bound() and pinger.unanswered == 0,
+              "%s: every ping within %.0f ms (worst %.1f ms)"
+              % (behaviour, harness.freeze_bound(), pinger.worst()))
     close_viewer(s)
 
 

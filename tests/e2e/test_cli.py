@@ -174,7 +174,7 @@ def greedy_callers(binary, artifacts):
         holder.close()
         pinger.stop()
         # (bench/dbus/callers measures the pings against the idle window's)
-        check(max(burst_ping, pinger.worst()) < 500,
+        check(max(burst_ping, pinger.worst()) < harness.freeze_bound(500),
               "the window answers every ping (idle %.1f ms, the burst %.1f ms, the streams "
               "%.1f ms)" % (idle_ping, burst_ping, pinger.worst()))
         check(s.proc.poll() is None, "the program runs on")

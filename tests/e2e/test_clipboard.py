@@ -121,10 +121,11 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("click", 1)
     offer(PNG, "image/png")
     store(6)  # empty slot 6: stays empty, silently
-    time.sleep(0.5)
+    # The copy's click is taken once the store has ended, and its text on the clipboard shows
+    # that it was: by then a message or a dialog of the store would be on the screen.
+    check(copy_back(6) == b"", "the empty slot stays empty")
     check(not s.windows("Error!") and len(s.windows("Stashbay")) == 1,
           "a picture into an empty slot: no message, no dialog")
-    check(copy_back(6) == b"", "the empty slot stays empty")
     check(b"image/png" not in s.clip_targets(), "copying the empty slot cleared the picture")
 
     offer(b"keep me")
@@ -140,14 +141,30 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(abs(centre[0] - 640) <= 2 and 0 < centre[1] - 512 <= 20,
           "the dialog with its caption bar is centred on the screen (client centre %s)" % (centre,))
     check("_NET_WM_STATE_ABOVE" in s.net_wm_state(confirm), "the dialog stays on top")
-    # A drag by the caption bar leaves it where it is.
-    s.xdotool("mousemove", "--sync", g["x"] + 60, g["y"] - 8)
-    s.xdotool("mousedown", 1)
-    for step in range(1, 11):  # the window manager moves a window by motion, step by step
-        s.xdotool("mousemove", "--sync", g["x"] + 60 + 10 * step, g["y"] - 8 + 8 * step)
-        time.sleep(0.02)
-    s.xdotool("mouseup", 1)
-    time.sleep(0.3)
+    # A drag by the caption bar leaves it where it is. The same drag moves a window that may
+    # be moved, so the check sees the window manager carry drags out.
+    def drag_caption(g):
+        s.xdotool("mousemove", "--sync", g["x"] + 60, g["y"] - 8)
+        s.xdotool("mousedown", 1)
+        for step in range(1, 11):  # the window manager moves a window by motion, step by step
+            s.xdotool("mousemove", "--sync", g["x"] + 60 + 10 * step, g["y"] - 8 + 8 * step)
+        s.xdotool("mouseup", 1)
+
+    movable = s.start_other(["xmessage", "-title", "Movable", "-geometry", "+300+600",
+                             "a window that may be moved"])
+    moving = s.find_window("Movable")
+    before = s.geometry(moving)
+    drag_caption(before)
+    harness.wait_until(lambda: s.geometry(moving)["x"] != before["x"], timeout=5,
+                       what="the drag to move a movable window",
+                       passed="the same drag moves a window that may be moved")
+    movable.kill()
+    s.gone("Movable")
+    s.xdotool("windowactivate", "--sync", confirm)
+    drag_caption(g)
+    # Once the program answers a ping sent after the drag, the window manager has carried it
+    # out, as it did for the movable window.
+    check(s.answers(confirm), "the dialog answers after the drag")
     harness.wait_until(lambda: (s.geometry(confirm)["x"], s.geometry(confirm)["y"])
                        == (g["x"], g["y"]), timeout=5, what="the dialog to stay in place",
                        passed="the dialog cannot be moved")
@@ -169,6 +186,12 @@ with harness.Session(binary, artifacts, wm=True) as s:
     waited = time.monotonic() - started
     check(waited < 4, "a stopped owner at Yes is reported after %.2f s" % waited)
     s.screenshot("clipboard-yes-failed")
+    # The box's exclamation icon is the program's own art: no SVG icon engine is loaded for
+    # it, so the package needs no Qt SVG.
+    with open("/proc/%d/maps" % s.proc.pid) as maps:
+        loaded = maps.read()
+    check("libqsvgicon" not in loaded and "libQt6Svg" not in loaded,
+          "the warning's icon needs no SVG icon engine")
     s.xdotool("windowactivate", "--sync", box)
     s.key("Return")
     s.gone("Error!")

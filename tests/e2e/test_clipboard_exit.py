@@ -154,7 +154,7 @@ def without_manager(binary, artifacts):
         copy_slot(s, 1, TEXT)
         s.clip_set(b"another program's")
         status, took = exit_program(s)
-        time.sleep(0.3)
+        # A holder is started before the program ends, so by now it would be running.
         check(not s.holder_pids(), "Exit while another program owns the clipboard: no holder")
         check(s.clip_get() == b"another program's", "and the other program's text stands")
 
@@ -187,9 +187,10 @@ def signalled(binary, artifacts):
 
     with harness.Session(binary, artifacts, wm=True, bus=True) as s:
         s.start(wrapper=["nohup"])
-        s.find_window("Stashbay")
+        wid = s.find_window("Stashbay")
         os.kill(s.main_pids()[0], signal.SIGHUP)
-        time.sleep(1)
+        # A signal that ends the program is taken in its event loop, as the ping is.
+        check(s.answers(wid), "the window answers after SIGHUP")
         check(s.proc.poll() is None and s.windows("Stashbay"),
               "started with SIGHUP ignored (nohup): SIGHUP leaves the program running")
 
@@ -232,9 +233,9 @@ def scripted_manager(binary, artifacts):
         check(status == 0 and took < 5, "SAVE_TARGETS: the program ends in %.2f s" % took)
         check(manager.saved == TEXT, "the manager was asked for SAVE_TARGETS and took the text "
               "(%s)" % manager.asked_for)
-        time.sleep(0.3)
+        harness.wait_until(lambda: s.clip_get() == TEXT, what="the manager to serve the text",
+                           passed="SAVE_TARGETS: after Exit the manager serves the text")
         check(not s.holder_pids(), "SAVE_TARGETS: no holder of the program's own")
-        check(s.clip_get() == TEXT, "SAVE_TARGETS: after Exit the manager serves the text")
         manager.stop()
 
     with harness.Session(binary, artifacts, wm=True) as s:

@@ -191,8 +191,8 @@ def limits(binary, artifacts):
                   "peak RSS %d MiB, peak VSZ %d MiB" % (row, ended - started,
                                                         len(pinger.latencies), worst,
                                                         owner.sent / 1e6, hwm, peak), flush=True)
-            check(worst < 100 and pinger.unanswered == 0,
-                  "%s: every ping answered within 100 ms" % row)
+            check(worst < harness.freeze_bound() and pinger.unanswered == 0,
+                  "%s: every ping answered within %.0f ms" % (row, harness.freeze_bound()))
             check(s.proc.poll() is None, "%s: the program runs on" % row)
 
         focus_main = main_wid

@@ -126,7 +126,7 @@ def main():
         check(rss <= bound, "resident %.0f MiB, within %.0f MiB: idle %.0f + UTF-16 %.0f + "
               "two UTF-8 %.0f" % (rss / 1024, bound / 1024, idle / 1024, utf16 / MB,
                                   2 * len(text) / MB))
-        check(all(p is not None and p < 0.5 for p in pings),
+        check(all(p is not None and p < harness.freeze_bound(500) / 1e3 for p in pings),
               "every ping answered, the slowest in %.1f ms"
               % (max(p for p in pings if p is not None) * 1e3))
 

@@ -74,7 +74,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     # An edited text is held in pieces: a write-back makes it whole again, 160 MB of UTF-16.
     s.key("ctrl+End")
     s.type("x")
-    time.sleep(0.5)
+    check(s.answers(viewer), "the viewer has taken the key")
     limit(pid, 50 * MB)
     for keys, what in ((["alt+u"], "Update"), (["alt+a"], "Add New"),
                        (["alt+e", "o"], "Copy to Clipboard")):

@@ -59,7 +59,10 @@ with harness.Session(binary, artifacts, wm=True) as s:
     # ---------------------------------------------------------------- no core file
     with tempfile.TemporaryDirectory() as folder:
         # The same shell and limit let an ordinary program write its core here.
-        control = crash_in(folder, ["sleep", "60"], s.env, lambda p: time.sleep(0.3))
+        # (the shell has run ulimit and become sleep once /proc names sleep as its program)
+        control = crash_in(folder, ["sleep", "60"], s.env, lambda p: harness.wait_until(
+            lambda: os.path.basename(os.readlink("/proc/%d/exe" % p.pid)) == "sleep",
+            what="the shell to become sleep"))
         writes_cores = bool(cores(folder))
         for core in cores(folder):
             os.remove(os.path.join(folder, core))
@@ -69,7 +72,10 @@ with harness.Session(binary, artifacts, wm=True) as s:
             s.clip_set(b"a slot's text")
             s.xdotool("mousemove", *s.slot_point(1, "store"))
             s.xdotool("click", 1)
-            time.sleep(0.5)
+            # The text is in the slot once the program copies it back from there.
+            s.click(*s.slot_point(1, "copy"))
+            harness.wait_until(lambda: b"MULTIPLE" in s.clip_targets()
+                               and s.clip_get() == b"a slot's text", what="the slot's text")
         status = crash_in(folder, [binary], s.env, started)
         check(status == -signal.SIGSEGV, "the program ends by the SIGSEGV (%d)" % status)
         if writes_cores:
@@ -95,7 +101,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
                             env=s.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             start_new_session=True)
     wid = s.find_window("Stashbay")
-    time.sleep(1.0)  # Qt asks the session bus for its theme and accessibility by now
+    # Qt has asked the session bus for its theme and accessibility once its window answers.
+    check(s.answers(wid), "the window answers")
     s.xdotool("windowactivate", "--sync", wid)
     s.key("alt+f", "e")
     try:
@@ -111,10 +118,10 @@ with harness.Session(binary, artifacts, wm=True) as s:
           and len({line.split()[0] for line in started}) == 1,
           "it starts no program of its own (%d started: %s)" % (len(started), started))
     check(not os.path.exists(os.path.join(s.home, ".dbus")), "nothing is written under ~/.dbus")
-    time.sleep(0.5)
     known |= {p.pid for p in s._owners}  # xclip, the other program
-    check(left_behind(s.home, known) == [],
-          "nothing is left running: %s" % left_behind(s.home, known))
+    harness.wait_until(lambda: left_behind(s.home, known) == [],
+                       what="what the program started to end (%s)" % left_behind(s.home, known),
+                       passed="nothing is left running")
 
     # ---------------------------------------------------------------- no display
     cases = [

@@ -207,22 +207,25 @@ void tst_Frmhelp::accessKeyPressesTheVisibleBack()
 {
     m_help->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_help.data()));
-    // The access key animates a click, which lands a moment later.
-    const auto altB
-        = [this] { QTest::keyClick(m_help->windowHandle(), Qt::Key_B, Qt::AltModifier); };
+    // The access key animates a click: the button goes down at once and is clicked when it
+    // comes up a moment later. Once no Back button is down, whatever the key did has landed.
+    const auto altB = [this] {
+        QTest::keyClick(m_help->windowHandle(), Qt::Key_B, Qt::AltModifier);
+        for (const QString &name : {u"CmdUsingBack"_qs, u"CmdViewingBack"_qs}) {
+            auto *back = child<QAbstractButton>(name);
+            QVERIFY(back);
+            QTRY_VERIFY(!back->isDown());
+        }
+    };
     altB();
-    QTest::qWait(300);
     QCOMPARE(shownPage(), kPages[0]);
     click(u"Lbl1Using"_qs);
     click(u"Lbl2Line6Link"_qs);
     altB();
-    QTRY_COMPARE(shownPage(), kPages[1]);
-    QTest::qWait(300);
+    QCOMPARE(shownPage(), kPages[1]);
     altB();
-    QTRY_COMPARE(shownPage(), kPages[0]);
-    QTest::qWait(300);
+    QCOMPARE(shownPage(), kPages[0]);
     altB();
-    QTest::qWait(300);
     QCOMPARE(shownPage(), kPages[0]);
 }
 

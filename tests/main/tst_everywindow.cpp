@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -340,7 +341,11 @@ void tst_EveryWindow::minimised()
     for (int time = 1; time <= 2; ++time) { // and again: it keeps coming back
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
         if (!comesBack) {
-            QTest::qWait(100);
+            // A window that comes back is asked back from the event loop; a mark posted after
+            // the state change comes out after that request.
+            bool marked = false;
+            QTimer::singleShot(0, w.get(), [&marked] { marked = true; });
+            QTRY_VERIFY(marked);
             QVERIFY(w->isMinimized());
             return;
         }

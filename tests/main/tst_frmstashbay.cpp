@@ -142,34 +142,47 @@ void tst_FrmStashbay::opensOnPageOneWithEmptyUntitledSlots()
 
 void tst_FrmStashbay::slotControlsAtTheirPlaces_data()
 {
+    // The design's own numbers, in twips: each row's top of the store button and of the slot
+    // frame within the page frame (the steps between rows are not all 400).
+    const int storeTops[] = {290, 690, 1100, 1505, 1900};
+    const int frameTops[] = {200, 600, 1010, 1415, 1810};
     QTest::addColumn<int>("slot");
-    for (int slot = 1; slot <= 15; ++slot)
-        QTest::addRow("slot %d", slot) << slot;
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QRect>("storeButton");
+    QTest::addColumn<QRect>("slotFrame");
+    for (int slot = 1; slot <= 15; ++slot) {
+        const int row = (slot - 1) % 5;
+        QTest::addRow("slot %d", slot)
+            << slot << (slot - 1) / 5 + 1 << QRect(60, storeTops[row], 340, 300)
+            << QRect(420, frameTops[row], 1680, 400);
+    }
 }
 
 void tst_FrmStashbay::slotControlsAtTheirPlaces()
 {
     QFETCH(int, slot);
-    const int row = SlotLayout::rowOf(slot);
+    QFETCH(int, page);
+    QFETCH(QRect, storeButton);
+    QFETCH(QRect, slotFrame);
     const QString n = QString::number(slot);
-    auto *pageFrame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + SlotLayout::pageOf(slot)));
-    child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(SlotLayout::pageOf(slot) - 1);
+    auto *pageFrame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + page));
+    child<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(page - 1);
 
     auto *store = child<QPushButton>(u"Cmd"_qs + n);
     QCOMPARE(store->parentWidget(), pageFrame);
-    QCOMPARE(store->geometry(), Twips::rect(SlotLayout::storeButton(row)));
+    QCOMPARE(store->geometry(), Twips::rect(storeButton));
     QCOMPARE(store->text(), n);
     QCOMPARE(store->toolTip(), u"Paste from Clipboard"_qs);
     QVERIFY(store->isVisible());
 
     auto *frame = child<QGroupBox>(u"Frame"_qs + n);
     QCOMPARE(frame->parentWidget(), pageFrame);
-    QCOMPARE(frame->geometry(), Twips::rect(SlotLayout::slotFrame(row)));
+    QCOMPARE(frame->geometry(), Twips::rect(slotFrame));
     QCOMPARE(frame->title(), u""_qs);
 
     auto *marker = child<QLabel>(u"LblName"_qs + n);
     QCOMPARE(marker->parentWidget(), frame);
-    QCOMPARE(marker->geometry(), Twips::rect(SlotLayout::nameMarker()));
+    QCOMPARE(marker->geometry(), Twips::rect(120, 0, 120, 135));
     QCOMPARE(marker->text(), u"^"_qs);
     QCOMPARE(marker->toolTip(), u"Click to Name Entry"_qs);
     QVERIFY(marker->font().bold());
@@ -179,7 +192,7 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 
     auto *text = child<EntryField>(u"Text"_qs + n);
     QCOMPARE(text->parentWidget(), frame);
-    QCOMPARE(text->geometry(), Twips::rect(SlotLayout::entryField()));
+    QCOMPARE(text->geometry(), Twips::rect(60, 140, 1320, 230));
     // Read only, and drawn without a frame: the field is the button colour to its edges.
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(text);
     QVERIFY(face && face->state().readOnly && !face->state().editable);
@@ -191,7 +204,7 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 
     auto *copy = child<QPushButton>(u"CmdCopy"_qs + n);
     QCOMPARE(copy->parentWidget(), frame);
-    QCOMPARE(copy->geometry(), Twips::rect(SlotLayout::copyButton()));
+    QCOMPARE(copy->geometry(), Twips::rect(1440, 150, 180, 195));
     QCOMPARE(copy->text(), u""_qs);
     QCOMPARE(copy->toolTip(), u"Copy Entry to Clipboard"_qs);
     QCOMPARE(copy->cursor().hotSpot(), QPoint(13, 8));
@@ -201,14 +214,14 @@ void tst_FrmStashbay::slotControlsAtTheirPlaces()
 void tst_FrmStashbay::pageFramesAtTheirPlaces()
 {
     auto *tabs = child<QTabWidget>(u"SSTab1"_qs);
-    QCOMPARE(tabs->geometry(), Twips::rect(SlotLayout::tabContainer()));
+    QCOMPARE(tabs->geometry(), Twips::rect(0, 60, 2280, 2820));
     for (int page = 1; page <= 3; ++page) {
         tabs->setCurrentIndex(page - 1);
         auto *frame = child<QGroupBox>(u"Frame%1"_qs.arg(15 + page));
         QCOMPARE(frame->title(), u"Click Text to View"_qs);
         QTRY_VERIFY(frame->isVisible());
         QCOMPARE(QRect(frame->mapTo(tabs, QPoint()), frame->size()),
-                 Twips::rect(SlotLayout::pageFrame()));
+                 Twips::rect(60, 380, 2160, 2370));
     }
 }
 

@@ -137,6 +137,7 @@ void tst_Store::store()
 
     bool dialogShown = false;
     bool openAfterAnswer = false;
+    QTimer guard;
     if (!answer.isEmpty()) {
         onNextModal([&](QWidget *modal) {
             dialogShown = modal->objectName() == u"FrmWarn1"_qs;
@@ -154,19 +155,21 @@ void tst_Store::store()
                 modal->close();
         });
     } else {
-        // No dialog may open; should one, it is closed so the test ends and fails.
-        QTimer::singleShot(200, m_window.get(), [&] {
+        // No dialog may open; should one, it is closed so the test ends and fails. A dialog
+        // is shown modally, inside the click, so once the click returns any dialog has been
+        // seen and closed.
+        guard.callOnTimeout([&] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 dialogShown = true;
                 modal->close();
             }
         });
+        guard.start(10);
     }
 
     auto *tabs = child<QTabWidget>(m_window.get(), u"SSTab1"_qs);
     clickStore(slot);
-    if (answer.isEmpty())
-        QTest::qWait(250);
+    guard.stop();
 
     QCOMPARE(dialogShown, !answer.isEmpty());
     // A failed Yes leaves the dialog open; every other answer closes it.

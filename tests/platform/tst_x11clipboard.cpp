@@ -1156,7 +1156,8 @@ void tst_X11Clipboard::ownLargeTextOffersTextWithoutBeingMadeAgain()
 
 int main(int argc, char *argv[])
 {
-    XServer server;
+    // Static, so that the server also ends where QTest ends the process itself (-functions).
+    static XServer server;
     if (!server.start()) {
         std::fprintf(stderr, "cannot start Xvfb\n");
         return 1;
