@@ -3,12 +3,9 @@
 // The commands' side of the session bus: one call to the running Stashbay, through libdbus
 // alone, which a command needs no thread, event loop or application object for.
 #include "busnames.h"
-#include "commandline.h"
-#include "platform/clipboard.h"
+#include "command.h"
+#include "platform/ceiling.h"
 #include "remote.h"
-
-#include <QByteArrayView>
-#include <QElapsedTimer>
 
 #include <dbus/dbus.h>
 #include <fcntl.h>
@@ -18,9 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace {
@@ -35,17 +34,17 @@ constexpr int kQueryTimeoutMs = 25 * 1000;
 constexpr int kStreamTimeoutMs = 30 * 1000;
 /// A text put up to this size that a D-Bus string can carry goes as one; a larger one, or one
 /// with a NUL, goes in memory of its own, whose descriptor the call carries.
-constexpr qsizetype kPutStringLimit = qsizetype(1) << 20;
+constexpr size_t kPutStringLimit = size_t(1) << 20;
 /// The longest startup id or activation token passed on; desktops' are far shorter.
-constexpr qsizetype kStartupIdLimit = 256;
+constexpr size_t kStartupIdLimit = 256;
 
 using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
 
 /// An error as the bus or the running Stashbay answered it.
 struct BusError
 {
-    QString name;
-    QString message;
+    std::string name;
+    std::string message;
 };
 
 /// A private connection to the session bus. main() has made sure that libdbus launches no
@@ -81,19 +80,15 @@ public:
     /// Whether a Stashbay holds its name on the bus.
     bool hasStashbay() const
     {
-        static const QByteArray service = StashbayBus::service.toUtf8();
-        return dbus_bus_name_has_owner(m_connection, service.constData(), nullptr);
+        return dbus_bus_name_has_owner(m_connection, StashbayBusName::service, nullptr);
     }
 
     /// A method call to the running Stashbay, by name only: a bus that could start a
     /// Stashbay on demand must not.
     static Message methodCall(const char *method)
     {
-        static const QByteArray service = StashbayBus::service.toUtf8();
-        static const QByteArray path = StashbayBus::path.toUtf8();
-        static const QByteArray interface = StashbayBus::interface.toUtf8();
-        Message call(dbus_message_new_method_call(service.constData(), path.constData(),
-                                                  interface.constData(), method),
+        Message call(dbus_message_new_method_call(StashbayBusName::service, StashbayBusName::path,
+                                                  StashbayBusName::interface, method),
                      &dbus_message_unref);
         if (!call)
             throw std::bad_alloc();
@@ -110,8 +105,8 @@ public:
             dbus_connection_send_with_reply_and_block(m_connection, call, timeoutMs, &failure),
             &dbus_message_unref);
         if (!reply) {
-            error.name = QString::fromUtf8(failure.name ? failure.name : "");
-            error.message = QString::fromUtf8(failure.message ? failure.message : "");
+            error.name = failure.name ? failure.name : "";
+            error.message = failure.message ? failure.message : "";
             dbus_error_free(&failure);
         }
         return reply;
@@ -123,13 +118,13 @@ private:
 
 int notRunning()
 {
-    return fail(u"no Stashbay is running in this session"_qs, ExitNotRunning);
+    return fail("no Stashbay is running in this session", ExitNotRunning);
 }
 
 bool isNotRunning(const BusError &error)
 {
-    return error.name == u"org.freedesktop.DBus.Error.ServiceUnknown"
-        || error.name == u"org.freedesktop.DBus.Error.NameHasNoOwner";
+    return error.name == "org.freedesktop.DBus.Error.ServiceUnknown"
+        || error.name == "org.freedesktop.DBus.Error.NameHasNoOwner";
 }
 
 /// The status and the one line for a call that came back with an error.
@@ -137,8 +132,8 @@ int failed(const BusError &error)
 {
     if (isNotRunning(error))
         return notRunning();
-    if (error.name == u"org.freedesktop.DBus.Error.NoReply")
-        return fail(u"the running Stashbay did not answer"_qs, ExitFailed);
+    if (error.name == "org.freedesktop.DBus.Error.NoReply")
+        return fail("the running Stashbay did not answer", ExitFailed);
     return fail(error.message, ExitFailed);
 }
 
@@ -146,13 +141,13 @@ int failed(const BusError &error)
 /// bytes, and then writes it to standard output. Stashbay drops a reader that takes nothing
 /// for a few seconds, and the output may wait much longer (for a pager's user): the text is
 /// taken whole first.
-int copyStream(int fd, quint64 size)
+int copyStream(int fd, uint64_t size)
 {
-    QByteArray text;
+    std::string text;
     try {
-        text.reserve(qsizetype(std::min<quint64>(size, quint64(1) << 40)));
-    } catch (const std::bad_alloc &) {
-        return fail(u"there is not enough memory for the text"_qs, ExitFailed);
+        text.reserve(size_t(std::min<uint64_t>(size, uint64_t(1) << 40)));
+    } catch (const std::exception &) {
+        return fail("there is not enough memory for the text", ExitFailed);
     }
     char buffer[1 << 16];
     for (;;) {
@@ -161,28 +156,27 @@ int copyStream(int fd, quint64 size)
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled == 0)
-            return fail(u"Stashbay stopped sending the text"_qs, ExitFailed);
+            return fail("Stashbay stopped sending the text", ExitFailed);
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(u"the text could not be read"_qs, ExitFailed);
+            return fail("the text could not be read", ExitFailed);
         if (n == 0)
             break;
-        if (quint64(text.size()) + quint64(n) > size)
-            return fail(u"the text arrived longer than announced"_qs, ExitFailed);
-        text.append(buffer, n);
+        if (uint64_t(text.size()) + uint64_t(n) > size)
+            return fail("the text arrived longer than announced", ExitFailed);
+        text.append(buffer, size_t(n));
     }
-    if (quint64(text.size()) != size)
-        return fail(u"the text arrived incomplete"_qs, ExitFailed);
-    for (qsizetype done = 0; done < text.size();) {
-        const ssize_t written
-            = ::write(STDOUT_FILENO, text.constData() + done, size_t(text.size() - done));
+    if (uint64_t(text.size()) != size)
+        return fail("the text arrived incomplete", ExitFailed);
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return fail(u"standard output could not be written"_qs, ExitFailed);
-        done += written;
+            return fail("standard output could not be written", ExitFailed);
+        done += size_t(written);
     }
     return ExitOk;
 }
@@ -196,9 +190,10 @@ int print(Bus &bus, int slot)
     Message reply = bus.call(call.get(), kQueryTimeoutMs, error);
     // A text waits while Stashbay still sends other large ones (several prints of a 100 MB
     // slot at once): its turn comes within the sender's patience.
-    QElapsedTimer waited;
-    waited.start();
-    while (!reply && error.name == StashbayBus::busy && waited.elapsed() < kStreamTimeoutMs) {
+    const auto started = std::chrono::steady_clock::now();
+    while (!reply && error.name == StashbayBusName::busy
+           && std::chrono::steady_clock::now() - started
+               < std::chrono::milliseconds(kStreamTimeoutMs)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         reply = bus.call(call.get(), kQueryTimeoutMs, error);
     }
@@ -212,10 +207,37 @@ int print(Bus &bus, int slot)
                                             DBUS_TYPE_UINT64, &size, DBUS_TYPE_INVALID);
     dbus_error_free(&wrong);
     if (!read || fd < 0)
-        return fail(u"the running Stashbay sent no text"_qs, ExitFailed);
+        return fail("the running Stashbay sent no text", ExitFailed);
     const int status = copyStream(fd, size);
     ::close(fd);
     return status;
+}
+
+/// Whether `bytes` are UTF-8 as D-Bus has it (and as Stashbay takes it): no overlong form,
+/// no surrogate, nothing past U+10FFFF. NUL is a character like any other here.
+bool isUtf8(const unsigned char *bytes, size_t size)
+{
+    for (size_t at = 0; at < size;) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+        if (length == 0 || lead > 0xf4 || size - at < length)
+            return false;
+        uint32_t c = lead & (0x3fu >> (length - 1));
+        for (size_t i = 1; i < length; ++i) {
+            if ((bytes[at + i] & 0xc0) != 0x80)
+                return false;
+            c = (c << 6) | (bytes[at + i] & 0x3fu);
+        }
+        constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kShortest[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 /// Standard input, whole, in memory of its own that is sealed once filled, so that the
@@ -223,99 +245,94 @@ int print(Bus &bus, int slot)
 class InputText
 {
 public:
+    InputText() = default;
+    InputText(const InputText &) = delete;
+    InputText &operator=(const InputText &) = delete;
     ~InputText()
     {
         if (m_data != MAP_FAILED)
-            ::munmap(m_data, size_t(m_size));
+            ::munmap(m_data, m_size);
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    /// Reads standard input; an empty string, or why not.
-    QString read()
+    /// Reads standard input; nullptr, or why not.
+    const char *read()
     {
+        constexpr size_t kBuffer = size_t(1) << 20;
         m_fd = ::memfd_create("stashbay-put", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         if (m_fd < 0)
-            return u"there is not enough memory for the text"_qs;
-        std::unique_ptr<char[]> buffer(new char[1 << 20]);
+            return "there is not enough memory for the text";
+        const std::unique_ptr<char[]> buffer(new char[kBuffer]);
         for (;;) {
-            const ssize_t n = ::read(STDIN_FILENO, buffer.get(), 1 << 20);
+            const ssize_t n = ::read(STDIN_FILENO, buffer.get(), kBuffer);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                return u"standard input could not be read"_qs;
+                return "standard input could not be read";
             if (n == 0)
                 break;
-            if (m_size + n > kClipboardCeiling)
-                return u"standard input is larger than 256 MiB, the most a slot holds"_qs;
+            if (m_size + size_t(n) > size_t(kClipboardCeiling))
+                return "standard input is larger than 256 MiB, the most a slot holds";
             for (ssize_t done = 0; done < n;) {
                 const ssize_t written = ::write(m_fd, buffer.get() + done, size_t(n - done));
                 if (written < 0 && errno == EINTR)
                     continue;
                 if (written <= 0)
-                    return u"there is not enough memory for the text"_qs;
+                    return "there is not enough memory for the text";
                 done += written;
             }
-            m_size += n;
+            m_size += size_t(n);
         }
         if (::fcntl(m_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL)
             != 0)
-            return u"the text could not be sealed"_qs;
+            return "the text could not be sealed";
         if (m_size > 0) {
-            m_data = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE, m_fd, 0);
+            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
             if (m_data == MAP_FAILED)
-                return u"there is not enough memory for the text"_qs;
+                return "there is not enough memory for the text";
         }
-        if (!bytes().isValidUtf8())
-            return u"standard input is not UTF-8 text"_qs;
-        return {};
+        if (!isUtf8(static_cast<const unsigned char *>(bytes()), m_size))
+            return "standard input is not UTF-8 text";
+        return nullptr;
     }
 
-    QByteArrayView bytes() const
-    {
-        return m_size > 0 ? QByteArrayView(static_cast<const char *>(m_data), m_size)
-                          : QByteArrayView();
-    }
+    const void *bytes() const { return m_data == MAP_FAILED ? nullptr : m_data; }
+    size_t size() const { return m_size; }
     int descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;
-    qsizetype m_size = 0;
+    size_t m_size = 0;
     void *m_data = MAP_FAILED;
 };
 
-int put(Bus &bus, const CommandLine &command)
+int put(Bus &bus, const Command &command)
 {
     // Standard input is read only for a Stashbay that runs: a command typed at a terminal
     // says at once that there is none.
     if (!bus.hasStashbay())
         return notRunning();
+    const std::string unchanged = ": slot " + std::to_string(command.slot) + " did not change";
     InputText input;
-    if (const QString why = input.read(); !why.isEmpty())
-        return fail(why + u": slot "_qs + QString::number(command.slot) + u" did not change"_qs,
-                    ExitFailed);
-    const QByteArrayView bytes = input.bytes();
+    if (const char *why = input.read())
+        return fail(why + unchanged, ExitFailed);
     dbus_int32_t slot = command.slot;
     dbus_bool_t replace = command.replace;
-    // libdbus ends the program on a string it finds no valid D-Bus string: its own check
-    // decides, on a copy that ends in a NUL.
-    QByteArray small;
-    if (bytes.size() <= kPutStringLimit && !bytes.contains('\0')) {
-        small = bytes.toByteArray();
-        if (!dbus_validate_utf8(small.constData(), nullptr))
-            small = QByteArray();
-    }
-    const bool asString = !small.isNull() || bytes.isEmpty();
+    // A small text without a NUL goes as a D-Bus string, on a copy that ends in one.
+    const auto *bytes = static_cast<const char *>(input.bytes());
+    const bool asString = input.size() <= kPutStringLimit && !std::memchr(bytes, 0, input.size());
     Message call = Bus::methodCall(asString ? "Put" : "PutStream");
     if (asString) {
-        const char *text = small.isNull() ? "" : small.constData();
+        const std::string copy(bytes ? bytes : "", input.size());
+        const char *text = copy.c_str();
         dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &slot, DBUS_TYPE_STRING, &text,
                                  DBUS_TYPE_BOOLEAN, &replace, DBUS_TYPE_INVALID);
     } else {
         if (!bus.passesDescriptors())
-            return fail(u"the session bus passes no descriptors, which a text of this size "
-                        "needs: slot "_qs
-                            + QString::number(command.slot) + u" did not change"_qs,
+            return fail("the session bus passes no descriptors, which a text of this size "
+                        "needs"
+                            + unchanged,
                         ExitFailed);
         int fd = input.descriptor();
         dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &slot, DBUS_TYPE_UNIX_FD, &fd,
@@ -340,7 +357,7 @@ int operation(Bus &bus, const char *method, int slot, int timeoutMs)
 
 } // namespace
 
-int askRunningStashbay(const CommandLine &command)
+int askRunningStashbay(const Command &command)
 {
     try {
         Bus bus;
@@ -348,41 +365,42 @@ int askRunningStashbay(const CommandLine &command)
         if (!bus.isConnected())
             return notRunning();
         switch (command.action) {
-        case CommandLine::Store:
+        case Command::Store:
             return operation(bus, "Store", command.slot, kOperationTimeoutMs);
-        case CommandLine::Copy:
+        case Command::Copy:
             return operation(bus, "Copy", command.slot, kOperationTimeoutMs);
-        case CommandLine::Print:
+        case Command::Print:
             return print(bus, command.slot);
-        case CommandLine::Put:
+        case Command::Put:
             return put(bus, command);
         default:
             return operation(bus, "Show", 0, kQueryTimeoutMs);
         }
     } catch (const std::bad_alloc &) {
-        return fail(u"there is not enough memory for the command"_qs, ExitFailed);
+        return fail("there is not enough memory for the command", ExitFailed);
     }
 }
 
-RunningStashbay showRunningStashbay(const QByteArray &startupId)
+RunningStashbay showRunningStashbay(std::string_view startupId)
 {
     Bus bus;
     if (!bus.isConnected())
-        return RunningStashbay::Unreachable;
+        return RunningStashbay::NotRunning;
     // Only an id that a D-Bus string carries is passed on; without one the window comes
     // forward all the same.
-    QByteArray id = startupId.left(kStartupIdLimit);
-    if (id.contains('\0') || !dbus_validate_utf8(id.constData(), nullptr))
+    std::string id(startupId.substr(0, kStartupIdLimit));
+    if (id.find('\0') != std::string::npos
+        || !isUtf8(reinterpret_cast<const unsigned char *>(id.data()), id.size()))
         id.clear();
     const Message call = Bus::methodCall("Activate");
-    const char *text = id.constData();
+    const char *text = id.c_str();
     dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
     BusError error;
     if (bus.call(call.get(), kQueryTimeoutMs, error))
         return RunningStashbay::Shown;
-    if (isNotRunning(error))
-        return RunningStashbay::NotRunning;
-    fail(error.message.isEmpty() ? u"the running Stashbay did not answer"_qs : error.message,
-         ExitFailed);
-    return RunningStashbay::Unreachable;
+    if (!isNotRunning(error))
+        fail((error.message.empty() ? "the running Stashbay did not answer" : error.message)
+                 + ": starting another",
+             ExitFailed);
+    return RunningStashbay::NotRunning;
 }

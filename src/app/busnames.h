@@ -2,17 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
-#include <QString>
-
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QStringLiteral("org.stashbay.Stashbay");
-inline const QString path = QStringLiteral("/org/stashbay/Stashbay");
-inline const QString interface = QStringLiteral("org.stashbay.Stashbay");
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QStringLiteral("org.stashbay.Stashbay.Error.Busy");
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
+/// The names under which the running Stashbay answers on the session bus, for the service
+/// and for the command program, which has no Qt strings.
+namespace StashbayBusName {
+inline constexpr char service[] = "org.stashbay.Stashbay";
+inline constexpr char path[] = "/org/stashbay/Stashbay";
+inline constexpr char interface[] = "org.stashbay.Stashbay";
+inline constexpr char busy[] = "org.stashbay.Stashbay.Error.Busy";
+} // namespace StashbayBusName

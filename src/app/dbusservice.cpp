@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
+#include "command.h"
+
 #include "buslimits.h"
 #include "main/frmstashbay.h"
 #include "remote.h"
@@ -299,7 +301,14 @@ void offerToSession(FrmStashbay &window, Slots &model)
     // Start-up waits for no bus: connecting and taking the name come after the first paint.
     new AfterFirstPaint(window, [&window, &model] {
         auto *service = new DBusService(window, model);
-        if (!service->registerOn(QDBusConnection::sessionBus()))
-            delete service;
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (service->registerOn(bus))
+            return;
+        delete service;
+        // Nothing finds this Stashbay then: the user hears why.
+        fail(bus.isConnected()
+                 ? "another Stashbay answers on the session bus: the commands reach that one"
+                 : "no session bus: the commands, and a second start, cannot find this Stashbay",
+             ExitOk);
     });
 }

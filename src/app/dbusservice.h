@@ -20,6 +20,19 @@ class FrmStashbay;
 class Slots;
 class TextServer;
 
+/// The names under which the running Stashbay answers on the session bus.
+namespace StashbayBus {
+inline const QString service = QLatin1StringView(StashbayBusName::service);
+inline const QString path = QLatin1StringView(StashbayBusName::path);
+inline const QString interface = QLatin1StringView(StashbayBusName::interface);
+/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
+/// slot outside 1 to 15.
+inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
+inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
+inline const QString busy = QLatin1StringView(StashbayBusName::busy);
+inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
+} // namespace StashbayBus
+
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
 /// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
 /// main window's own operations, with its dialogs and messages, one at a time and only

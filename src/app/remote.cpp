@@ -2,41 +2,38 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "remote.h"
 
-#include "commandline.h"
+#include "command.h"
 
-void writeAll(std::FILE *stream, const QByteArray &bytes)
+#include <string>
+
+void writeAll(std::FILE *stream, std::string_view bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
 
-int fail(const QString &message, int status)
+int fail(std::string_view message, int status)
 {
-    QString line = u"stashbay: "_qs + message;
-    for (QChar &c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    }
-    writeAll(stderr, (line + u'\n').toLocal8Bit());
+    writeAll(stderr, "stashbay: " + oneLine(message) + '\n');
     return status;
 }
 
-int runCommand(const CommandLine &command)
+int runCommand(const Command &command)
 {
     switch (command.action) {
-    case CommandLine::Start:
+    case Command::Start:
         break;
-    case CommandLine::Help:
-    case CommandLine::Version:
-        writeAll(stdout, command.text.toLocal8Bit());
+    case Command::Help:
+    case Command::Version:
+        writeAll(stdout, command.text);
         return ExitOk;
-    case CommandLine::Usage:
+    case Command::Usage:
         return fail(command.text, ExitUsage);
-    case CommandLine::Store:
-    case CommandLine::Copy:
-    case CommandLine::Print:
-    case CommandLine::Show:
-    case CommandLine::Put:
+    case Command::Store:
+    case Command::Copy:
+    case Command::Print:
+    case Command::Show:
+    case Command::Put:
         // No window and no display: the bus is all a command needs.
         return askRunningStashbay(command);
     }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "holdoption.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QRect>
@@ -13,8 +15,6 @@
 
 class Clipboard;
 
-/// The program's own option for Platform::holdClipboard(); no user ever types it.
-inline constexpr char kHoldClipboardOption[] = "--hold-clipboard";
 class QWidget;
 
 /// A message box's look, by the numbers the windows are designed with.

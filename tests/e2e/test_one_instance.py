@@ -128,10 +128,14 @@ def main():
                            what="the second Stashbay's window",
                            passed="no session bus: the start runs a Stashbay of its own")
         check(second.poll() is None, "and it runs on")
+        said = []
+        reader = threading.Thread(target=lambda: said.append(second.stderr.readline()),
+                                  daemon=True)
+        reader.start()
+        reader.join(timeout=10 * harness.PATIENCE)
+        check(said == [b"stashbay: no session bus: the commands, and a second start, cannot "
+                       b"find this Stashbay\n"], "it says why on standard error (%r)" % said)
         s._kill(second)
-        _, err = second.communicate(timeout=10)
-        check(err.startswith(b"stashbay: no session bus") and b"starting one" in err,
-              "it says why on standard error (%r)" % err)
 
 
 if __name__ == "__main__":
