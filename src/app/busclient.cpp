@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The commands' side of the session bus: one call to the running Stashbay, through libdbus
 // alone, which a command needs no thread, event loop or application object for.
-#include "busnames.h"
+#include "bus/names.h"
 #include "command.h"
 #include "platform/ceiling.h"
 #include "remote.h"
@@ -373,6 +373,8 @@ int askRunningStashbay(const Command &command)
             return print(bus, command.slot);
         case Command::Put:
             return put(bus, command);
+        case Command::Menu:
+            return operation(bus, "Menu", 0, kOperationTimeoutMs);
         default:
             return operation(bus, "Show", 0, kQueryTimeoutMs);
         }

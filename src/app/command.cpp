@@ -23,6 +23,7 @@ on the Stashbay that runs in this desktop session; its slots are numbered 1 to 1
   put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
             when the slot holds text, unless --replace is given)
   show      raise and activate Stashbay's window
+  menu      open a menu of the slots at the mouse pointer, and copy the one chosen
 
 Options:
   -h, --help     show this help
@@ -162,10 +163,16 @@ Command parseCommand(const std::vector<std::string> &arguments)
     if (words.empty())
         return usage("no command after \"--\"");
     const std::string_view command = words.at(0);
-    if (command == "show") {
+    static constexpr std::array<std::pair<std::string_view, Command::Action>, 2> kWithoutSlot {{
+        {"show", Command::Show},
+        {"menu", Command::Menu},
+    }};
+    for (const auto &[word, action] : kWithoutSlot) {
+        if (command != word)
+            continue;
         if (words.size() > 1)
-            return usage("show takes no slot number");
-        return {Command::Show, 0, {}};
+            return usage(std::string(word) + " takes no slot number");
+        return {action, 0, {}};
     }
     static constexpr std::array<std::pair<std::string_view, Command::Action>, 4> kWithSlot {{
         {"store", Command::Store},

@@ -22,6 +22,7 @@ struct Command
         Print, ///< write the text of `slot` of the running Stashbay to standard output
         Show, ///< raise the running Stashbay's window
         Put, ///< store standard input into `slot` of the running Stashbay
+        Menu, ///< open the running Stashbay's menu of slots at the mouse pointer
     };
 
     Action action = Start;

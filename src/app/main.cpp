@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
-#include "atspitextbox.h"
+#include "bus/bus.h"
 #include "clipboardholder.h"
 #include "commandline.h"
 #include "fontsahead.h"
@@ -10,6 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 #include "remote.h"
+#include "runtimefolder.h"
 #include "signalexit.h"
 #include "slots/slots.h"
 #include "startstyle.h"
@@ -42,6 +43,9 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     if (!Hardening::displayUsable(argc, argv))
         return 1;
+    // Qt would make a runtime folder of its own where the environment names none it takes.
+    if (const QByteArray folder = RuntimeFolder::choose(); !folder.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", folder);
     // The font configuration is read while Qt connects to the display and sets up.
     std::jthread fonts = readFontConfigAhead();
     QApplication app(argc, argv);

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
-// Builds without Qt D-Bus (Windows): the window runs as ever, with nothing offered to other
-// programs, and screen readers reach the program through the system's own bridge.
-#include "atspitextbox.h"
+// Builds without D-Bus (Windows): the commands have nothing to talk to.
+#include "command.h"
 #include "remote.h"
 
-void offerToSession(FrmStashbay &, Slots &) { }
+int askRunningStashbay(const Command &)
+{
+    return fail("this build has no D-Bus, which the commands need", ExitNotRunning);
+}
 
-void guardTextBoxesOnAccessibilityBus() { }
+RunningStashbay showRunningStashbay(std::string_view)
+{
+    return RunningStashbay::NotRunning;
+}

@@ -34,6 +34,7 @@ int runCommand(const Command &command)
     case Command::Print:
     case Command::Show:
     case Command::Put:
+    case Command::Menu:
         // No window and no display: the bus is all a command needs.
         return askRunningStashbay(command);
     }

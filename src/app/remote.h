@@ -6,14 +6,6 @@
 #include <string_view>
 
 struct Command;
-class FrmStashbay;
-class Slots;
-
-/// The running program's side: offers its slots on the session bus as org.stashbay.Stashbay,
-/// when there is a session bus and no other Stashbay holds that name there. Otherwise the
-/// program runs as ever, with nothing registered (and says so where there is no bus, since
-/// the commands and a second start cannot find it then). The window owns what this makes.
-void offerToSession(FrmStashbay &window, Slots &model);
 
 /// A command's side: does `command` (anything but Command::Start) and returns the exit
 /// status. The commands that act on the running Stashbay ask it over the session bus and

@@ -55,7 +55,7 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent)
                  .title = u"About "_qs + Platform::appTitle(),
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
-                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .font = Art::formFont(),
                  .enter = WindowDesign::Enter::DefaultButton,
                  .escape = WindowDesign::Escape::Closes,
                  .fixedSize = true,

@@ -8,6 +8,7 @@
 #include "widgets/clicklabel.h"
 #include "widgets/windowdesign.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -233,10 +234,24 @@ void applyStyle(QLabel *label, Style style)
     label->setPalette(palette);
 }
 
+/// A screen reader meets the help window as a window, as it meets the main window; a plain
+/// widget at the top would be a "filler".
+QAccessibleInterface *helpWindowAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String(Frmhelp::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 Frmhelp::Frmhelp(Platform &platform, const HelpPictures &pictures)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(helpWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_DeleteOnClose);
     // Single fixed border with minimise and close, in the task bar, centred.
     applyDesign(this, platform,
@@ -317,6 +332,8 @@ void Frmhelp::buildPages(const HelpPictures &pictures)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         applyStyle(label, design.style);
+        if (design.style == Style::Title)
+            m_headings.at(static_cast<std::size_t>(design.page)) = label->text();
         place(label, page, design.left, design.top, design.width, design.height);
         if (design.oneLine)
             label->resize(label->sizeHint());
@@ -355,6 +372,11 @@ void Frmhelp::switchPage(Trigger trigger)
     const HelpPages::State state = HelpPages::after(trigger);
     for (const Page page : {Page::Home, Page::Using, Page::Protect, Page::Viewing})
         m_pages.at(static_cast<std::size_t>(page))->setVisible(page == state.page);
+    // A screen reader tells which page is shown by its heading, under the window's caption.
+    const auto shown = static_cast<std::size_t>(state.page);
+    const QString page = str(kPages[shown].title);
+    const QString &heading = m_headings.at(shown);
+    setAccessibleDescription(page == heading ? heading : tr("%1: %2").arg(page, heading));
     m_usingBack->setVisible(state.usingBackVisible);
     m_viewingBack->setVisible(state.viewingBackVisible);
     m_usingBack->setEnabled(state.usingBackEnabled);

@@ -28,6 +28,8 @@ private:
     void switchPage(HelpPages::Trigger trigger);
 
     std::array<QFrame *, 4> m_pages {};
+    /// Each page's title, its heading.
+    std::array<QString, 4> m_headings {};
     QPushButton *m_usingBack = nullptr;
     QPushButton *m_viewingBack = nullptr;
 };

@@ -13,14 +13,15 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "slotlayout.h"
+#include "slotmenu.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "viewer/frmtext.h"
 #include "widgets/afterfirstpaint.h"
 #include "widgets/clicklabel.h"
 #include "widgets/entryfield.h"
 #include "widgets/windowdesign.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -28,6 +29,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -153,10 +156,26 @@ private:
     static constexpr int kGap = 2; ///< pixels clear of the line either side
 };
 
-/// The font a form's controls have unless they set one of their own.
-QFont defaultFormFont()
+/// A page of a tab widget is a pane to a screen reader, as a frame is: a plain widget would
+/// be a "filler", which a reader passes over when the focus moves onto another page.
+QAccessibleInterface *tabPageAccessible(const QString &key, QObject *object)
 {
-    return Art::designFont(u"MS Sans Serif"_qs, 8.25);
+    if (key != u"QWidget" || !object || !object->isWidgetType())
+        return nullptr;
+    auto *stack = qobject_cast<QStackedWidget *>(object->parent());
+    if (!stack || !qobject_cast<QTabWidget *>(stack->parent()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
+}
+
+/// What a screen reader says of a page: which one, and its slots.
+QString pageDescription(int page)
+{
+    const int first = (page - 1) * SlotLayout::kSlotsPerPage + 1;
+    return QCoreApplication::translate("FrmStashbay", "Page %1, entries %2 to %3")
+        .arg(page)
+        .arg(first)
+        .arg(first + SlotLayout::kSlotsPerPage - 1);
 }
 
 } // namespace
@@ -165,9 +184,16 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
     : QMainWindow(parent)
     , m_slots(model)
     , m_platform(platform)
+    , m_commands(model, platform, *this)
 {
-    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
-    // button is the default: Enter presses the focused store or copy button.
+    static const bool accessible = [] {
+        QAccessible::installFactory(tabPageAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    // Fixed single border with minimise and close, in the task bar, at its designed place
+    // where that lies on the screen. No button is the default: Enter presses the focused
+    // store or copy button.
     applyDesign(this, m_platform,
                 {.name = u"FrmStashbay"_qs,
                  .title = Platform::appTitle(),
@@ -175,15 +201,15 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,
-                 .place = WindowDesign::Place::Kept,
+                 .place = WindowDesign::Place::Designed,
                  .fixedSize = true});
 
     buildMenus();
     buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
-    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
-    // screen position.
+    // The client area (below the menu bar) is fixed; its top left corner sits at its
+    // designed screen position, unless the screen is too small for the window there.
     const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
@@ -217,7 +243,7 @@ void FrmStashbay::buildMenus()
 void FrmStashbay::buildPages(Pages pages)
 {
     auto *client = new QWidget(this);
-    client->setFont(defaultFormFont());
+    client->setFont(Art::formFont());
     setCentralWidget(client);
     m_frameStyle = new FrameStyle(this);
 
@@ -230,12 +256,19 @@ void FrmStashbay::buildPages(Pages pages)
     m_tabs->tabBar()->setStyle(
         new TabStripStyle(m_tabs->width() / SlotLayout::kPageCount, m_tabs->tabBar()));
     m_tabs->setFocusPolicy(Qt::TabFocus);
+    // Screen readers name the pages and their container, which have no caption of their own.
+    m_tabs->setAccessibleName(tr("Entry pages"));
+    m_tabs->setAccessibleDescription(tr("Three pages of five entries"));
+    if (auto *stack = m_tabs->findChild<QStackedWidget *>())
+        stack->setAccessibleName(tr("Entry pages"));
 
     for (int page = 1; page <= SlotLayout::kPageCount; ++page) {
         // Each page joins the tab widget before its children are made: re-parenting a
         // filled page costs a second pass over all of them.
         auto *pageWidget = new QWidget;
         m_tabs->addTab(pageWidget, tr("Page %1").arg(page));
+        pageWidget->setAccessibleName(tr("Page %1").arg(page));
+        pageWidget->setAccessibleDescription(pageDescription(page));
         // The page in the button-face colour, as its frames and entry fields are: the
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
@@ -272,6 +305,8 @@ void FrmStashbay::buildPage(int page)
     QWidget *pageWidget = m_pages.at(page - 1);
     auto *frame = new QGroupBox(tr("Click Text to View"), pageWidget);
     frame->setStyle(m_frameStyle);
+    // Every page's frame has the same caption: the description tells them apart.
+    frame->setAccessibleDescription(pageDescription(page));
     // The page frames are numbered on from the slots' own frames.
     frame->setObjectName(u"Frame%1"_qs.arg(Slots::kCount + page));
     new PagePlacer(pageWidget, frame, m_tabs);
@@ -290,12 +325,15 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     store->setToolTip(tr("Paste from Clipboard"));
     // Screen readers say which slot each per-slot control acts on.
     store->setAccessibleName(tr("Store clipboard text in entry %1").arg(slot));
-    connect(store, &QPushButton::clicked, this, [this, slot] { storeSlot(slot); });
+    connect(store, &QPushButton::clicked, this, [this, slot] { m_commands.store(slot); });
 
     auto *frame = new QGroupBox(pageFrame);
     frame->setStyle(m_frameStyle);
     frame->setObjectName(u"Frame"_qs + number);
     frame->setGeometry(Twips::rect(SlotLayout::slotFrame(row)));
+    // Without a name of its own a frame is read by its page frame's caption.
+    frame->setAccessibleName(tr("Entry %1").arg(slot));
+    frame->setAccessibleDescription(tr("Page %1, row %2").arg(SlotLayout::pageOf(slot)).arg(row));
 
     auto *text = new EntryField(frame);
     text->setObjectName(u"Text"_qs + number);
@@ -309,7 +347,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     auto *marker = new ClickLabel(u"^"_qs, frame);
     marker->setObjectName(u"LblName"_qs + number);
     marker->setGeometry(Twips::rect(SlotLayout::nameMarker()));
-    QFont markerFont = defaultFormFont();
+    QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
     QPalette blue = marker->palette();
@@ -328,7 +366,7 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     copy->setToolTip(tr("Copy Entry to Clipboard"));
     copy->setAccessibleName(tr("Copy entry %1 to the clipboard").arg(slot));
     copy->setCursor(Art::handCursor());
-    connect(copy, &QPushButton::clicked, this, [this, slot] { copySlot(slot); });
+    connect(copy, &QPushButton::clicked, this, [this, slot] { m_commands.copy(slot); });
 
     // Tab reads a slot as its user does: the number, the name marker above the field, the
     // field, the copy button.
@@ -352,52 +390,13 @@ void FrmStashbay::showSlot(int slot)
     text->setName(m_slots.name(slot));
 }
 
-FrmStashbay::StoreResult FrmStashbay::storeSlot(int slot, const Failing &failing)
+int FrmStashbay::copyFromMenu(const SlotCommands::Failing &failing)
 {
-    const QString failed = tr("Error accessing clipboard. Please retry.");
-    if (m_slots.isEmpty(slot)) {
-        return SlotStore::fromClipboard(m_slots, m_platform, slot, failed, failing)
-            ? StoreResult::Stored
-            : StoreResult::Failed;
-    }
-    try {
-        FrmWarn1 confirm(m_slots, m_platform, slot, this);
-        return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
-    } catch (const std::exception &error) {
-        // A dialog that cannot be made: the slot keeps its text and name.
-        tell(clipboardFailureText(error, failed), failing);
-        return StoreResult::Failed;
-    }
-}
-
-FrmStashbay::StoreResult FrmStashbay::putSlot(int slot, const QString &text, bool replace)
-{
-    if (replace || m_slots.isEmpty(slot)) {
-        m_slots.store(slot, text);
-        return StoreResult::Stored;
-    }
-    FrmWarn1 confirm(m_slots, m_platform, slot, this, text);
-    return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
-}
-
-bool FrmStashbay::copySlot(int slot, const Failing &failing)
-{
-    try {
-        m_platform.clipboard().clearAndSetText(trimSpaces(m_slots.text(slot)));
-        return true;
-    } catch (const std::exception &error) {
-        // Another program holds the clipboard, or memory ran out; no slot has changed.
-        tell(clipboardFailureText(
-                 error,
-                 tr("Entry #%1 could not be copied to the clipboard. Please try again.").arg(slot)),
-             failing);
-        return false;
-    }
-}
-
-void FrmStashbay::tell(const QString &why, const Failing &failing)
-{
-    SlotStore::tell(m_platform, why, failing);
+    const QScopedValueRollback open(m_menuOpen, true);
+    // Not a child of the window: it opens as well while the window is minimised.
+    SlotMenu menu(m_slots, m_platform);
+    const int slot = menu.choose();
+    return slot && m_commands.copy(slot, failing) ? slot : 0;
 }
 
 void FrmStashbay::viewSlot(int slot)

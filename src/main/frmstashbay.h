@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "slotcommands.h"
 #include "slotlayout.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,22 +32,19 @@ public:
                 Pages pages = Pages::AtOnce);
     ~FrmStashbay() override;
 
-    /// What became of a store: the slot took the clipboard's text, kept its own (the
-    /// replacement was not confirmed), or the clipboard failed (and the user was told).
-    enum class StoreResult { Stored, Kept, Failed };
+    /// The store and copy of every slot, which the window's buttons, its confirmation and the
+    /// commands from outside the program call.
+    SlotCommands &commands() { return m_commands; }
 
-    /// Hears of a store or copy that failed as soon as it has, with the message that tells
-    /// the user why: before that message shows, since it waits for the user's OK.
-    using Failing = SlotStore::Failing;
+    /// Opens the menu of slots at the mouse pointer and copies the slot chosen there, as its
+    /// copy button does: the slot copied, or 0 when none was chosen or the copy failed (and
+    /// the user was told).
+    int copyFromMenu(const SlotCommands::Failing &failing = {});
+    /// The menu, or the copy of the slot chosen there, is under way: a second one would wait
+    /// behind it and open once it has closed.
+    bool menuIsOpen() const { return m_menuOpen; }
 
-    /// The per-slot operations, one each for its family of fifteen controls.
-    StoreResult storeSlot(int slot, const Failing &failing = {});
-    /// Stores `text`, given from outside the program, in the slot by the rules of a store:
-    /// a slot in use takes it once the user has confirmed, unless `replace` says it is to be
-    /// replaced without asking.
-    StoreResult putSlot(int slot, const QString &text, bool replace);
-    /// False when the clipboard could not be written (and the user was told).
-    bool copySlot(int slot, const Failing &failing = {});
+    /// The per-slot operations of the viewer and the name marker.
     void viewSlot(int slot);
     void nameSlot(int slot);
 
@@ -69,15 +66,15 @@ private:
     void buildSlot(int slot, QWidget *pageFrame);
     EntryField *field(int slot) const;
     void showSlot(int slot);
-    /// A store's or a copy's failure: `failing` hears of it, then the user.
-    void tell(const QString &why, const Failing &failing);
 
     Slots &m_slots;
     Platform &m_platform;
+    SlotCommands m_commands;
     QTabWidget *m_tabs = nullptr;
     QStyle *m_frameStyle = nullptr; ///< the page and slot frames' look
     std::array<QWidget *, SlotLayout::kPageCount> m_pages {};
     bool m_laterPagesBuilt = false;
+    bool m_menuOpen = false;
     std::array<EntryField *, Slots::kCount> m_fields {}; ///< null until its page is built
     QPointer<Frmhelp> m_help;
 };

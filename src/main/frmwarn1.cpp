@@ -5,8 +5,8 @@
 #include "platform/art.h"
 #include "platform/platform.h"
 #include "platform/twips.h"
+#include "slotcommands.h"
 #include "slots/slots.h"
-#include "slotstore.h"
 #include "widgets/windowdesign.h"
 
 #include <QLabel>
@@ -36,13 +36,17 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent,
                  .icon = Art::appIcon(),
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowCloseButtonHint,
-                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .font = Art::formFont(),
                  .place = WindowDesign::Place::Fixed,
                  .fixedSize = true,
                  .skipTaskbar = true,
                  .neverMinimised = true});
     setModal(true);
     setFixedSize(Twips::size(2880, 1170));
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it asks, and of which slot.
+    setAccessibleDescription(
+        tr("Asks before the clipboard's text replaces the text of entry %1").arg(slot));
 
     auto *picture = new QLabel(this);
     picture->setObjectName(u"Picture1"_qs);
@@ -63,10 +67,12 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent,
     abort->setAccessibleName(tr("Abort, keep the text of entry %1").arg(slot));
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
 
+    // One Yes button per slot, all at one place; arming shows the target slot's alone.
+    const QRect yesPlace = Twips::rect(1560, 720, 1215, 375);
     for (int n = 1; n <= int(m_yes.size()); ++n) {
         auto *yes = new QPushButton(tr("Yes"), this);
         yes->setObjectName(yesName(n));
-        yes->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        yes->setGeometry(yesPlace);
         yes->setAccessibleName(tr("Yes, replace the text of entry %1").arg(n));
         yes->setVisible(n == slot);
         connect(yes, &QPushButton::clicked, this, [this, n] { replaceSlot(n); });
@@ -87,7 +93,6 @@ void FrmWarn1::replaceSlot(int slot)
         return;
     }
     // Where it fails, the dialog stays open for another Yes or Abort.
-    if (SlotStore::fromClipboard(m_slots, m_platform, slot,
-                                 tr("Error to copying to clipboard. Please try again.")))
+    if (SlotCommands(m_slots, m_platform, *this).replace(slot))
         accept();
 }

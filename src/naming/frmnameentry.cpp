@@ -25,11 +25,12 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
                 {.name = u"FrmNameEntry"_qs,
                  .title = tr("Select Entry Caption"),
                  .flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
-                 .font = Art::designFont(u"MS Sans Serif"_qs, 8.25),
+                 .font = Art::formFont(),
                  .fixedSize = true,
                  .skipTaskbar = true,
                  .neverMinimised = true});
     setFixedSize(Twips::size(3060, 1230));
+    setAccessibleDescription(tr("Names entry %1").arg(slot));
 
     auto *prompt = new QLabel(tr("Enter a name to identify your entry."), this);
     prompt->setObjectName(u"LblEnterIdentifier"_qs);
@@ -57,10 +58,11 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
 
     // One OK button per slot, all at one place; arming shows the target slot's alone.
     QPushButton *shown = nullptr;
+    const QRect okPlace = Twips::rect(1560, 720, 1215, 375);
     for (int n = 1; n <= Slots::kCount; ++n) {
         auto *ok = new QPushButton(tr("OK"), this);
         ok->setObjectName(u"CmdOKName%1"_qs.arg(n));
-        ok->setGeometry(Twips::rect(1560, 720, 1215, 375));
+        ok->setGeometry(okPlace);
         ok->setAccessibleDescription(tr("Gives entry %1 the name typed.").arg(n));
         connect(ok, &QPushButton::clicked, this, [this, n] { applyName(n); });
         ok->setVisible(n == slot);

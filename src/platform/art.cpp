@@ -40,6 +40,11 @@ QFont designFont(const QString &face, qreal points, bool bold)
     return font;
 }
 
+QFont formFont()
+{
+    return designFont(u"MS Sans Serif"_qs, 8.25);
+}
+
 namespace {
 
 /// A picture drawn while the program was built, shown from the program's own memory.

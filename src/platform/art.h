@@ -18,6 +18,9 @@ namespace Art {
 /// The face a window is designed in, or one of the same metrics where this system lacks it
 /// (the desktop's face when it has neither).
 QFont designFont(const QString &face, qreal points, bool bold = false);
+/// The font a window's controls have unless they set one of their own: "MS Sans Serif" 8.25
+/// point, as designFont() finds it.
+QFont formFont();
 /// Two overlapping clipboards.
 QIcon appIcon();
 /// The pointing hand, 32 by 32 with its hot spot at the finger's tip (13, 8).

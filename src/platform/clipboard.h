@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ceiling.h"
+#include "sharedtext.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ public:
         NotText, ///< the other program answered a request for text with other data
         OutOfMemory,
         Cancelled, ///< the user cancelled a long transfer
+        StillHeld, ///< earlier reads still wait for the other program, which never answered
     };
 
     explicit ClipboardError(const std::string &what, Kind kind = Failed)
@@ -71,6 +73,10 @@ public:
         clear();
         setText(text);
     }
+    /// The same for a text in slices of shared strings (a text box's selection). A backend
+    /// that can reads them where they lie, off the window's thread; the others are given the
+    /// text made whole. Throws ClipboardError.
+    virtual void clearAndSetShared(const SharedText &text) { clearAndSetText(text.toString()); }
     /// The program ends: the text it put on the clipboard stays there, where the system
     /// does not keep it by itself. Never throws.
     virtual void keepAfterExit() { }
@@ -79,11 +85,11 @@ public:
     // any program, which a middle click pastes. Where the system has none, as on Windows,
     // these do nothing.
 
-    /// Offers the text that `owner` has selected now; `selected` makes it, on the window's
+    /// Offers the text that `owner` has selected now; `selected` gives it, on the window's
     /// thread and only when another program asks for it, so that a selection nobody pastes
     /// is never copied. Call again at each change of the selection; the offer ends with
     /// withdrawSelection() or when `owner` is destroyed. Never throws.
-    virtual void offerSelection(QObject *owner, std::function<QString()> selected)
+    virtual void offerSelection(QObject *owner, std::function<SharedText()> selected)
     {
         Q_UNUSED(owner);
         Q_UNUSED(selected);

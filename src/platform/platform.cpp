@@ -40,6 +40,11 @@ QRect Platform::workArea(const QWidget *window) const
     return screen ? screen->availableGeometry() : QRect();
 }
 
+Qt::WindowFlags Platform::windowFlags(Qt::WindowFlags designed, bool) const
+{
+    return designed;
+}
+
 void Platform::setWindowRules(QWidget *, const WindowRules &) { }
 
 std::optional<QMargins> Platform::frameMargins(const QWidget *window) const
@@ -78,6 +83,11 @@ void Platform::bringToFront(QWidget *window)
 }
 
 void Platform::answerStart(QWidget *, const QByteArray &) { }
+
+void Platform::takeInput(QWidget *popup)
+{
+    popup->activateWindow();
+}
 
 void Platform::showInFront(QWidget *window)
 {

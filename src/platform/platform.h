@@ -54,6 +54,10 @@ public:
         bool immovable = false; ///< the user cannot move it
         bool fixedSize = false; ///< the user cannot resize or maximise it
     };
+    /// The flags to make a window with, from those of its design: where the system draws
+    /// the frame from the flags alone, a window of a fixed size needs more of them.
+    virtual Qt::WindowFlags windowFlags(Qt::WindowFlags designed, bool fixedSize) const;
+
     /// Asks the window manager to keep `rules` for `window`. Call before the window maps:
     /// from its first Show event at the latest.
     virtual void setWindowRules(QWidget *window, const WindowRules &rules);
@@ -74,6 +78,11 @@ public:
     /// `startupId` is the id the desktop gave the start (its startup notification id on
     /// X11, "" for none).
     virtual void answerStart(QWidget *window, const QByteArray &startupId);
+
+    /// Gives `popup`, just shown at the user's request from outside the program (a command
+    /// bound to a key) while another program is in use, the keyboard and the pointer: the
+    /// keys typed next go to it, and a click elsewhere closes it. Call from its Show event.
+    virtual void takeInput(QWidget *popup);
 
     /// Keeps a modal dialog from staying minimised: a window manager may minimise it (and,
     /// some, its owner with it) and leave the owner blocked behind a window nobody sees. Each

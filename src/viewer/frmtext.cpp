@@ -229,6 +229,10 @@ void FrmText::buildControls()
 void FrmText::arm(int slot)
 {
     m_slot = slot;
+    // Its caption is the program's, as every window's is: a screen reader tells it apart
+    // by what it is for, and for which slot.
+    setAccessibleDescription(
+        tr("The text of entry %1, to read and edit; Update or Add New writes it back").arg(slot));
     for (int n = 1; n <= int(m_add.size()); ++n)
         m_add.at(n - 1)->setVisible(n == slot);
     for (int n = 1; n <= int(m_update.size()); ++n)
@@ -294,11 +298,11 @@ void FrmText::updateEntry(int slot)
     m_platform.msgBox(message.arg(slot), MsgStyle::Ok);
 }
 
-bool FrmText::putOnClipboard(const std::function<QString()> &text)
+bool FrmText::putOnClipboard(const std::function<SharedText()> &text)
 {
     // The text is made inside the guard too: a copy of a large text may run out of memory.
     try {
-        m_platform.clipboard().clearAndSetText(text());
+        m_platform.clipboard().clearAndSetShared(text());
         return true;
     } catch (const std::exception &error) {
         m_platform.msgBox(clipboardFailureText(error,
@@ -331,12 +335,12 @@ bool FrmText::clipboardOffersText()
 
 void FrmText::copySelection()
 {
-    putOnClipboard([this] { return m_text->selectedText(); });
+    putOnClipboard([this] { return m_text->selectedShared(); });
 }
 
 void FrmText::cutSelection()
 {
-    if (putOnClipboard([this] { return m_text->selectedText(); }))
+    if (putOnClipboard([this] { return m_text->selectedShared(); }))
         m_text->removeSelection();
 }
 
@@ -363,7 +367,7 @@ void FrmText::offerSelection()
 {
     Clipboard &clipboard = m_platform.clipboard();
     if (m_text->hasSelection())
-        clipboard.offerSelection(m_text, [box = m_text] { return box->selectedText(); });
+        clipboard.offerSelection(m_text, [box = m_text] { return box->selectedShared(); });
     else
         clipboard.withdrawSelection(m_text);
 }
@@ -392,7 +396,7 @@ void FrmText::selectAll()
 
 bool FrmText::copyAll()
 {
-    return putOnClipboard([this] { return trimSpaces(workingText()); });
+    return putOnClipboard([this] { return SharedText(trimSpaces(workingText())); });
 }
 
 void FrmText::copyAllAndClose()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/sharedtext.h"
 #include "slots/slots.h"
 
 #include <QDialog>
@@ -77,7 +78,7 @@ private:
     /// The working text for a write-back; nothing, and the memory message shown, when there is
     /// no room to make it.
     std::optional<QString> wholeText();
-    bool putOnClipboard(const std::function<QString()> &text);
+    bool putOnClipboard(const std::function<SharedText()> &text);
     bool clipboardOffersText();
     void clipboardReadFailed(const std::exception &error);
     /// What `read` gives, or nothing after telling why it failed.

@@ -116,7 +116,8 @@ private:
 };
 
 /// A read-only text with a Press action: the field shows its preview, which is what a
-/// screen reader reads; the whole text is read in the viewer that Press opens.
+/// screen reader reads, whole: one run of attributes, each character's place, the character
+/// at a point. The whole text is read in the viewer that Press opens.
 class EntryFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -137,6 +138,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
         state.editable = false;
+        state.selectableText = true;
         return state;
     }
 
@@ -147,7 +149,8 @@ public:
             pressLater(field());
     }
 
-    // QAccessibleTextInterface, read-only
+    // QAccessibleTextInterface, read-only; words, lines and sentences at an offset are Qt's
+    // own, found in text().
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override { }
@@ -157,15 +160,30 @@ public:
     void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
-        return field()->text().mid(start, end - start);
+        const QString &preview = field()->text();
+        const int count = int(preview.size());
+        if (end < 0 || end > count)
+            end = count;
+        start = qBound(0, start, end);
+        return preview.mid(start, end - start);
     }
     int characterCount() const override { return int(field()->text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    QRect characterRect(int offset) const override
+    {
+        const QRect rect = field()->characterRect(offset);
+        return rect.isNull() ? rect : QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return int(field()->characterAt(field()->mapFromGlobal(point)));
+    }
     void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int *start, int *end) const override
     {
-        *start = *end = offset;
+        // The field has no formatting: its whole text is one run without attributes.
+        Q_UNUSED(offset);
+        *start = 0;
+        *end = characterCount();
         return {};
     }
 

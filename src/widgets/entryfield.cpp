@@ -6,7 +6,9 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
+#include <QtMath>
 
 namespace {
 
@@ -15,6 +17,28 @@ constexpr char16_t kLineBreakMark = u'\u21b5';
 /// Characters of a name without a space after which its tooltip may break the line.
 constexpr qsizetype kLongestUnbrokenRun = 40;
 constexpr char16_t kZeroWidthSpace = u'\u200b';
+constexpr int kMargin = 2; // as a line edit without a frame keeps its text off the edge
+
+/// The preview laid out as it is drawn: one line from x 0, in the text's own direction.
+struct PreviewLayout
+{
+    PreviewLayout(const QString &preview, const QFont &font)
+        : layout(preview, font)
+    {
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(preview.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(line.naturalTextWidth());
+        layout.endLayout();
+    }
+
+    QTextLayout layout;
+    QTextLine line;
+};
 
 } // namespace
 
@@ -96,19 +120,64 @@ void EntryField::paintEvent(QPaintEvent *)
     paintFocus(this);
 }
 
+QRect EntryField::previewLine() const
+{
+    // One line, vertically centred and cut at the field's end.
+    const QFontMetrics metrics = fontMetrics();
+    return {kMargin, (height() - metrics.height() + 1) / 2, width() - 2 * kMargin,
+            metrics.height()};
+}
+
+QRect EntryField::characterRect(qsizetype offset) const
+{
+    if (offset < 0 || offset >= m_preview.size())
+        return {};
+    const PreviewLayout laid(m_preview, font());
+    if (!laid.line.isValid())
+        return {};
+    const int at = int(offset);
+    const int next = laid.layout.nextCursorPosition(at);
+    const qreal a = laid.line.cursorToX(at);
+    const qreal b = laid.line.cursorToX(next);
+    const QRect line = previewLine();
+    // A text that reads from right to left is drawn against the line's right end.
+    const qreal origin = m_preview.isRightToLeft()
+        ? line.x() + line.width() - laid.line.naturalTextWidth()
+        : line.x();
+    const int left = qFloor(origin + qMin(a, b));
+    const int right = qCeil(origin + qMax(a, b));
+    return {left, line.y(), qMax(1, right - left), line.height()};
+}
+
+qsizetype EntryField::characterAt(const QPoint &point) const
+{
+    const QRect line = previewLine();
+    if (m_preview.isEmpty() || !rect().contains(point) || point.y() < line.top()
+        || point.y() > line.bottom())
+        return -1;
+    const PreviewLayout laid(m_preview, font());
+    if (!laid.line.isValid())
+        return -1;
+    const qreal origin = m_preview.isRightToLeft()
+        ? line.x() + line.width() - laid.line.naturalTextWidth()
+        : line.x();
+    const qreal x = point.x() - origin;
+    if (x < 0 || x >= laid.line.naturalTextWidth())
+        return -1;
+    const int at = laid.line.xToCursor(x, QTextLine::CursorOnCharacter);
+    return qBound(0, at, int(m_preview.size()) - 1);
+}
+
 void EntryField::drawPreview()
 {
-    constexpr int kMargin = 2; // as a line edit without a frame keeps its text off the edge
     QPainter painter(this);
     const QPalette &pal = palette();
     painter.fillRect(rect(), pal.button());
     if (m_preview.isEmpty())
         return;
-    // One line, vertically centred and cut at the field's end; a text that reads from right
-    // to left starts at the right.
+    // Cut at the field's end; a text that reads from right to left starts at the right.
     const QFontMetrics metrics = fontMetrics();
-    const QRect line(kMargin, (height() - metrics.height() + 1) / 2, width() - 2 * kMargin,
-                     metrics.height());
+    const QRect line = previewLine();
     const Qt::Alignment side = m_preview.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     if (hasFocus()) {
         QRect selected(

@@ -37,12 +37,21 @@ public:
 
     ClickHandler &clicks() { return *m_click; }
 
+    /// Where the character at `offset` of the preview is drawn, in the field's coordinates
+    /// (it may lie past the field's end, where the line is cut); null past the preview.
+    QRect characterRect(qsizetype offset) const;
+    /// The offset of the preview's character drawn at `point` (the field's coordinates), or
+    /// -1 where none is.
+    qsizetype characterAt(const QPoint &point) const;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void drawPreview();
+    /// The one line the preview is drawn in.
+    QRect previewLine() const;
 
     QString m_preview;
     ClickHandler *m_click;

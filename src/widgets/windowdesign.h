@@ -30,6 +30,9 @@ struct WindowDesign
     };
     enum class Place {
         Kept, ///< the window places itself
+        Designed, ///< where the window put itself when shown, unless that would put some of
+                  ///< it, frame and all, off the work area: then moved inside as little as
+                  ///< that takes; again when the window manager tells its frame late
         Centred, ///< centred on the screen with its frame when shown, and again when the
                  ///< window manager tells its frame late
         Fixed, ///< centred as above, and put back whenever anything moves it

@@ -39,6 +39,7 @@ void tst_CommandLine::parses_data()
     QTest::newRow("copy") << QStringList {"copy", "1"} << C::Copy << 1 << "";
     QTest::newRow("print") << QStringList {"print", "15"} << C::Print << 15 << "";
     QTest::newRow("show") << QStringList {"show"} << C::Show << 0 << "";
+    QTest::newRow("menu") << QStringList {"menu"} << C::Menu << 0 << "";
     QTest::newRow("leading zero") << QStringList {"copy", "07"} << C::Copy << 7 << "";
 
     QTest::newRow("--help") << QStringList {"--help"} << C::Help << 0 << "store N";
@@ -69,6 +70,8 @@ void tst_CommandLine::parses_data()
         << QStringList {"print", "4", "--help"} << C::Usage << 0 << "too many arguments";
     QTest::newRow("show with a slot")
         << QStringList {"show", "3"} << C::Usage << 0 << "show takes no slot";
+    QTest::newRow("menu with a slot")
+        << QStringList {"menu", "3"} << C::Usage << 0 << "menu takes no slot";
     QTest::newRow("unknown command")
         << QStringList {"paste", "3"} << C::Usage << 0 << "unknown command \"paste\"";
     QTest::newRow("command in capitals")

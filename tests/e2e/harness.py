@@ -110,6 +110,23 @@ def wait_until(predicate, timeout=10.0, interval=0.02, what="condition", passed=
         time.sleep(interval)
 
 
+def start_x_server(screen="1280x1024x24", options=(), start_new_session=False):
+    """A private X server (Xvfb) on a display number it chooses itself: its process and its
+    display name. End it with SIGTERM (Popen.terminate), so that it removes its socket and
+    lock file."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"]
+        + list(options), pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL, start_new_session=start_new_session)
+    os.close(write_fd)
+    with os.fdopen(read_fd, "rb") as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode()
+
+
 class Session:
     def __init__(self, binary, artifacts, wm=False, screen="1280x1024x24", env=None,
                  bus=False):
@@ -134,21 +151,8 @@ class Session:
         os.mkdir(self.runtime_dir, 0o700)
         self.home = os.path.join(self._tmp, "home")
         os.mkdir(self.home, 0o700)
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
+        xvfb, self.display = start_x_server(self.screen, ["-noreset"])
         self._procs.append(xvfb)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    fail("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
@@ -248,9 +252,11 @@ class Session:
     def start(self, args=(), env=None, wrapper=(), stdout=subprocess.PIPE,
               stderr=subprocess.PIPE):
         """Starts the program inside its own D-Bus session. `wrapper` goes in front of the
-        program itself (e.g. strace), inside dbus-run-session."""
+        program itself (e.g. strace), inside dbus-run-session. A variable given as None in
+        `env` is unset."""
         run_env = dict(self.env)
         run_env.update(env or {})
+        run_env = {k: v for k, v in run_env.items() if v is not None}
         command = list(wrapper) + [self.binary] + list(args)
         if not self.bus and shutil.which("dbus-run-session"):
             command = ["dbus-run-session", "--"] + command
@@ -313,11 +319,11 @@ class Session:
                 found.append(int(entry))
         return found
 
-    def copy_over(self, slot, owner, timeout=60):
+    def copy_over(self, slot, owner, timeout=60, origin=None):
         """Clicks slot `slot`'s copy button until the other program `owner` has lost the
         clipboard to the program: a click while a store still runs (its progress shown,
-        modal) does nothing."""
-        point = self.slot_point(slot, "copy")
+        modal) does nothing. `origin`: as for slot_point()."""
+        point = self.slot_point(slot, "copy", origin)
         deadline = time.monotonic() + timeout * PATIENCE
         while owner.poll() is None:
             if time.monotonic() > deadline:

@@ -49,6 +49,7 @@ def run(s):
     harness.wait_until(lambda: entry_text() == text, what="entry 7 to hold the clipboard text",
                        passed="entry 7 reads back the stored text %r" % text)
     s.screenshot("a11y-page2", wid)
+    read_as_orca(entry, text)
 
     # A second store asks first; a screen reader reads the question and answers it.
     replacement = "Replacement text"
@@ -112,6 +113,46 @@ def run(s):
           % (word[1], word[2]))
     s.key("alt+f", "c")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
+
+
+def read_as_orca(entry, text):
+    """The entry field read as Orca reads a text: run by run of its attributes (each run
+    from where the last ended), the character, word and line at an offset, where each
+    character is and which one lies under the mouse."""
+    import pyatspi
+    t = entry.queryText()
+    count = t.characterCount
+    runs = []
+    offset = 0
+    while offset < count:
+        _, start, end = t.getAttributeRun(offset, False)
+        runs.append((start, end))
+        offset = max(end, offset + 1)
+    read = "".join(t.getText(max(a, 0), b) for a, b in runs)
+    check(read == text, "entry 7 read run by run of its attributes: %r in %s" % (read, runs))
+    line = t.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(line[0] == text, "the line at its start is the whole text (%r)" % (line[0],))
+    last = t.getTextAtOffset(count - 1, pyatspi.TEXT_BOUNDARY_CHAR)
+    check(last[0] == text[-1], "its last character reads %r" % (last[0],))
+    word = t.getTextAtOffset(count - 3, pyatspi.TEXT_BOUNDARY_WORD_START)
+    check(word[0].strip() == "reader", "the word before its last reads %r" % (word[0],))
+    # The field shows the start of the text; the rest lies past its end, cut.
+    field = entry.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    lefts = []
+    for i in range(count):
+        x, y, w, h = t.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+        lefts.append(x)
+        if x + w > field.x + field.width:
+            continue
+        inside = field.x <= x and w > 0 and field.y <= y and y + h <= field.y + field.height
+        found = t.getOffsetAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
+        if not (inside and found == i):
+            check(False, "character %d is in the field and found there (%d, %d, %d, %d: %d)"
+                  % (i, x, y, w, h, found))
+    shown = sum(1 for x in lefts if x < field.x + field.width)
+    check(lefts == sorted(lefts) and len(set(lefts)) == count and shown > 5,
+          "each of the %d characters has a place of its own, left to right; the first %d "
+          "in the field, found at their places" % (count, shown))
 
 
 def read_viewer_text(s, app, loaded):

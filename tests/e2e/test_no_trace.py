@@ -26,8 +26,10 @@ What Qt itself would write, and how each is kept off the disk:
   neither; no organisation name is set, so there is no settings path either;
 - its own log: Qt's messages go to standard error (this test reads it), never to a file;
 - the per-user runtime folder: Qt checks it (mkdir, which fails with EEXIST, or creates an
-  empty 0700 folder in /tmp when XDG_RUNTIME_DIR is unset); the harness gives it one, so
-  the check must fail here and nothing may be made in it.
+  empty 0700 folder in /tmp when XDG_RUNTIME_DIR is unset or names none it takes); the
+  harness gives it one, so the check must fail here and nothing may be made in it. Started
+  with XDG_RUNTIME_DIR unset or naming no folder, the program hands Qt one it takes (the
+  user's /run/user/<uid>, or a private HOME), and nothing is made either.
 """
 
 import glob
@@ -176,8 +178,44 @@ def settle():
     time.sleep(0.3)
 
 
+def without_runtime_folder(binary, artifacts):
+    """With XDG_RUNTIME_DIR unset, or naming a folder that does not exist, Qt would make a
+    runtime folder of its own (/tmp/runtime-<user>, or the one named): it is handed one it
+    takes as it is, and nothing is made. A store, a copy and Exit run meanwhile."""
+    for what, folder in (("XDG_RUNTIME_DIR unset", None),
+                         ("XDG_RUNTIME_DIR naming no folder", "missing")):
+        with harness.Session(binary, artifacts, wm=True) as s:
+            trace_dir = os.path.join(s._tmp, "trace")
+            os.mkdir(trace_dir)
+            named = os.path.join(s._tmp, folder) if folder else None
+            s.start(env={"XDG_RUNTIME_DIR": named},
+                    wrapper=["strace", "-ff", "-qq", "-y", "-s", "256", "-e", "trace=" + TRACED,
+                             "-o", os.path.join(trace_dir, "call")])
+            main = s.find_window("Stashbay", timeout=30)
+            s.store_from_clipboard(1, MARKER.encode())
+            s.clip_set(b"something else")
+            click(s, s.slot_point(1, "copy"))
+            harness.wait_until(lambda: s.clip_get() == MARKER.encode(), what="the copy")
+            s.xdotool("windowactivate", "--sync", main)
+            s.key("alt+f", "e")
+            harness.wait_until(lambda: not s.main_pids(), timeout=30, what="the program to end")
+            s.clip_set(b"another program's text")
+            harness.wait_until(lambda: not s.holder_pids(), what="the holder to end")
+            check(s.wait_exit(30) == 0, "%s: the program ended normally" % what)
+            out, err = s.output()
+            warned = [line for line in err.splitlines() if b"QStandardPaths" in line]
+            check(not warned, "%s: Qt found a runtime folder it takes %s" % (what, warned))
+            problems, _, _ = analyse(sorted(glob.glob(os.path.join(trace_dir, "call.*"))),
+                                     s.runtime_dir)
+            for problem in problems[:40]:
+                print("  " + problem)
+            check(not problems, "%s: nothing created, written or removed" % what)
+            check(not named or not os.path.exists(named), "%s: it is not made" % what)
+
+
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
+    without_runtime_folder(binary, artifacts)
     with harness.Session(binary, artifacts, wm=True) as s:
         trace_dir = os.path.join(s._tmp, "trace")
         os.mkdir(trace_dir)
@@ -209,7 +247,7 @@ def main():
         s.key("shift+Tab", "space")
         s.gone("Select Entry Caption")
         s.xdotool("mousemove", "--sync", *s.slot_point(1, "text"))
-        time.sleep(1.5)
+        harness.wait_until(s.tooltip, what="the name's tooltip")
         s.screenshot("no-trace-tooltip")
 
         # The viewer: Edit menu (reads the clipboard), Paste, Copy to Clipboard, Update, Enlarge.

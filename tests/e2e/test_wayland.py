@@ -101,17 +101,9 @@ class WaylandSession:
         return False
 
     def _own_x_server(self):
-        read_fd, write_fd = os.pipe()
-        self.procs.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True))
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        return ":" + number
+        xvfb, display = harness.start_x_server(start_new_session=True)
+        self.procs.append(xvfb)
+        return display
 
     def _own_bus(self):
         read_fd, write_fd = os.pipe()

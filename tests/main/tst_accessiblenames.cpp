@@ -11,9 +11,12 @@
 #include "widgets/entryfield.h"
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -42,6 +45,8 @@ private slots:
     void slotControlsSayWhatAndWhichSlot();
     void entryDescriptionIsTheSlotsName();
     void everyControlHasItsOwnName();
+    void pagesSayWhichEntriesTheyHold_data();
+    void pagesSayWhichEntriesTheyHold();
 
 private:
 };
@@ -98,6 +103,44 @@ void tst_AccessibleNames::everyControlHasItsOwnName()
         ++checked;
     }
     QCOMPARE(checked, 60);
+}
+
+void tst_AccessibleNames::pagesSayWhichEntriesTheyHold_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("page 1") << 1 << u"Page 1, entries 1 to 5"_qs << 1;
+    QTest::newRow("page 2") << 2 << u"Page 2, entries 6 to 10"_qs << 7;
+    QTest::newRow("page 3") << 3 << u"Page 3, entries 11 to 15"_qs << 15;
+}
+
+void tst_AccessibleNames::pagesSayWhichEntriesTheyHold()
+{
+    // The page frames share their caption, as designed; what a screen reader says of a page
+    // and of a slot's frame tells them apart.
+    QFETCH(int, page);
+    QFETCH(QString, description);
+    QFETCH(int, slot);
+    auto *tabs = m_window->findChild<QTabWidget *>(u"SSTab1"_qs);
+    QVERIFY(!accessibleText(tabs, QAccessible::Name).isEmpty());
+    for (auto *stack : tabs->findChildren<QStackedWidget *>())
+        QVERIFY(!accessibleText(stack, QAccessible::Name).isEmpty());
+    QWidget *pageWidget = tabs->widget(page - 1);
+    // A pane, which a reader names when the focus enters it; a "filler" it passes over.
+    QCOMPARE(QAccessible::queryAccessibleInterface(pageWidget)->role(), QAccessible::Pane);
+    QCOMPARE(accessibleText(pageWidget, QAccessible::Name), tabs->tabText(page - 1));
+    QCOMPARE(accessibleText(pageWidget, QAccessible::Description), description);
+
+    auto *frame = m_window->findChild<QGroupBox *>(u"Frame%1"_qs.arg(15 + page));
+    QCOMPARE(frame->title(), u"Click Text to View"_qs);
+    QCOMPARE(accessibleText(frame, QAccessible::Name), u"Click Text to View"_qs);
+    QCOMPARE(accessibleText(frame, QAccessible::Description), description);
+
+    auto *slotFrame = m_window->findChild<QGroupBox *>(u"Frame%1"_qs.arg(slot));
+    QCOMPARE(accessibleText(slotFrame, QAccessible::Name), u"Entry %1"_qs.arg(slot));
+    QCOMPARE(accessibleText(slotFrame, QAccessible::Description),
+             u"Page %1, row %2"_qs.arg(page).arg((slot - 1) % 5 + 1));
 }
 
 QTEST_MAIN(tst_AccessibleNames)

@@ -174,6 +174,8 @@ private slots:
     void accessibleNameContainsTheCaption();
     void minimised_data();
     void minimised();
+    void windowSaysWhatItIsFor_data();
+    void windowSaysWhatItIsFor();
 };
 
 void tst_EveryWindow::init()
@@ -316,6 +318,46 @@ void tst_EveryWindow::accessibleNameContainsTheCaption()
                                                                  control.name)));
     }
     w->close();
+}
+
+void tst_EveryWindow::windowSaysWhatItIsFor_data()
+{
+    // Most windows have the program's name for a caption, as designed: a screen reader
+    // tells them apart by their roles and descriptions, and the slot they act on.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("main window") << u"FrmStashbay"_qs << int(QAccessible::Window) << u"Stashbay"_qs
+                                 << QString();
+    QTest::newRow("confirmation")
+        << u"FrmWarn1"_qs << int(QAccessible::Dialog) << u"Stashbay"_qs
+        << u"Asks before the clipboard's text replaces the text of entry 3"_qs;
+    QTest::newRow("viewer")
+        << u"FrmText"_qs << int(QAccessible::Dialog) << u"Stashbay"_qs
+        << u"The text of entry 3, to read and edit; Update or Add New writes it back"_qs;
+    QTest::newRow("naming dialog") << u"FrmNameEntry"_qs << int(QAccessible::Dialog)
+                                   << u"Select Entry Caption"_qs << u"Names entry 3"_qs;
+    QTest::newRow("help window, home page")
+        << u"Frmhelp"_qs << int(QAccessible::Window) << u"Stashbay Help"_qs
+        << u"Help home page: Stashbay v1.03"_qs;
+    QTest::newRow("help window, another page")
+        << u"Frmhelp, Using Stashbay"_qs << int(QAccessible::Window) << u"Stashbay Help"_qs
+        << u"Using Stashbay"_qs;
+}
+
+void tst_EveryWindow::windowSaysWhatItIsFor()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w.get());
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(face->text(QAccessible::Description), description);
 }
 
 void tst_EveryWindow::minimised_data()

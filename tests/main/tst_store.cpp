@@ -210,7 +210,7 @@ void tst_Store::failedYesLeavesDialogOpenForRetry()
         m_platform->scripted.contents = u"second"_qs;
         QTest::mouseClick(yes, Qt::LeftButton);
     });
-    m_window->storeSlot(7);
+    m_window->commands().store(7);
     QCOMPARE(seen, QStringList {u"after failure: 1 old Mine"_qs});
     QCOMPARE(m_platform->messages, Messages {kYesFailed});
     QCOMPARE(m_slots->text(7), u"second"_qs);

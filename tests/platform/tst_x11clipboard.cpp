@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPoint>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -70,6 +71,8 @@ enum class Owner {
     StaleNotify, ///< sends a stale answer to the list of targets before each answer
     EndlessTargets, ///< sends its list of targets incrementally, forever
     HugeTargets, ///< lists twenty thousand targets at once
+    AnswersLate, ///< answers its first request for text only when the next one comes, with
+                 ///< other bytes, and that one a moment later
 };
 
 /// Another program owning the clipboard, on its own connection and thread, answering requests
@@ -116,6 +119,13 @@ public:
         return m_asked;
     }
 
+    /// The windows that asked, in the order they did.
+    QList<xcb_window_t> requestors() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requestors;
+    }
+
 private:
     xcb_atom_t atom(const QByteArray &name) { return internAtom(m_c, name); }
 
@@ -146,9 +156,25 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_asked.append(nameOf(request.target));
+            m_requestors.append(request.requestor);
         }
         if (m_behaviour == Owner::Silent)
             return;
+        if (m_behaviour == Owner::AnswersLate && request.target != m_targets) {
+            if (!m_held && !m_answeredLate) {
+                m_held = request;
+                return;
+            }
+            if (m_held) {
+                const QByteArray late = "the late answer to a read given up";
+                xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_held->requestor, m_held->property,
+                                    m_held->target, 8, uint32_t(late.size()), late.constData());
+                notify(*m_held, m_held->property);
+                m_held.reset();
+                m_answeredLate = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
         pause();
         const bool targets = request.target == m_targets;
         const bool offered = m_types.contains(request.target);
@@ -285,10 +311,13 @@ private:
     xcb_atom_t m_png = XCB_NONE;
     QList<xcb_atom_t> m_types;
     Transfer m_transfer;
+    std::optional<xcb_selection_request_event_t> m_held;
+    bool m_answeredLate = false;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex;
     QList<QByteArray> m_asked;
+    QList<xcb_window_t> m_requestors;
 };
 
 QByteArray largeText()
@@ -495,6 +524,8 @@ private slots:
     void silentOwnerIsAnError();
     void hostileOwnerIsAnError_data();
     void hostileOwnerIsAnError();
+    void lateAnswerToAReadGivenUpIsNotTheNextOnes();
+    void readsGoOnAfterTheirConnectionBroke();
     void cancelInTheProgressDialogEndsATransfer_data();
     void cancelInTheProgressDialogEndsATransfer();
     void hasTextAsksForTheTargetsOnly_data();
@@ -506,6 +537,8 @@ private slots:
     void ownTextIsTypedByItsEncoding();
     void ownTextIsServedExactly_data();
     void ownTextIsServedExactly();
+    void ownTextInSlicesIsServedExactly_data();
+    void ownTextInSlicesIsServedExactly();
     void copyWithoutRoomForItsEncodingFailsAtOnce();
     void ownLargeTextOffersTextWithoutBeingMadeAgain();
     void eachSelectionIsReadExactly_data();
@@ -660,6 +693,49 @@ void tst_X11Clipboard::hostileOwnerIsAnError()
         QCOMPARE(error.kind(), kind);
     }
     qInfo("refused after %lld ms", qlonglong(clock.elapsed()));
+}
+
+// The reads share one connection: what an owner sends for a read that was given up must never
+// pass for the answer to a later one.
+void tst_X11Clipboard::lateAnswerToAReadGivenUpIsNotTheNextOnes()
+{
+    FakeOwner other(Owner::AnswersLate, "fresh", kUtf8);
+    X11Clipboard clipboard(std::chrono::milliseconds(300));
+    try {
+        clipboard.text();
+        QFAIL("no ClipboardError");
+    } catch (const ClipboardError &error) {
+        QCOMPARE(error.kind(), ClipboardError::NotAnswering);
+    }
+    try {
+        QCOMPARE(clipboard.text(), u"fresh"_qs);
+    } catch (const ClipboardError &error) {
+        QFAIL(error.what());
+    }
+    // And once more, now that the owner answers as it should.
+    QCOMPARE(clipboard.text(), u"fresh"_qs);
+}
+
+// The reader's connection is kept from one read to the next; one that the X server ended
+// (another program killed it) is made again.
+void tst_X11Clipboard::readsGoOnAfterTheirConnectionBroke()
+{
+    FakeOwner other(Owner::Serves, "kept", kUtf8);
+    X11Clipboard clipboard;
+    QCOMPARE(clipboard.text(), u"kept"_qs);
+    QCOMPARE(clipboard.text(), u"kept"_qs);
+    const QList<xcb_window_t> requestors = other.requestors();
+    QCOMPARE(requestors.size(), 4);
+    QCOMPARE(requestors.count(requestors.first()), 4); // one window for both reads
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    xcb_kill_client(c, requestors.first());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+    try {
+        QCOMPARE(clipboard.text(), u"kept"_qs);
+    } catch (const ClipboardError &error) {
+        QFAIL(error.what());
+    }
 }
 
 // A slow owner shows the progress dialog with its name; Cancel ends the transfer at once, and
@@ -846,6 +922,69 @@ void tst_X11Clipboard::ownTextIsServedExactly()
     ours.clear();
     QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
     QCOMPARE(theirs.text(), u""_qs);
+}
+
+namespace {
+
+/// `text` as it is served: each half of a character without the other half beside it is the
+/// replacement mark.
+QString served(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_X11Clipboard::ownTextInSlicesIsServedExactly_data()
+{
+    // A text box's selection as the stretches of the strings under it: (from, length) of
+    // each string in turn.
+    QTest::addColumn<QStringList>("strings");
+    QTest::addColumn<QList<QPoint>>("slices");
+
+    const QString emoji = QString(u"\U0001F600"_qs).repeated(600 * 1024);
+    const QString large = QString(u"0123456789 line\r\n"_qs).repeated(200 * 1024);
+    QTest::newRow("the middle of a large string")
+        << QStringList {large} << QList<QPoint> {{1001, 2000000}};
+    QTest::newRow("two large strings, a character's halves in the two")
+        << QStringList {emoji, emoji} << QList<QPoint> {{0, 700001}, {1, 600000}};
+    QStringList strings;
+    QList<QPoint> slices;
+    for (int i = 0; i < 3000; ++i) {
+        strings << emoji;
+        slices << QPoint(i % 2, 301 + i % 7);
+    }
+    QTest::newRow("many short slices, cut between halves and not") << strings << slices;
+    QTest::newRow("a lone first half, then a whole character")
+        << QStringList {emoji, emoji} << QList<QPoint> {{0, 3}, {0, 4}};
+}
+
+void tst_X11Clipboard::ownTextInSlicesIsServedExactly()
+{
+    QFETCH(QStringList, strings);
+    QFETCH(QList<QPoint>, slices);
+    SharedText text;
+    QString whole;
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        text.append(strings.at(i), slices.at(i).x(), slices.at(i).y());
+        whole += strings.at(i).mid(slices.at(i).x(), slices.at(i).y());
+    }
+    X11Clipboard ours;
+    ours.clearAndSetShared(text);
+    // The program's own paste: made whole from the slices, or once encoded read back.
+    const QString own = ours.text();
+    QVERIFY(own == whole || own == served(whole));
+    X11Clipboard theirs;
+    const QString read = theirs.text();
+    QCOMPARE(read.size(), served(whole).size());
+    QVERIFY(read == served(whole));
+    ours.clear();
 }
 
 void tst_X11Clipboard::eachSelectionIsReadExactly_data()

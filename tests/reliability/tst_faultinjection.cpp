@@ -194,9 +194,9 @@ void tst_FaultInjection::mainWindowOperation()
                         confirm->findChild<QAbstractButton *>(u"CmdAbort"_qs)->click();
                 });
             }
-            m_window->storeSlot(slot);
+            m_window->commands().store(slot);
         } else {
-            m_window->copySlot(slot);
+            m_window->commands().copy(slot);
         }
     };
 
@@ -238,7 +238,7 @@ void tst_FaultInjection::failedYesKeepsDialogOpenForRetry()
         afterFailure = snapshot();
         yes->click();
     });
-    m_window->storeSlot(3);
+    m_window->commands().store(3);
     QVERIFY(openAfterFailure);
     QCOMPARE(afterFailure, before);
     QCOMPARE(m_platform->messages.size(), 2);

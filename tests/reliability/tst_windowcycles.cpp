@@ -92,7 +92,7 @@ void tst_WindowCycles::windowLeavesNothingBehind()
 
     std::function<void()> cycle;
     if (window == u"FrmWarn1")
-        cycle = [this] { openAndCloseModal([this] { m_window->storeSlot(4); }); };
+        cycle = [this] { openAndCloseModal([this] { m_window->commands().store(4); }); };
     else if (window == u"FrmText")
         cycle = [this] { openAndCloseModal([this] { m_window->viewSlot(4); }); };
     else if (window == u"FrmNameEntry")

@@ -42,10 +42,10 @@ void ScriptedClipboard::setText(const QString &text)
     contents = text;
 }
 
-void ScriptedClipboard::offerSelection(QObject *owner, std::function<QString()> making)
+void ScriptedClipboard::offerSelection(QObject *owner, std::function<SharedText()> making)
 {
     selectionOwner = owner;
-    selected = std::move(making);
+    selected = [making = std::move(making)] { return making().toString(); };
 }
 
 void ScriptedClipboard::withdrawSelection(const QObject *owner)

@@ -47,7 +47,7 @@ public:
     bool hasText() override;
     void clear() override;
     void setText(const QString &text) override;
-    void offerSelection(QObject *owner, std::function<QString()> selected) override;
+    void offerSelection(QObject *owner, std::function<SharedText()> selected) override;
     void withdrawSelection(const QObject *owner) override;
     QString selectionText() override;
     std::optional<QString> droppedText() override;

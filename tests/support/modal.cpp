@@ -9,27 +9,42 @@
 #include <QTimer>
 #include <QWidget>
 
-void onNextModal(std::function<void(QWidget *)> action)
+namespace {
+
+/// Runs `action` on the next window that `active` gives, other than the one it gives now.
+void onNext(QWidget *(*active)(), const char *what, std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer(qApp);
-    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QPointer<QWidget> before = active();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, clock, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != before.data() && modal->isVisible()) {
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget *window = active();
+        if (window && window != before.data() && window->isVisible()) {
             timer->stop();
             timer->deleteLater();
-            action(modal);
+            action(window);
             return;
         }
         if (clock->elapsed() > 5000) {
             timer->stop();
             timer->deleteLater();
-            QTest::qFail("no modal window opened", __FILE__, __LINE__);
+            QTest::qFail(what, __FILE__, __LINE__);
         }
     });
     timer->start(5);
+}
+
+} // namespace
+
+void onNextModal(std::function<void(QWidget *)> action)
+{
+    onNext(&QApplication::activeModalWidget, "no modal window opened", std::move(action));
+}
+
+void onNextPopup(std::function<void(QWidget *)> action)
+{
+    onNext(&QApplication::activePopupWidget, "no popup opened", std::move(action));
 }
 
 int visibleTopLevelCount()

@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDialog>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -23,6 +24,8 @@ private slots:
     void screenReaderPresses_data();
     void screenReaderPresses();
     void screenReaderReadsPreviewAndName();
+    void screenReaderReadsEveryCharacter_data();
+    void screenReaderReadsEveryCharacter();
     void labelIsReadByItsCaptionUnlessNamed();
     void labelLaysOutNoTextDocument();
     void noClickWhileAModalWindowIsOpen_data();
@@ -100,6 +103,75 @@ void tst_Clickable::screenReaderReadsPreviewAndName()
     QVERIFY(text);
     QCOMPARE(text->characterCount(), int(field.text().size()));
     QCOMPARE(text->text(0, text->characterCount()), u"first\u21b5second"_qs);
+}
+
+void tst_Clickable::screenReaderReadsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lastWord");
+    QTest::newRow("words") << u"slot six text"_qs << u"text"_qs;
+    QTest::newRow("one character") << u"x"_qs << u"x"_qs;
+    QTest::newRow("right to left") << u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd"_qs
+                                   << u"\u05e2\u05d5\u05dc\u05dd"_qs;
+    QTest::newRow("emoji") << u"ab \U0001F600\U0001F600"_qs << u"\U0001F600\U0001F600"_qs;
+}
+
+void tst_Clickable::screenReaderReadsEveryCharacter()
+{
+    // A reader splits the text into its attribute runs and reads run by run, and reads a
+    // word, a character or the line at an offset; it finds a character's place on the
+    // screen and the character under the mouse.
+    QFETCH(QString, text);
+    QFETCH(QString, lastWord);
+    QWidget window;
+    window.resize(400, 60);
+    auto *field = new EntryField(&window);
+    field->setGeometry(10, 10, 380, 20);
+    field->setPreview(text);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleTextInterface *face = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const int count = face->characterCount();
+    QCOMPARE(count, int(text.size()));
+    QString read;
+    for (int offset = 0; offset < count;) {
+        int start = -1;
+        int end = -1;
+        face->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset && end > offset, qPrintable(u"run at %1"_qs.arg(offset)));
+        read += face->text(offset, end);
+        offset = end;
+    }
+    QCOMPARE(read, text);
+
+    int start = -1;
+    int end = -1;
+    const int last = count - (text.back().isLowSurrogate() ? 2 : 1);
+    QCOMPARE(face->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+    QCOMPARE(face->textAtOffset(last, QAccessible::WordBoundary, &start, &end).trimmed(), lastWord);
+    QCOMPARE(end, count);
+    QCOMPARE(face->textAtOffset(last, QAccessible::CharBoundary, &start, &end), text.mid(last));
+
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint()), field->size());
+    QSet<int> lefts;
+    QRect drawn;
+    for (int offset = 0; offset < count; ++offset) {
+        if (text.at(offset).isLowSurrogate())
+            continue;
+        const QRect rect = face->characterRect(offset);
+        QVERIFY2(fieldOnScreen.contains(rect), qPrintable(u"character %1"_qs.arg(offset)));
+        lefts.insert(rect.left());
+        drawn |= rect;
+        QCOMPARE(face->offsetAtPoint(rect.center()), offset);
+    }
+    QCOMPARE(lefts.size(), int(text.toUcs4().size()));
+    QVERIFY(face->characterRect(count).isNull());
+    // Beside the text, inside the field, and outside the field.
+    const QPoint beside = text.isRightToLeft() ? QPoint(drawn.left() - 3, drawn.center().y())
+                                               : QPoint(drawn.right() + 3, drawn.center().y());
+    QVERIFY(fieldOnScreen.contains(beside));
+    QCOMPARE(face->offsetAtPoint(beside), -1);
+    QCOMPARE(face->offsetAtPoint(fieldOnScreen.bottomRight() + QPoint(5, 5)), -1);
 }
 
 void tst_Clickable::labelIsReadByItsCaptionUnlessNamed()

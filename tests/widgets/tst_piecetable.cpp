@@ -26,6 +26,10 @@ private slots:
     void directionsKeptOverEdits();
     void paragraphEndsMatchAModel_data();
     void paragraphEndsMatchAModel();
+    void paragraphEndsFromNotedBreaks_data();
+    void paragraphEndsFromNotedBreaks();
+    void sharedIsTheTextWithoutACopy_data();
+    void sharedIsTheTextWithoutACopy();
 };
 
 void tst_PieceTable::uneditedIsTheOriginalItself()
@@ -375,6 +379,134 @@ void tst_PieceTable::paragraphEndsMatchAModel()
         for (qsizetype i = 1; i < table.size(); i += 3)
             table.replace(i, 1, text.mid(i, 1));
     }
+}
+
+namespace {
+
+/// The paragraph around `position` in `text`, found by looking at every code unit.
+std::pair<qsizetype, qsizetype> paragraphIn(const QString &text, qsizetype position)
+{
+    qsizetype start = position;
+    while (start > 0 && !TextLines::isBreak(text[start - 1]))
+        --start;
+    qsizetype end = position;
+    while (end < text.size() && !TextLines::isBreak(text[end]))
+        ++end;
+    if (end < text.size())
+        end += text.mid(end, 2) == u"\r\n"_qs ? 2 : 1;
+    return {start, end};
+}
+
+} // namespace
+
+void tst_PieceTable::paragraphEndsFromNotedBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("breaks"); // where an LF goes in the text
+
+    const qsizetype chunk = PieceTable::kBreakChunk;
+    QTest::newRow("no break at all") << QString(5 * chunk + 7, u'x') << QList<int> {};
+    QTest::newRow("at the chunks' edges")
+        << QString(5 * chunk, u'x') << QList<int> {0, int(chunk) - 1, int(chunk), 3 * int(chunk)};
+    QTest::newRow("one far from the rest")
+        << QString(6 * chunk, u'x') << QList<int> {int(chunk) + 5, 5 * int(chunk) + 1};
+}
+
+void tst_PieceTable::paragraphEndsFromNotedBreaks()
+{
+    // A stretch noted as holding no break is passed without reading it: what is typed later
+    // into the text's strings, or pasted, or undone, never makes a note wrong.
+    QFETCH(QString, text);
+    QFETCH(QList<int>, breaks);
+    for (const int at : breaks)
+        text[at] = u'\n';
+    PieceTable table(text);
+    const auto check = [&table](const char *state) {
+        const QString now = table.text();
+        for (qsizetype position = 0; position <= now.size();
+             position += position % 4096 < 3 || position % 4096 > 4093 ? 1 : 61) {
+            const auto [start, end] = paragraphIn(now, position);
+            if (TextLines::paragraphStart(table, position, 0) != start
+                || TextLines::paragraphEnd(table, position) != end)
+                QFAIL(qPrintable(u"%1, at %2"_qs.arg(QLatin1StringView(state)).arg(position)));
+        }
+    };
+    check("looked for once");
+    check("looked for again");
+    QVERIFY(!table.breaksNoted());
+    while (!table.noteBreaks(0)) { }
+    QVERIFY(table.breaksNoted());
+    check("noted");
+    // Typed a code unit at a time, past a chunk of what was typed; a break among it.
+    const qsizetype middle = table.size() / 2;
+    for (int i = 0; i < PieceTable::kBreakChunk + 10; ++i)
+        table.replace(middle + i, 0, i == 3000 ? u"\r"_qs : u"y"_qs, true);
+    check("typed");
+    QVERIFY(!table.breaksNoted());
+    while (!table.noteBreaks(0)) { }
+    table.replace(10, 0, u"\n"_qs);
+    check("typed, noted, and a break typed after the note");
+    const QString pasted = QString(3 * PieceTable::kBreakChunk, u'p') + u"\r\n"_qs;
+    table.replace(5, 2 * PieceTable::kBreakChunk, pasted);
+    check("pasted");
+    while (!table.noteBreaks(0)) { }
+    check("pasted and noted");
+    while (table.canUndo())
+        table.undo();
+    check("undone");
+    QCOMPARE(table.text(), text);
+}
+
+void tst_PieceTable::sharedIsTheTextWithoutACopy_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("shares"); // which strings the text shares, slice by slice
+
+    // Over an original of 200 000 code units with 100 000 pasted at 50 000 and "typed" at
+    // 250 000: 0 the original, 1 the paste, -1 a copy.
+    QTest::newRow("nothing") << 0 << 0 << QList<int> {};
+    QTest::newRow("within the original") << 60 << 40000 << QList<int> {-1};
+    QTest::newRow("a large stretch of the original") << 150000 << 90000 << QList<int> {0};
+    QTest::newRow("all of the paste") << 50000 << 100000 << QList<int> {1};
+    QTest::newRow("across the paste") << 40000 << 180000 << QList<int> {-1, 1, 0};
+    QTest::newRow("the typed text and around it") << 160000 << 140005 << QList<int> {0, -1, -1};
+    QTest::newRow("everything") << 0 << 300005 << QList<int> {-1, 1, 0, -1, -1};
+}
+
+void tst_PieceTable::sharedIsTheTextWithoutACopy()
+{
+    // A copy of a huge selection shares the strings under it: the text box's own, and a
+    // paste's as it came; only short stretches and what was typed are copied.
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QList<int>, shares);
+    QString original(200000, u'o');
+    for (qsizetype i = 0; i < original.size(); i += 97)
+        original[i] = QChar(u'a' + int(i % 26));
+    const QString paste = QString(u"\U0001F600p"_qs).repeated(100000 / 3) + u"q"_qs;
+    QCOMPARE(paste.size(), 100000);
+    PieceTable table(original);
+    // Whole and unedited, it is the very string.
+    QCOMPARE(table.shared(0, table.size()).toString().constData(), original.constData());
+    QCOMPARE(table.mid(0, table.size()).constData(), original.constData());
+    table.replace(50000, 0, paste);
+    table.replace(250000, 0, u"typed"_qs, true);
+    const SharedText shared = table.shared(from, length);
+    QCOMPARE(shared.size(), qMin(length, int(table.size()) - from));
+    QCOMPARE(shared.toString(), table.mid(from, length));
+    QList<int> found;
+    for (qsizetype at = 0; at < shared.size();) {
+        const QStringView run = shared.runFrom(at);
+        const auto in = [&run](const QString &string) {
+            return run.data() >= string.data() && run.data() < string.data() + string.size();
+        };
+        found << (in(original) ? 0 : in(paste) ? 1 : -1);
+        at += run.size();
+    }
+    QCOMPARE(found, shares);
+    // A whole paste is that string itself as one string too.
+    QCOMPARE(table.mid(50000, 100000).constData(), paste.constData());
 }
 
 QTEST_APPLESS_MAIN(tst_PieceTable)

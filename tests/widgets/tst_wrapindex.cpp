@@ -79,6 +79,10 @@ private slots:
     void farPositionIsFoundFromNearIt();
     void editRewrapsABoundedStretch_data();
     void editRewrapsABoundedStretch();
+    void endWrappedToOnlyWithinReach_data();
+    void endWrappedToOnlyWithinReach();
+    void widthsAreMeasuredOnce_data();
+    void widthsAreMeasuredOnce();
 };
 
 void tst_WrapIndex::visualLines_data()
@@ -480,6 +484,78 @@ void tst_WrapIndex::editRewrapsABoundedStretch()
     WrapIndex expected;
     expected.reset(&fresh, tenEach(), rules);
     QCOMPARE(linesOf(index), linesOf(expected));
+}
+
+void tst_WrapIndex::endWrappedToOnlyWithinReach_data()
+{
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<bool>("fromTheTop"); // the end's lines found by wrapping on to them
+
+    QTest::newRow("within reach") << 40000 << true;
+    QTest::newRow("beyond reach") << 20000 << false;
+}
+
+void tst_WrapIndex::endWrappedToOnlyWithinReach()
+{
+    // The end of a text far below the lines found (the caret after undoing a replacement of
+    // everything): wrapped on to where that may end in time, else found from near it at once,
+    // however long the time given.
+    QFETCH(int, reach);
+    QFETCH(bool, fromTheTop);
+    QString text;
+    while (text.size() < 30000)
+        text += u"a bb ccc dddd "_qs;
+    PieceTable table(text);
+    const TextWrap::Rules rules {.width = 73,
+                                 .farAhead = 5000,
+                                 .nearEnd = 1000,
+                                 .aheadNs = 60'000'000'000,
+                                 .aheadReach = reach};
+    WrapIndex index;
+    index.reset(&table, tenEach(), rules);
+    index.wrapLines(10);
+    const int last = index.lineAt(text.size());
+    QCOMPARE(last, index.knownLines() - 1);
+    QCOMPARE(index.isComplete(), fromTheTop);
+    QCOMPARE(index.firstEndLine() > 10, !fromTheTop);
+    QCOMPARE(index.isKnown(text.size() / 2), fromTheTop);
+}
+
+void tst_WrapIndex::widthsAreMeasuredOnce_data()
+{
+    QTest::addColumn<QString>("text"); // wrapped twice, by two copies of the widths
+    QTest::addColumn<int>("measured"); // characters past ASCII asked of the font
+
+    QTest::newRow("ideographs") << u"\u4e00\u4e01\u4e00 \u4e01"_qs.repeated(50) << 2;
+    QTest::newRow("emoji") << u"\U0001F600\U0001F44D \U0001F600"_qs.repeated(50) << 2;
+    QTest::newRow("emoji with a modifier")
+        << u"\U0001F44D\U0001F3FD \U0001F44D"_qs.repeated(50) << 2;
+}
+
+void tst_WrapIndex::widthsAreMeasuredOnce()
+{
+    // Each character's width is asked of the font once, and copies of the widths share what
+    // was asked: wrapping a text of emoji costs a lookup a character, as for any other.
+    QFETCH(QString, text);
+    QFETCH(int, measured);
+    QHash<char32_t, int> asked;
+    const CharWidths widths(
+        [&asked](char32_t c) -> qreal {
+            if (c >= 128)
+                ++asked[c];
+            return 10;
+        },
+        40);
+    PieceTable table(text);
+    for (const CharWidths &copy : {widths, widths}) {
+        WrapIndex index;
+        index.reset(&table, copy, {73});
+        index.wrapAll();
+        QVERIFY(index.knownLines() > 10);
+    }
+    QCOMPARE(asked.size(), measured);
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+        QCOMPARE(it.value(), 1);
 }
 
 QTEST_APPLESS_MAIN(tst_WrapIndex)

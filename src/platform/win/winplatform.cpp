@@ -39,7 +39,44 @@ protected:
     }
 };
 
+/// Gives the foreground back, when a popup that took it hides, to the window that had it
+/// before: the program the user pastes into.
+class ForegroundBack final : public QObject
+{
+public:
+    ForegroundBack(QWidget *popup, void *before)
+        : QObject(popup)
+        , m_before(before)
+    {
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            // Closed by a click into another program, which has the foreground now: it keeps it.
+            if (m_before && Win32::foregroundIsOurs())
+                Win32::setForeground(m_before);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void *m_before;
+};
+
 } // namespace
+
+void WinPlatform::takeInput(QWidget *popup)
+{
+    void *const window = reinterpret_cast<void *>(popup->winId());
+    void *const before = Win32::foregroundWindow();
+    if (before == window || !Win32::setForeground(window))
+        return;
+    new ForegroundBack(popup, before);
+}
 
 Clipboard &WinPlatform::clipboard()
 {
@@ -63,6 +100,20 @@ std::optional<QMargins> WinPlatform::frameMargins(const QWidget *window) const
         return Platform::frameMargins(window);
     const qreal ratio = window->devicePixelRatioF();
     return (QMarginsF(frame.left, frame.top, frame.right, frame.bottom) / ratio).toMargins();
+}
+
+Qt::WindowFlags WinPlatform::windowFlags(Qt::WindowFlags designed, bool fixedSize) const
+{
+    if (!fixedSize)
+        return designed;
+    // Qt then makes the window with WS_DLGFRAME rather than WS_THICKFRAME, and with no
+    // WS_MAXIMIZEBOX.
+    Qt::WindowFlags flags = designed | Qt::MSWindowsFixedSizeDialogHint;
+    // A dialog with a close box but no system menu gets WS_EX_DLGMODALFRAME from Qt, whose
+    // caption shows no icon.
+    if (flags.testFlag(Qt::WindowCloseButtonHint))
+        flags |= Qt::WindowSystemMenuHint;
+    return flags;
 }
 
 QRect WinPlatform::workArea(const QWidget *window) const

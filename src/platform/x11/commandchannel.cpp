@@ -23,7 +23,7 @@ CommandChannel::~CommandChannel()
     ::close(m_wake);
 }
 
-bool CommandChannel::send(Command what, std::optional<QString> source, QByteArray utf8)
+bool CommandChannel::send(Command what, std::optional<SharedText> source, QByteArray utf8)
 {
     std::lock_guard calls(m_callMutex);
     std::unique_lock lock(m_mutex);

@@ -4,8 +4,10 @@
 
 #include "x11atoms.h"
 
+#include "platform/sharedtext.h"
 #include <QByteArray>
-#include <QString>
+
+#include <QByteArray>
 
 #include <condition_variable>
 #include <cstdint>
@@ -31,7 +33,7 @@ public:
     struct Taken
     {
         Command what = Command::None;
-        std::optional<QString> source;
+        std::optional<SharedText> source;
         QByteArray utf8;
         uint64_t serial = 0;
     };
@@ -46,7 +48,7 @@ public:
     /// Hands `what` (for Own, with the text to own) to the worker and waits for its outcome:
     /// for Stop as long as it takes, for Save while the manager is heard from, otherwise
     /// kWait. False when it failed, was not done in time, or the channel is closed.
-    bool send(Command what, std::optional<QString> source = {}, QByteArray utf8 = {});
+    bool send(Command what, std::optional<SharedText> source = {}, QByteArray utf8 = {});
     /// Wakes the worker from its poll: something changed that it should see.
     void wake();
 

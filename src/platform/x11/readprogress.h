@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 /// How one read of the clipboard goes, as its worker thread and the waiting GUI thread share
 /// it: the bytes received so far, the other program's name, and a cancel that wakes the worker.
@@ -37,10 +39,38 @@ private:
     QString m_ownerName;
 };
 
-/// Runs `work` on a thread of its own and returns when it has ended, rethrowing what it threw.
+/// The thread that the reads run on, started once and kept waiting for work: starting a
+/// thread for each read would cost more than a short read itself.
+class TransferWorker
+{
+public:
+    /// Starts the thread; throws std::system_error where none can be started.
+    TransferWorker();
+    /// Ends the thread once the work under way has ended.
+    ~TransferWorker();
+    TransferWorker(const TransferWorker &) = delete;
+    TransferWorker &operator=(const TransferWorker &) = delete;
+
+    /// Hands `work` to the thread; one piece of work at a time.
+    void start(std::function<void()> work);
+    /// Returns once the work handed over last has returned.
+    void wait();
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_work;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+/// Runs `work` on `worker` and returns when it has ended, rethrowing what it threw.
 /// Meanwhile this thread handles every event but user input, so the windows repaint and
 /// answer the window manager's pings; once the work has taken `dialogDelay`, a modal dialog
 /// shows the bytes so far and the other program's name, and its Cancel cancels `progress`.
 /// A lack of memory anywhere is a ClipboardError; so is a cancel.
-void runTransfer(ReadProgress &progress, const std::function<void()> &work,
+void runTransfer(TransferWorker &worker, ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay = std::chrono::milliseconds(300));

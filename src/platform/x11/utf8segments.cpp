@@ -23,23 +23,36 @@ void Utf8Segments::encodeMore(qsizetype bytes)
     QStringEncoder encoder = utf8Encoder();
     // Room for the first step to take two code units: the two halves of a character.
     QByteArray segment(std::max<qsizetype>(bytes, 6), Qt::Uninitialized);
-    qsizetype used = 0;
+    char *out = segment.data();
+    const char *const end = segment.constData() + segment.size();
     while (consumed < source.size()) {
         // Each step fills at most what is left, at three bytes a code unit.
-        qsizetype n = std::min((segment.size() - used) / 3, source.size() - consumed);
-        if (consumed + n < source.size() && n > 0 && source.at(consumed + n - 1).isHighSurrogate())
+        const QStringView run = source.runFrom(consumed);
+        qsizetype n = std::min<qsizetype>((end - out) / 3, run.size());
+        const bool cut = n > 0 && run[n - 1].isHighSurrogate() && consumed + n < source.size();
+        if (cut && n < run.size()) {
             --n; // never between the two halves of a character
+        } else if (cut) {
+            // The two halves lie in two slices of the text: the second is taken with the first.
+            out = encoder.appendToBuffer(out, run.first(n - 1));
+            consumed += n - 1;
+            if (end - out < 6)
+                break;
+            const char16_t halves[2] = {run[n - 1].unicode(), source.at(consumed + 1).unicode()};
+            const qsizetype take = QChar::isLowSurrogate(halves[1]) ? 2 : 1;
+            out = encoder.appendToBuffer(out, QStringView(halves, take));
+            consumed += take;
+            continue;
+        }
         if (n == 0)
             break;
-        char *end
-            = encoder.appendToBuffer(segment.data() + used, QStringView(source).mid(consumed, n));
-        used = end - segment.constData();
+        out = encoder.appendToBuffer(out, run.first(n));
         consumed += n;
     }
-    segment.truncate(used);
+    segment.truncate(out - segment.constData());
     add(std::move(segment));
     if (complete()) {
-        source = QString();
+        source = SharedText();
         consumed = 0;
     }
 }

@@ -2,9 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/sharedtext.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 /// The text as it is served, in UTF-8, in segments that each end between two characters.
 /// Made from the program's text one segment of a piece's size at a time, so that the first
@@ -14,7 +15,7 @@ struct Utf8Segments
 {
     QList<QByteArray> segments;
     qsizetype size = 0;
-    QString source; ///< the text still to encode; released once all is encoded
+    SharedText source; ///< the text still to encode; released once all is encoded
     qsizetype consumed = 0;
 
     bool complete() const { return consumed >= source.size(); }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -23,6 +24,12 @@ X11Clipboard::X11Clipboard(std::chrono::milliseconds patience)
     : m_patience(patience)
     , m_answers(std::make_unique<QObject>())
 {
+    // Started now, so that the first read does not wait for it; where it cannot be, the
+    // first read tries again.
+    try {
+        m_worker = std::make_unique<TransferWorker>();
+    } catch (const std::exception &) {
+    }
 }
 
 X11Clipboard::~X11Clipboard()
@@ -45,7 +52,7 @@ X11ClipboardOwner &X11Clipboard::owner()
     return *m_owner;
 }
 
-void X11Clipboard::offerSelection(QObject *owner, std::function<QString()> selected)
+void X11Clipboard::offerSelection(QObject *owner, std::function<SharedText()> selected)
 {
     if (owner != m_selectionOwner) {
         QObject::disconnect(m_selectionOwnerGone);
@@ -76,9 +83,9 @@ void X11Clipboard::answerSelection(uint64_t generation)
 {
     if (!m_owner)
         return;
-    std::optional<QString> text;
+    std::optional<SharedText> text;
     // A copy: what makes the text may offer another selection meanwhile.
-    if (const std::function<QString()> selected = m_selected) {
+    if (const std::function<SharedText()> selected = m_selected) {
         try {
             text = selected();
             // Room for its UTF-8 at worst, as a copy to the clipboard asks first.
@@ -96,14 +103,14 @@ QString X11Clipboard::selectionText()
     // Our own selection needs no trip through the X server.
     if (m_selected && m_owner && m_owner->ownsSelection()) {
         try {
-            return m_selected();
+            return m_selected().toString();
         } catch (const std::bad_alloc &) {
             throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
         }
     }
     QString text;
-    readFromOwner([&](ReadProgress &progress) {
-        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Primary);
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary);
     });
     return text;
 }
@@ -111,8 +118,8 @@ QString X11Clipboard::selectionText()
 std::optional<QString> X11Clipboard::droppedText()
 {
     QString text;
-    readFromOwner([&](ReadProgress &progress) {
-        text = X11Reader::text(progress, m_patience, X11Reader::Selection::Drop);
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop);
     });
     return text;
 }
@@ -125,7 +132,9 @@ QString X11Clipboard::text()
             return *mine;
     }
     QString text;
-    readFromOwner([&](ReadProgress &progress) { text = X11Reader::text(progress, m_patience); });
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        text = X11Reader::text(link, progress, m_patience);
+    });
     return text;
 }
 
@@ -138,20 +147,30 @@ bool X11Clipboard::hasText()
             return *mine;
     }
     bool offered = false;
-    readFromOwner(
-        [&](ReadProgress &progress) { offered = X11Reader::offersText(progress, m_patience); });
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        offered = X11Reader::offersText(link, progress, m_patience);
+    });
     return offered;
 }
 
-void X11Clipboard::readFromOwner(const std::function<void(ReadProgress &)> &read)
+void X11Clipboard::readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read)
 {
     // The windows keep handling events during a read, and none of them may start another.
     if (m_reading)
         throw ClipboardError("the clipboard is being read");
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
+    if (!m_worker) {
+        try {
+            m_worker = std::make_unique<TransferWorker>();
+        } catch (const std::bad_alloc &) {
+            throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+        } catch (const std::system_error &) {
+            throw ClipboardError("cannot start a thread");
+        }
+    }
     ReadProgress progress;
-    runTransfer(progress, [&] { read(progress); });
+    runTransfer(*m_worker, progress, [&] { read(m_link, progress); });
 }
 
 void X11Clipboard::clear()
@@ -165,17 +184,22 @@ void X11Clipboard::clear()
 
 void X11Clipboard::setText(const QString &text)
 {
+    clearAndSetShared(text);
+}
+
+void X11Clipboard::clearAndSetText(const QString &text)
+{
+    clearAndSetShared(text);
+}
+
+void X11Clipboard::clearAndSetShared(const SharedText &text)
+{
+    // Taking the clipboard replaces all that another program offered on it.
     try {
         owner().own(text);
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
     }
-}
-
-void X11Clipboard::clearAndSetText(const QString &text)
-{
-    // Taking the clipboard replaces all that another program offered on it.
-    setText(text);
 }
 
 void X11Clipboard::keepAfterExit()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/qtclipboard.h"
+#include "x11reader.h"
 
 #include <QObject>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class ReadProgress;
+class TransferWorker;
 class X11ClipboardOwner;
 
 /// The clipboard on X11. Qt's own reading waits three times five seconds for an owner
@@ -36,10 +38,12 @@ public:
     /// One change of owner, to the program with `text`: the clipboard is never without one,
     /// where a bridge to another clipboard (XWayland's) would take it back meanwhile.
     void clearAndSetText(const QString &text) override;
+    /// The same, the text encoded from the strings it shares by the owner's worker.
+    void clearAndSetShared(const SharedText &text) override;
     void keepAfterExit() override;
 
     /// Served by X11ClipboardOwner beside the clipboard, its text made when asked for.
-    void offerSelection(QObject *owner, std::function<QString()> selected) override;
+    void offerSelection(QObject *owner, std::function<SharedText()> selected) override;
     void withdrawSelection(const QObject *owner) override;
     QString selectionText() override;
     /// Read from the drag's source by the same reader as the clipboard, raw: Qt's own
@@ -48,16 +52,19 @@ public:
 
 private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
-    void readFromOwner(const std::function<void(ReadProgress &)> &read);
+    void readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read);
     X11ClipboardOwner &owner();
     /// Makes the selection's text for the owner that asked for it.
     void answerSelection(uint64_t generation);
 
     std::chrono::milliseconds m_patience;
+    /// The reads' connection and thread, kept for the run; the thread goes first.
+    X11Reader::Link m_link;
+    std::unique_ptr<TransferWorker> m_worker;
     /// Where the owner's questions are answered: on the window's thread.
     std::unique_ptr<QObject> m_answers;
     const QObject *m_selectionOwner = nullptr;
-    std::function<QString()> m_selected;
+    std::function<SharedText()> m_selected;
     QMetaObject::Connection m_selectionOwnerGone;
     std::unique_ptr<X11ClipboardOwner> m_owner;
     bool m_reading = false;

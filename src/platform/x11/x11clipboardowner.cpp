@@ -9,6 +9,7 @@
 #include "targetanswers.h"
 #include "utf8segments.h"
 #include "x11atoms.h"
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <xcb/xcb.h>
@@ -51,7 +52,7 @@ public:
         : m_patience(patience)
     {
         int screenNumber = 0;
-        m_c = xcb_connect(nullptr, &screenNumber);
+        m_c = xcb_connect(X11::displayName(), &screenNumber);
         if (xcb_connection_has_error(m_c)) {
             xcb_disconnect(m_c);
             throw ClipboardError("cannot connect to the X server");
@@ -88,7 +89,7 @@ public:
         xcb_disconnect(m_c); // the server then gives up our ownership
     }
 
-    void own(std::optional<QString> text, QByteArray utf8)
+    void own(std::optional<SharedText> text, QByteArray utf8)
     {
         if (!m_channel.send(Command::Own, std::move(text), std::move(utf8)))
             throw ClipboardError("the program could not take the clipboard");
@@ -128,7 +129,7 @@ public:
         m_channel.wake();
     }
 
-    void answerSelection(uint64_t generation, std::optional<QString> text)
+    void answerSelection(uint64_t generation, std::optional<SharedText> text)
     {
         {
             std::lock_guard lock(m_mutex);
@@ -155,15 +156,15 @@ public:
     {
         if (!owns())
             return std::nullopt;
-        QString source;
+        std::optional<SharedText> source;
         QList<QByteArray> segments;
         {
             std::lock_guard lock(m_mutex);
             source = m_ownSource;
             segments = m_ownSegments;
         }
-        if (!source.isNull())
-            return source;
+        if (source)
+            return source->toString();
         qsizetype size = 0;
         for (const QByteArray &segment : segments)
             size += segment.size();
@@ -181,7 +182,7 @@ public:
         std::unique_lock lock(m_mutex);
         // The worker publishes the segments once the last of them is made.
         if (!m_changed.wait_for(lock, timeout,
-                                [this] { return !m_owned || m_gone || m_ownSource.isNull(); })
+                                [this] { return !m_owned || m_gone || !m_ownSource; })
             || !m_owned || m_gone)
             return std::nullopt;
         return m_ownSegments;
@@ -192,7 +193,7 @@ public:
         if (!owns())
             return std::nullopt;
         std::lock_guard lock(m_mutex);
-        return !m_ownSource.isEmpty()
+        return (m_ownSource && !m_ownSource->isEmpty())
             || std::any_of(m_ownSegments.cbegin(), m_ownSegments.cend(),
                            [](const QByteArray &segment) { return !segment.isEmpty(); });
     }
@@ -347,7 +348,7 @@ private:
         return reply ? reply->owner : XCB_NONE;
     }
 
-    bool takeClipboard(std::optional<QString> source, QByteArray utf8)
+    bool takeClipboard(std::optional<SharedText> source, QByteArray utf8)
     {
         const std::optional<xcb_timestamp_t> time = serverTime();
         if (!time)
@@ -377,7 +378,7 @@ private:
     /// Called under m_mutex.
     void publish()
     {
-        m_ownSource = m_utf8 && !m_utf8->complete() ? m_utf8->source : QString();
+        m_ownSource = m_utf8 && !m_utf8->complete() ? std::optional(m_utf8->source) : std::nullopt;
         m_ownSegments = m_utf8 && m_utf8->complete() ? m_utf8->segments : QList<QByteArray>();
     }
 
@@ -673,7 +674,7 @@ private:
     // Shared with the caller's thread, under m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    QString m_ownSource;
+    std::optional<SharedText> m_ownSource;
     QList<QByteArray> m_ownSegments;
     bool m_owned = false;
     bool m_gone = false;
@@ -685,7 +686,7 @@ private:
     struct SelectionAnswer
     {
         uint64_t generation;
-        std::optional<QString> text; ///< nothing when the program could not make it
+        std::optional<SharedText> text; ///< nothing when the program could not make it
     };
     std::optional<SelectionAnswer> m_selectionAnswer;
     std::function<void(uint64_t)> m_askForSelection;
@@ -698,7 +699,7 @@ X11ClipboardOwner::X11ClipboardOwner(std::chrono::milliseconds patience)
 
 X11ClipboardOwner::~X11ClipboardOwner() = default;
 
-void X11ClipboardOwner::own(const QString &text)
+void X11ClipboardOwner::own(const SharedText &text)
 {
     // The worker encodes the text while it serves it, after this returns, where a lack of
     // memory could only empty the clipboard without a word. So the room for its UTF-8 at
@@ -750,7 +751,7 @@ void X11ClipboardOwner::withdrawSelection()
     m_worker->offerSelection(false);
 }
 
-void X11ClipboardOwner::answerSelection(uint64_t generation, std::optional<QString> text)
+void X11ClipboardOwner::answerSelection(uint64_t generation, std::optional<SharedText> text)
 {
     m_worker->answerSelection(generation, std::move(text));
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/sharedtext.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -26,16 +28,16 @@ inline constexpr std::chrono::seconds kTransfersAtEnd(5);
 class X11ClipboardOwner
 {
 public:
-    /// Connects to the X server of $DISPLAY. Throws ClipboardError.
+    /// Connects to the X server of the windows (X11::displayName()). Throws ClipboardError.
     explicit X11ClipboardOwner(std::chrono::milliseconds patience = std::chrono::seconds(3));
     ~X11ClipboardOwner();
     X11ClipboardOwner(const X11ClipboardOwner &) = delete;
     X11ClipboardOwner &operator=(const X11ClipboardOwner &) = delete;
 
-    /// Takes the clipboard with `text`, which is encoded while it is served. Throws
-    /// ClipboardError when the server refuses, std::bad_alloc when there is no room for the
-    /// text's UTF-8.
-    void own(const QString &text);
+    /// Takes the clipboard with `text`, which is encoded while it is served, on the worker,
+    /// from the strings it shares. Throws ClipboardError when the server refuses,
+    /// std::bad_alloc when there is no room for the text's UTF-8.
+    void own(const SharedText &text);
     /// Takes the clipboard with a text already in UTF-8.
     void own(QByteArray utf8);
     /// Empties the clipboard, whoever owns it, and frees the text.
@@ -64,7 +66,7 @@ public:
     void withdrawSelection();
     /// The text of the selection of `generation`, or nothing when it could not be made; an
     /// answer for an older selection is dropped.
-    void answerSelection(uint64_t generation, std::optional<QString> text);
+    void answerSelection(uint64_t generation, std::optional<SharedText> text);
     /// Whether the program's selection is offered and no other program took PRIMARY since.
     bool ownsSelection();
     /// `ask` must not block: it is called on the worker thread.

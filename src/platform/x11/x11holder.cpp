@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "x11clipboardowner.h"
+#include "x11display.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 extern char **environ;
 
@@ -76,8 +78,18 @@ bool startClipboardHolder(const QList<QByteArray> &utf8)
     char option[sizeof kHoldClipboardOption];
     std::memcpy(option, kHoldClipboardOption, sizeof option);
     char *argv[] = {name, option, nullptr};
+    // The holder serves the display the windows were on, which need not be $DISPLAY.
+    QByteArrayList environment;
+    for (char **entry = environ; *entry; ++entry)
+        environment.append(*entry);
+    environment = X11::withDisplay(environment, X11::displayName());
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, environ);
+    const int spawned
+        = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);

@@ -4,8 +4,11 @@
 
 #include "x11windows.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -13,6 +16,42 @@ bool onX11()
 {
     return QGuiApplication::platformName() == u"xcb"_qs;
 }
+
+/// Asks for a shown popup's grabs of the keyboard and the pointer, again and again, until
+/// they are given, the popup is hidden (which ends them) or the user has held the keys of
+/// the binding for longer than anyone does.
+class InputTaker final : public QObject
+{
+public:
+    explicit InputTaker(QWidget *popup)
+        : QObject(popup)
+        , m_popup(popup)
+    {
+        m_clock.start();
+        connect(&m_retry, &QTimer::timeout, this, &InputTaker::take);
+        m_retry.start(kRetryMs);
+        take();
+    }
+
+private:
+    static constexpr int kRetryMs = 20;
+    static constexpr int kPatienceMs = 10'000;
+
+    void take()
+    {
+        QWindow *window = m_popup->windowHandle();
+        const bool taken = window && m_popup->isVisible() && window->setKeyboardGrabEnabled(true)
+            && window->setMouseGrabEnabled(true);
+        if (taken || !m_popup->isVisible() || m_clock.elapsed() > kPatienceMs) {
+            m_retry.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget *m_popup;
+    QTimer m_retry;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
@@ -54,6 +93,15 @@ void X11Platform::bringToFront(QWidget *window)
 void X11Platform::answerStart(QWidget *window, const QByteArray &startupId)
 {
     X11Windows::endStartup(window, startupId);
+}
+
+void X11Platform::takeInput(QWidget *popup)
+{
+    if (!onX11()) {
+        Platform::takeInput(popup);
+        return;
+    }
+    new InputTaker(popup);
 }
 
 void X11Platform::watchFrame(QWidget *window)

@@ -18,6 +18,10 @@ public:
     std::optional<QMargins> frameMargins(const QWidget *window) const override;
     void bringToFront(QWidget *window) override;
     void answerStart(QWidget *window, const QByteArray &startupId) override;
+    /// Asks the X server for the keyboard and the pointer until it gives them: the program
+    /// that ran the key binding (the window manager, a hot key daemon) holds the keyboard
+    /// until the user lets go of the keys, and refuses a grab meanwhile.
+    void takeInput(QWidget *popup) override;
     void watchFrame(QWidget *window) override;
     PutBack putBack(QWidget *window, QPoint place) override;
 

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "readprogress.h"
 #include "x11atoms.h"
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <QByteArray>
@@ -44,37 +45,24 @@ QByteArrayView value(const Reply<xcb_get_property_reply_t> &reply)
             qsizetype(xcb_get_property_value_length(reply.get()))};
 }
 
-/// One conversation with the clipboard's owner, on a connection of its own: Qt's connection
-/// is read by Qt's event thread, and its waits are not ours to bound.
+/// One read's conversation with the clipboard's owner, on the reader's own connection: Qt's
+/// connection is read by Qt's event thread, and its waits are not ours to bound.
 class Conversation
 {
 public:
-    Conversation(ReadProgress &progress, std::chrono::milliseconds patience,
+    Conversation(X11Reader::Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
                  X11Reader::Selection selection)
-        : m_progress(progress)
+        : m_link(link)
+        , m_progress(progress)
         , m_patience(patience)
     {
-        int screenNumber = 0;
-        m_c = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_c)) {
-            xcb_disconnect(m_c);
-            throw ClipboardError("cannot connect to the X server");
-        }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_c));
-        for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-            xcb_screen_next(&screens);
-        const xcb_window_t root = screens.data->root;
-
-        // An invisible window of our own receives the owner's answers.
-        m_window = xcb_generate_id(m_c);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_c, 0, m_window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-
-        if (!internAtoms(m_c, m_atoms)) {
-            xcb_disconnect(m_c);
-            throw ClipboardError("cannot name the clipboard");
-        }
+        link.open();
+        m_c = link.connection();
+        m_window = link.window();
+        // What is left of earlier reads (our own deletions, late answers to a window that is
+        // gone) is not this read's.
+        while (xcb_generic_event_t *stale = xcb_poll_for_event(m_c))
+            std::free(stale);
         switch (selection) {
         case X11Reader::Selection::Clipboard:
             m_selection = atom(ClipboardAtom);
@@ -88,12 +76,19 @@ public:
         }
     }
 
-    ~Conversation() { xcb_disconnect(m_c); }
+    ~Conversation()
+    {
+        if (!m_ended)
+            m_link.abandon();
+    }
 
     Conversation(const Conversation &) = delete;
     Conversation &operator=(const Conversation &) = delete;
 
-    xcb_atom_t atom(Atom which) const { return m_atoms[which]; }
+    /// The owner has nothing more to send for this read: the next one may use the window.
+    void ended() { m_ended = true; }
+
+    xcb_atom_t atom(Atom which) const { return m_link.atom(which); }
 
     xcb_window_t owner()
     {
@@ -296,12 +291,13 @@ private:
         }
     }
 
+    X11Reader::Link &m_link;
     ReadProgress &m_progress;
     std::chrono::milliseconds m_patience;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = XCB_NONE;
-    Atoms m_atoms {};
     xcb_atom_t m_selection = XCB_NONE;
+    bool m_ended = false;
 };
 
 bool isUtf8(const Conversation &x, xcb_atom_t type)
@@ -413,23 +409,108 @@ xcb_atom_t bestTextTarget(const Conversation &x, const QList<xcb_atom_t> &offere
 
 namespace X11Reader {
 
-QString text(ReadProgress &progress, std::chrono::milliseconds patience, Selection selection)
+Link::~Link()
 {
-    Conversation x(progress, patience, selection);
+    close();
+}
+
+void Link::close()
+{
+    if (m_c)
+        xcb_disconnect(m_c);
+    m_c = nullptr;
+    m_window = 0;
+}
+
+void Link::open()
+{
+    if (m_c && !xcb_connection_has_error(m_c))
+        return;
+    close();
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(X11::displayName(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        throw ClipboardError("cannot connect to the X server");
+    }
+    if (!internAtoms(c, m_atoms)) {
+        xcb_disconnect(c);
+        throw ClipboardError("cannot name the clipboard");
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
+        xcb_screen_next(&screens);
+    m_c = c;
+    m_root = screens.data->root;
+    makeWindow();
+}
+
+void Link::makeWindow()
+{
+    // An invisible window of our own receives the owners' answers.
+    m_window = xcb_generate_id(m_c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_c, 0, m_window, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+}
+
+void Link::abandon()
+{
+    if (!m_c)
+        return;
+    if (xcb_connection_has_error(m_c)) {
+        close();
+        return;
+    }
+    // What a late owner writes then fails on a window that is gone, and what it sends
+    // names that window.
+    xcb_destroy_window(m_c, m_window);
+    makeWindow();
+    xcb_flush(m_c);
+}
+
+} // namespace X11Reader
+
+namespace {
+
+/// Runs `read` on `link`, once more on a new connection when the one kept from an earlier
+/// read turns out to have been ended by the server (another program may kill it) before
+/// anything came: only then is it found out.
+template<typename Read> auto onLink(X11Reader::Link &link, ReadProgress &progress, Read read)
+{
+    const bool kept = link.isOpen();
+    try {
+        return read();
+    } catch (const ClipboardError &error) {
+        if (!kept || link.isOpen() || error.kind() == ClipboardError::Cancelled
+            || progress.received > 0)
+            throw;
+    }
+    return read();
+}
+
+QString readText(X11Reader::Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
+                 X11Reader::Selection selection)
+{
+    Conversation x(link, progress, patience, selection);
     // A second look, once, when the owner that listed the text gave the clipboard to another
     // program before it was read: that program's list of targets decides then.
     for (int look = 0;; ++look) {
         const xcb_window_t owner = x.owner();
-        if (owner == XCB_NONE)
+        if (owner == XCB_NONE) {
+            x.ended();
             return u""_qs;
+        }
         progress.setOwnerName(x.windowName(owner));
 
         xcb_atom_t target = x.atom(Utf8StringAtom);
         const std::optional<QList<xcb_atom_t>> offered = targets(x);
         if (offered) {
             target = bestTextTarget(x, *offered);
-            if (target == XCB_NONE)
+            if (target == XCB_NONE) {
+                x.ended();
                 return u""_qs; // a picture, or other data that is not text
+            }
         }
 
         TextSink text(x, kClipboardCeiling);
@@ -437,28 +518,50 @@ QString text(ReadProgress &progress, std::chrono::milliseconds patience, Selecti
             target, kClipboardCeiling, ClipboardError::TooLarge,
             [&x](const xcb_get_property_reply_t &reply) { return isText(x, reply); },
             std::ref(text));
-        if (given)
+        if (given) {
+            x.ended();
             return text.take();
+        }
         // An owner that does not list its targets may simply have no text; one that
         // listed the text and then refuses it has failed.
-        if (!offered)
+        if (!offered) {
+            x.ended();
             return u""_qs;
+        }
         if (look == 0 && x.owner() != owner)
             continue;
         throw ClipboardError("the clipboard's owner refused its text");
     }
 }
 
-bool offersText(ReadProgress &progress, std::chrono::milliseconds patience)
+bool readOffer(X11Reader::Link &link, ReadProgress &progress, std::chrono::milliseconds patience)
 {
-    Conversation x(progress, patience, Selection::Clipboard);
+    Conversation x(link, progress, patience, X11Reader::Selection::Clipboard);
     const xcb_window_t owner = x.owner();
-    if (owner == XCB_NONE)
+    if (owner == XCB_NONE) {
+        x.ended();
         return false;
+    }
     progress.setOwnerName(x.windowName(owner));
     const std::optional<QList<xcb_atom_t>> offered = targets(x);
+    x.ended();
     // An owner too old to list its targets may still have text: Paste then finds out.
     return !offered || bestTextTarget(x, *offered) != XCB_NONE;
+}
+
+} // namespace
+
+namespace X11Reader {
+
+QString text(Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
+             Selection selection)
+{
+    return onLink(link, progress, [&] { return readText(link, progress, patience, selection); });
+}
+
+bool offersText(Link &link, ReadProgress &progress, std::chrono::milliseconds patience)
+{
+    return onLink(link, progress, [&] { return readOffer(link, progress, patience); });
 }
 
 } // namespace X11Reader

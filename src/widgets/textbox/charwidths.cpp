@@ -48,6 +48,7 @@ CharWidths::CharWidths(Measure measure, qreal tabStop)
     , m_tabStop(tabStop > 0 ? tabStop : kTabStop)
     , m_ascii(128)
     , m_bmp(std::make_shared<std::vector<float>>(65536, std::nanf("")))
+    , m_astral(std::make_shared<std::unordered_map<char32_t, float>>())
 {
     for (char32_t c = 0; c < 128; ++c)
         m_ascii[c] = float(m_measure(c));
@@ -73,6 +74,17 @@ qreal CharWidths::bmp(char16_t c) const
     return known;
 }
 
+qreal CharWidths::astral(char32_t c) const
+{
+    if (const auto known = m_astral->find(c); known != m_astral->end())
+        return known->second;
+    const float width = float(m_measure(c));
+    // A text of every character there is keeps the first so many; the rest are asked again.
+    if (m_astral->size() < kAstralKept)
+        m_astral->emplace(c, width);
+    return width;
+}
+
 qreal CharWidths::advance(QStringView text, qsizetype i, qreal x, int *units) const
 {
     const char16_t c = text[i].unicode();
@@ -84,7 +96,7 @@ qreal CharWidths::advance(QStringView text, qsizetype i, qreal x, int *units) co
     }
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
         *units = 2;
-        return m_measure(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+        return astral(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
     }
     return bmp(c);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QFont;
@@ -24,7 +25,8 @@ QString displayCopy(QStringView text);
 
 } // namespace Shown
 
-/// Widths of characters as the box draws them, asked of the font once per character.
+/// Widths of characters as the box draws them, asked of the font once per character, those
+/// past the BMP (emoji) as well as the others.
 class CharWidths
 {
 public:
@@ -32,6 +34,8 @@ public:
     /// The distance between tab stops unless one is given, in pixels: Qt's own, as
     /// QTextOption has it.
     static constexpr qreal kTabStop = 80;
+    /// How many widths of characters past the BMP are kept at most.
+    static constexpr std::size_t kAstralKept = 1 << 16;
 
     CharWidths() = default;
     explicit CharWidths(Measure measure, qreal tabStop = kTabStop);
@@ -45,10 +49,14 @@ public:
 
 private:
     qreal bmp(char16_t c) const;
+    qreal astral(char32_t c) const;
 
     Measure m_measure;
     qreal m_tabStop = kTabStop;
     std::vector<float> m_ascii;
     /// NaN until asked; shared by the copies, which all measure with the same font.
     std::shared_ptr<std::vector<float>> m_bmp;
+    /// Those past the BMP as they are asked for, shared the same way: a text of emoji holds
+    /// few of them, each many times.
+    std::shared_ptr<std::unordered_map<char32_t, float>> m_astral;
 };

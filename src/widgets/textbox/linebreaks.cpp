@@ -41,7 +41,8 @@ bool anyBreak(const char16_t *units, qsizetype count)
 
 constexpr qsizetype kScanBlock = 256;
 
-/// The first line break in `run`, or its size where there is none.
+} // namespace
+
 qsizetype firstBreakIn(QStringView run)
 {
     for (qsizetype from = 0; from < run.size(); from += kScanBlock) {
@@ -56,7 +57,6 @@ qsizetype firstBreakIn(QStringView run)
     return run.size();
 }
 
-/// Just after the last line break in `run`, or 0 where there is none.
 qsizetype lastBreakIn(QStringView run)
 {
     for (qsizetype to = run.size(); to > 0; to -= kScanBlock) {
@@ -70,6 +70,8 @@ qsizetype lastBreakIn(QStringView run)
     }
     return 0;
 }
+
+namespace {
 
 /// The style of the break whose last code unit is at `i`.
 QString styleEndingAt(const PieceTable &text, qsizetype i)
@@ -120,28 +122,18 @@ QString newLineAt(const PieceTable &text, qsizetype position)
 
 qsizetype paragraphStart(const PieceTable &text, qsizetype position, qsizetype floor)
 {
-    for (qsizetype end = position; end > floor;) {
-        const QStringView whole = text.runBefore(end);
-        const QStringView run = whole.last(qMin(whole.size(), end - floor));
-        if (const qsizetype after = lastBreakIn(run); after > 0)
-            return end - run.size() + after;
-        end -= run.size();
-    }
-    return floor;
+    const qsizetype at = text.lastBreakBefore(position, floor);
+    return at < 0 ? floor : at + 1;
 }
 
 qsizetype paragraphEnd(const PieceTable &text, qsizetype position)
 {
-    for (qsizetype from = position; from < text.size();) {
-        const QStringView run = text.runFrom(from);
-        if (const qsizetype at = firstBreakIn(run); at < run.size()) {
-            // The LF of a CR LF may start the next piece.
-            const bool crlf = run[at] == u'\r' && text.at(from + at + 1) == u'\n';
-            return from + at + (crlf ? 2 : 1);
-        }
-        from += run.size();
-    }
-    return text.size();
+    const qsizetype at = text.firstBreakFrom(position);
+    if (at < 0)
+        return text.size();
+    // The LF of a CR LF may start the next piece.
+    const bool crlf = text.at(at) == u'\r' && text.at(at + 1) == u'\n';
+    return at + (crlf ? 2 : 1);
 }
 
 bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong,

@@ -21,6 +21,11 @@ inline bool isBreak(QChar c)
 /// break, 0 for none. A CR that ends `text` counts 1, though an LF may follow outside it.
 qsizetype breakAt(QStringView text, qsizetype i);
 
+/// The first line break in `run`, or its size where there is none.
+qsizetype firstBreakIn(QStringView run);
+/// Just after the last line break in `run`, or 0 where there is none.
+qsizetype lastBreakIn(QStringView run);
+
 /// Length of the line break that ends at `end` (the text before it), 0 for none.
 qsizetype breakBefore(const PieceTable &text, qsizetype end);
 

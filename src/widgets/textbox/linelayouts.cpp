@@ -66,7 +66,8 @@ const LineLayouts::Line &LineLayouts::keep(int line, Line laid)
 {
     if (m_lines.size() > kKept)
         m_lines.clear();
-    return *m_lines.insert(line, std::move(laid));
+    // emplace() moves the line in; insert() would copy it.
+    return *m_lines.emplace(line, std::move(laid));
 }
 
 void LineLayouts::edited(int changedFrom, int unchanged, qsizetype delta)

@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "piecetable.h"
 
+#include "linebreaks.h"
+
+#include <QElapsedTimer>
+
 #include <utility>
 
 void PieceTable::reset(const QString &original)
@@ -15,14 +19,133 @@ void PieceTable::reset(const QString &original)
     m_size = original.size();
     m_undo.clear();
     m_redo.clear();
+    m_breaks.clear();
+    m_breaksNoted = original.size() < kBreakChunk;
+    m_noteSource = 0;
+    m_noteChunk = 0;
+}
+
+const QString &PieceTable::source(int index) const
+{
+    return index == 0 ? m_original : index == 1 ? m_added : m_inserts[std::size_t(index - 2)];
 }
 
 QStringView PieceTable::view(const Piece &piece) const
 {
-    const QString &source = piece.source == 0 ? m_original
-        : piece.source == 1                   ? m_added
-                                              : m_inserts[std::size_t(piece.source - 2)];
-    return QStringView(source).sliced(piece.start, piece.length);
+    return QStringView(source(piece.source)).sliced(piece.start, piece.length);
+}
+
+PieceTable::Chunk *PieceTable::noteOf(int index, qsizetype chunk) const
+{
+    const qsizetype whole = source(index).size() / kBreakChunk;
+    if (chunk >= whole)
+        return nullptr; // the end of a string that may grow yet (what was typed)
+    if (m_breaks.size() <= std::size_t(index))
+        m_breaks.resize(std::size_t(index) + 1);
+    std::vector<Chunk> &notes = m_breaks[std::size_t(index)];
+    if (notes.size() < std::size_t(whole))
+        notes.resize(std::size_t(whole), Chunk::Unknown);
+    return &notes[std::size_t(chunk)];
+}
+
+bool PieceTable::mayHoldBreak(int index, qsizetype chunk) const
+{
+    Chunk *note = noteOf(index, chunk);
+    if (!note)
+        return true;
+    if (*note == Chunk::Unknown) {
+        const QStringView whole
+            = QStringView(source(index)).sliced(chunk * kBreakChunk, kBreakChunk);
+        *note = TextLines::firstBreakIn(whole) < whole.size() ? Chunk::Break : Chunk::NoBreak;
+    }
+    return *note == Chunk::Break;
+}
+
+qsizetype PieceTable::firstBreakIn(int index, qsizetype from, qsizetype to) const
+{
+    const QStringView string = source(index);
+    for (qsizetype at = from; at < to;) {
+        const qsizetype end = qMin(to, (at / kBreakChunk + 1) * kBreakChunk);
+        if (mayHoldBreak(index, at / kBreakChunk)) {
+            const QStringView run = string.sliced(at, end - at);
+            if (const qsizetype found = TextLines::firstBreakIn(run); found < run.size())
+                return at + found;
+        }
+        at = end;
+    }
+    return -1;
+}
+
+qsizetype PieceTable::lastBreakIn(int index, qsizetype from, qsizetype to) const
+{
+    const QStringView string = source(index);
+    for (qsizetype at = to; at > from;) {
+        const qsizetype chunk = (at - 1) / kBreakChunk;
+        const qsizetype begin = qMax(from, chunk * kBreakChunk);
+        if (mayHoldBreak(index, chunk)) {
+            if (const qsizetype after = TextLines::lastBreakIn(string.sliced(begin, at - begin));
+                after > 0)
+                return begin + after - 1;
+        }
+        at = begin;
+    }
+    return -1;
+}
+
+qsizetype PieceTable::firstBreakFrom(qsizetype position) const
+{
+    position = qMax(qsizetype(0), position);
+    qsizetype start = 0;
+    for (std::size_t i = find(position, &start); i < m_pieces.size(); ++i) {
+        const Piece &piece = m_pieces[i];
+        const qsizetype skip = qMax(position, start) - start;
+        const qsizetype found
+            = firstBreakIn(piece.source, piece.start + skip, piece.start + piece.length);
+        if (found >= 0)
+            return start + found - piece.start;
+        start += piece.length;
+    }
+    return -1;
+}
+
+qsizetype PieceTable::lastBreakBefore(qsizetype position, qsizetype floor) const
+{
+    position = qMin(position, m_size);
+    floor = qMax(qsizetype(0), floor);
+    if (position <= floor)
+        return -1;
+    qsizetype start = 0;
+    std::size_t i = find(position - 1, &start);
+    for (;;) {
+        const Piece &piece = m_pieces[i];
+        const qsizetype from = qMax(floor, start) - start;
+        const qsizetype to = qMin(position, start + piece.length) - start;
+        const qsizetype found = lastBreakIn(piece.source, piece.start + from, piece.start + to);
+        if (found >= 0)
+            return start + found - piece.start;
+        if (i == 0 || start <= floor)
+            return -1;
+        --i;
+        start -= m_pieces[i].length;
+    }
+}
+
+bool PieceTable::noteBreaks(qint64 nanoseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::size_t sources = 2 + m_inserts.size();
+    for (; m_noteSource < sources; ++m_noteSource, m_noteChunk = 0) {
+        const int index = int(m_noteSource);
+        const qsizetype chunks = source(index).size() / kBreakChunk;
+        while (m_noteChunk < chunks) {
+            mayHoldBreak(index, m_noteChunk++);
+            if (m_noteChunk % 64 == 0 && clock.nsecsElapsed() > nanoseconds)
+                return false;
+        }
+    }
+    m_breaksNoted = true;
+    return true;
 }
 
 QString PieceTable::text() const
@@ -56,14 +179,38 @@ QString PieceTable::mid(qsizetype from, qsizetype length) const
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
+    qsizetype start = 0;
+    const std::size_t first = find(from, &start);
+    if (first < m_pieces.size() && from == start && length == m_pieces[first].length
+        && length == source(m_pieces[first].source).size())
+        return source(m_pieces[first].source);
     QString out;
     out.reserve(length);
-    qsizetype start = 0;
-    for (std::size_t i = find(from, &start); i < m_pieces.size() && out.size() < length; ++i) {
+    for (std::size_t i = first; i < m_pieces.size() && out.size() < length; ++i) {
         const QStringView piece = view(m_pieces[i]);
         const qsizetype skip = from + out.size() - start;
         out += piece.sliced(skip, qMin(piece.size() - skip, length - out.size()));
         start += piece.size();
+    }
+    return out;
+}
+
+SharedText PieceTable::shared(qsizetype from, qsizetype length) const
+{
+    from = qBound(qsizetype(0), from, m_size);
+    length = qBound(qsizetype(0), length, m_size - from);
+    SharedText out;
+    qsizetype start = 0;
+    for (std::size_t i = find(from, &start); i < m_pieces.size() && out.size() < length; ++i) {
+        const Piece &piece = m_pieces[i];
+        const qsizetype skip = from + out.size() - start;
+        const qsizetype count = qMin(piece.length - skip, length - out.size());
+        const QString &string = source(piece.source);
+        if (piece.source == 1 || (count < kSharedFrom && count < string.size()))
+            out.append(QStringView(string).sliced(piece.start + skip, count).toString());
+        else
+            out.append(string, piece.start + skip, count);
+        start += piece.length;
     }
     return out;
 }
@@ -167,6 +314,13 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
     }
     m_size += text.size() - length;
     mergeAround(first);
+    if (kept ? text.size() >= kBreakChunk
+             : (m_added.size() - text.size()) / kBreakChunk != m_added.size() / kBreakChunk) {
+        // More to note, in idle time.
+        m_breaksNoted = false;
+        m_noteSource = 0;
+        m_noteChunk = 0;
+    }
     return change;
 }
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/sharedtext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -38,13 +40,31 @@ public:
     bool isEmpty() const { return m_size == 0; }
     /// The whole text; the original string itself while the pieces are exactly it.
     QString text() const;
+    /// The text from `from` on: the very string that a piece shows where it is all of one.
     QString mid(qsizetype from, qsizetype length) const;
+    /// The same without a copy: the strings under the pieces, shared. Only stretches shorter
+    /// than `kSharedFrom`, and what was typed (a string that grows), are copied.
+    SharedText shared(qsizetype from, qsizetype length) const;
+    static constexpr qsizetype kSharedFrom = 1 << 16;
     QChar at(qsizetype position) const;
     /// The contiguous text from `position` to the end of the piece that holds it, for
     /// reading without a copy. Valid until the next edit; empty at the end.
     QStringView runFrom(qsizetype position) const;
     /// The contiguous text that ends at `position`, back to the start of its piece.
     QStringView runBefore(qsizetype position) const;
+
+    /// Where the last line break's last code unit before `position` lies, at `floor` at the
+    /// earliest; -1 where there is none. A CR LF counts as two breaks of one unit each.
+    qsizetype lastBreakBefore(qsizetype position, qsizetype floor) const;
+    /// Where the first code unit of a line break at or after `position` lies; -1 for none.
+    qsizetype firstBreakFrom(qsizetype position) const;
+    /// The two above pass every stretch of `kBreakChunk` code units already looked at that
+    /// holds no break, without reading it again: the strings under the text never change, so
+    /// what they hold is noted once, as it is read and in idle time. Notes what is left for
+    /// about `nanoseconds`; true once all is noted.
+    bool noteBreaks(qint64 nanoseconds);
+    bool breaksNoted() const { return m_breaksNoted; }
+    static constexpr qsizetype kBreakChunk = 4096;
 
     /// Replaces `length` code units at `from` with `text`. A `typing` insert right after
     /// the previous typing insert joins its undo step.
@@ -78,7 +98,19 @@ private:
         bool typing = false;
     };
 
+    /// What the chunks of a string hold, each noted once looked at.
+    enum class Chunk : quint8 { Unknown, NoBreak, Break };
+
+    const QString &source(int index) const;
     QStringView view(const Piece &piece) const;
+    /// The first or the last break in `from` to `to` of source `index`, in its own
+    /// positions; -1 for none.
+    qsizetype firstBreakIn(int index, qsizetype from, qsizetype to) const;
+    qsizetype lastBreakIn(int index, qsizetype from, qsizetype to) const;
+    /// The note of the chunk `chunk` of source `index`, for a whole chunk only.
+    Chunk *noteOf(int index, qsizetype chunk) const;
+    /// False where the chunk is noted to hold no break; notes it first if it is whole.
+    bool mayHoldBreak(int index, qsizetype chunk) const;
     /// The step's change, made (`forward`) or undone, with the text it removes.
     Change carried(const Change &made, bool forward) const;
     /// The piece that holds `position` and where it starts; the end for the text's end.
@@ -93,4 +125,10 @@ private:
     qsizetype m_size = 0;
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
+    /// By source, as Piece::source counts them.
+    mutable std::vector<std::vector<Chunk>> m_breaks;
+    bool m_breaksNoted = true;
+    /// Where noting in idle time goes on: a source and a chunk of it.
+    std::size_t m_noteSource = 0;
+    qsizetype m_noteChunk = 0;
 };

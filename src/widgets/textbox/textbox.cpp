@@ -111,7 +111,13 @@ TextWrap::Rules TextBox::wrapRules() const
 
 void TextBox::wrapInIdle()
 {
-    const bool done = m_wrap.wrapFor(kIdleSliceNs);
+    // Where the line breaks lie is noted first, in a fraction of the wrap's time: a triple
+    // click on a huge paragraph then finds its ends at once.
+    if (!m_text.breaksNoted()) {
+        m_text.noteBreaks(kIdleSliceNs);
+        return;
+    }
+    const bool done = m_wrap.isComplete() || m_wrap.wrapFor(kIdleSliceNs);
     if (done) {
         m_idleWrap.stop();
         setCatchingUp(false);
@@ -206,7 +212,7 @@ const LineLayouts::Line &TextBox::laidOut(int line) const
 void TextBox::paintEvent(QPaintEvent *event)
 {
     // The rest of the lines are found in idle time once what is visible has been shown.
-    if (!m_wrap.isComplete() && !m_idleWrap.isActive())
+    if ((!m_wrap.isComplete() || !m_text.breaksNoted()) && !m_idleWrap.isActive())
         m_idleWrap.start(0);
     if (m_numbering != m_wrap.numbering())
         updateScrollBar();
@@ -356,6 +362,11 @@ void TextBox::ensureVisible(qsizetype position)
 QString TextBox::selectedText() const
 {
     return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+SharedText TextBox::selectedShared() const
+{
+    return m_text.shared(selectionStart(), selectionEnd() - selectionStart());
 }
 
 void TextBox::notifySelection()

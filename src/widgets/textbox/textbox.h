@@ -31,7 +31,7 @@ class TextBox : public QAbstractScrollArea
 public:
     struct ClipboardHooks
     {
-        std::function<void()> copy; ///< puts selectedText() on the clipboard
+        std::function<void()> copy; ///< puts selectedShared() on the clipboard
         std::function<void()> cut; ///< the same, then removeSelection()
         std::function<void()> paste; ///< insert()s the clipboard's text
         std::function<bool()> hasText; ///< whether the clipboard offers text, not reading it
@@ -67,6 +67,8 @@ public:
     qsizetype selectionEnd() const { return qMax(m_anchor, m_position); }
     bool hasSelection() const { return m_anchor != m_position; }
     QString selectedText() const;
+    /// The same, as the strings under it, shared: no copy of a huge selection.
+    SharedText selectedShared() const;
     /// Selects from `anchor` to `position` (the caret), each moved to a cluster boundary.
     void setSelection(qsizetype anchor, qsizetype position);
     void setCursorPosition(qsizetype position) { setSelection(position, position); }

@@ -444,7 +444,8 @@ void WrapIndex::wrapTo(qsizetype position)
             && (position < m_tail.starts.front()
                 || (m_tail.open && position - m_tail.starts.back() > m_rules.farAhead)))
             dropTail();
-        if (!hasTail() && m_text->size() - position <= m_rules.nearEnd) {
+        if (!hasTail() && m_text->size() - position <= m_rules.nearEnd
+            && position - frontier() <= m_rules.aheadReach) {
             // Near the end, the lines may be found from the top in a moment, numbers exact.
             QElapsedTimer clock;
             clock.start();

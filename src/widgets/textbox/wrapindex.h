@@ -21,12 +21,15 @@ struct Rules
     /// bounded pieces.
     qsizetype maxLine = 4096;
     /// A line asked for more than `farAhead` code units past the lines found and within
-    /// `nearEnd` of the text's end is wrapped on to for `aheadNs` at most, then found from
-    /// near the end (see WrapIndex). Closer, or found in that time, its lines are exact at
-    /// once.
+    /// `nearEnd` of the text's end is wrapped on to for `aheadNs` at most where it lies within
+    /// `aheadReach` of them, then found from near the end (see WrapIndex); farther, it is
+    /// found from near the end at once (the caret at the end of a huge undo), since wrapping
+    /// that far takes longer than a key may. Closer, or found in that time, its lines are
+    /// exact at once.
     qsizetype farAhead = 1 << 20;
     qsizetype nearEnd = 1 << 16;
     qint64 aheadNs = 8'000'000;
+    qsizetype aheadReach = 2 << 20;
     /// An edit finds this many lines again at most; where they have not lined up with those
     /// before it by then, the rest are found later, as after opening. So is a line asked for
     /// far ahead anywhere else: found from an anchor a little before it, as the end's are.

@@ -2,11 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "dbusservice.h"
 
-#include "command.h"
-
+#include "bus.h"
 #include "buslimits.h"
 #include "main/frmstashbay.h"
-#include "remote.h"
 #include "sealedtext.h"
 #include "slots/slots.h"
 #include "textserver.h"
@@ -18,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -171,27 +170,33 @@ void DBusService::refuseQueued()
     }
 }
 
+SlotCommands::Failing DBusService::failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                                 const QString &what)
+{
+    // `what` holds the slot already and takes the reason as its last argument.
+    return [this, &call, &answer, what](const QString &why) {
+        answer(call.createErrorReply(StashbayBus::failed, what.arg(why)));
+        refuseQueued();
+    };
+}
+
 void DBusService::Store(int slot)
 {
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 did not change: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        switch (m_window.storeSlot(slot, failing)) {
-        case FrmStashbay::StoreResult::Stored:
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 did not change: %2").arg(slot));
+        switch (m_window.commands().store(slot, failing)) {
+        case SlotCommands::StoreResult::Stored:
             answer(call.createReply());
             break;
-        case FrmStashbay::StoreResult::Kept:
+        case SlotCommands::StoreResult::Kept:
             answer(call.createErrorReply(
                 StashbayBus::kept,
                 tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
             break;
-        case FrmStashbay::StoreResult::Failed:
+        case SlotCommands::StoreResult::Failed:
             break; // answered before the message showed
         }
     });
@@ -202,13 +207,9 @@ void DBusService::Copy(int slot)
     if (!checkSlot(slot) || !checkIdle())
         return;
     runLater([this, slot](const QDBusMessage &call, const Answer &answer) {
-        const auto failing = [&](const QString &why) {
-            answer(call.createErrorReply(
-                StashbayBus::failed,
-                tr("Slot %1 was not put on the clipboard: %2").arg(QString::number(slot), why)));
-            refuseQueued();
-        };
-        if (m_window.copySlot(slot, failing))
+        const auto failing
+            = failingAnswer(call, answer, tr("Slot %1 was not put on the clipboard: %2").arg(slot));
+        if (m_window.commands().copy(slot, failing))
             answer(call.createReply());
     });
 }
@@ -267,7 +268,7 @@ void DBusService::Activate(const QString &startupId)
 void DBusService::putLater(int slot, const QString &text, bool replace)
 {
     runLater([this, slot, text, replace](const QDBusMessage &call, const Answer &answer) {
-        if (m_window.putSlot(slot, text, replace) == FrmStashbay::StoreResult::Stored)
+        if (m_window.commands().put(slot, text, replace) == SlotCommands::StoreResult::Stored)
             answer(call.createReply());
         else
             answer(call.createErrorReply(
@@ -296,6 +297,30 @@ void DBusService::PutStream(int slot, const QDBusUnixFileDescriptor &text, bool 
         putLater(slot, std::get<QString>(std::move(read)), replace);
 }
 
+bool DBusService::menuUnderWay() const
+{
+    return m_window.menuIsOpen()
+        || std::any_of(m_queue.begin(), m_queue.end(),
+                       [](const Queued &waiting) { return waiting.call.member() == u"Menu"; });
+}
+
+int DBusService::Menu()
+{
+    // A key binding held down runs its command again and again: one menu is enough.
+    if (menuUnderWay()) {
+        sendErrorReply(StashbayBus::busy, tr("Stashbay's menu of slots is open already."));
+        return 0;
+    }
+    if (!checkIdle())
+        return 0;
+    runLater([this](const QDBusMessage &call, const Answer &answer) {
+        const auto failing
+            = failingAnswer(call, answer, tr("The slot chosen was not put on the clipboard: %1"));
+        answer(call.createReply(m_window.copyFromMenu(failing)));
+    });
+    return 0;
+}
+
 void offerToSession(FrmStashbay &window, Slots &model)
 {
     // Start-up waits for no bus: connecting and taking the name come after the first paint.
@@ -306,9 +331,10 @@ void offerToSession(FrmStashbay &window, Slots &model)
             return;
         delete service;
         // Nothing finds this Stashbay then: the user hears why.
-        fail(bus.isConnected()
-                 ? "another Stashbay answers on the session bus: the commands reach that one"
-                 : "no session bus: the commands, and a second start, cannot find this Stashbay",
-             ExitOk);
+        std::fputs(bus.isConnected() ? "stashbay: another Stashbay answers on the session bus: "
+                                       "the commands reach that one\n"
+                                     : "stashbay: no session bus: the commands, and a second "
+                                       "start, cannot find this Stashbay\n",
+                   stderr);
     });
 }

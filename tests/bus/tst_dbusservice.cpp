@@ -3,12 +3,13 @@
 #include "fakeplatform.h"
 #include "modal.h"
 
-#include "app/dbusservice.h"
-#include "app/textbudget.h"
+#include "bus/dbusservice.h"
+#include "bus/textbudget.h"
 #include "main/frmstashbay.h"
 #include "main/frmwarn1.h"
 #include "slots/slots.h"
 
+#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -108,6 +109,9 @@ private slots:
     void copyTrimsAndFailuresAreErrors_data();
     void copyTrimsAndFailuresAreErrors();
     void callsWaitingBehindAFailureAreNotHeldByItsMessage();
+    void menuCopiesTheSlotChosen_data();
+    void menuCopiesTheSlotChosen();
+    void oneMenuAtATime();
     void slotsOutsideOneToFifteen_data();
     void slotsOutsideOneToFifteen();
     void refusedWhileADialogIsOpen();
@@ -376,6 +380,91 @@ void tst_DBusService::callsWaitingBehindAFailureAreNotHeldByItsMessage()
     QCOMPARE(m_platform.messages.size(), 1);
 }
 
+void tst_DBusService::menuCopiesTheSlotChosen_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("slot"); // the answer
+    QTest::addColumn<QString>("clip");
+    QTest::newRow("a digit: that slot, trimmed") << int(Qt::Key_3) << false << 3 << u"three"_qs;
+    QTest::newRow("Enter: the first slot in use") << int(Qt::Key_Return) << false << 2 << u"two"_qs;
+    QTest::newRow("Escape: nothing") << int(Qt::Key_Escape) << false << 0 << u"before"_qs;
+    QTest::newRow("a clipboard that cannot be written")
+        << int(Qt::Key_3) << true << 0 << u"before"_qs;
+}
+
+void tst_DBusService::menuCopiesTheSlotChosen()
+{
+    QFETCH(int, key);
+    QFETCH(bool, fails);
+    QFETCH(int, slot);
+    QFETCH(QString, clip);
+    m_slots->setText(2, u"two"_qs);
+    m_slots->setText(3, u" three  "_qs);
+    m_platform.scripted.contents = u"before"_qs;
+    if (fails)
+        m_platform.scripted.failNext(ScriptedClipboard::Clear);
+    bool answeredWhileOpen = true;
+    QDBusPendingCall pending = callAsync(u"Menu"_qs);
+    onNextPopup([&](QWidget *menu) {
+        // The answer waits for the user's choice.
+        QTest::qWait(50);
+        answeredWhileOpen = pending.isFinished();
+        QTest::keyClick(menu, Qt::Key(key));
+    });
+    bool answeredBeforeOK = false;
+    m_platform.onMessage = [&](const FakePlatform::Message &) {
+        answeredBeforeOK = modalUntil([&] { return pending.isFinished(); });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
+    m_platform.onMessage = nullptr;
+    QVERIFY(!answeredWhileOpen);
+    const QDBusMessage reply = pending.reply();
+    if (fails) {
+        QVERIFY(answeredBeforeOK);
+        QCOMPARE(reply.errorName(), u"org.stashbay.Stashbay.Error.Failed"_qs);
+        // The copy button's own message, in the window and in the answer.
+        const QString why = u"Entry #3 could not be copied to the clipboard. Please try again."_qs;
+        QVERIFY2(reply.errorMessage().contains(why), qPrintable(reply.errorMessage()));
+        QCOMPARE(m_platform.messages, (Messages {{why, 48, u"Error!"_qs}}));
+    } else {
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments(), QVariantList {slot});
+        QCOMPARE(m_platform.messages.size(), 0);
+    }
+    QCOMPARE(m_platform.scripted.contents, clip);
+    QCOMPARE(m_slots->text(3), u" three  "_qs);
+}
+
+void tst_DBusService::oneMenuAtATime()
+{
+    // A key binding held down calls again and again while its menu is open: the menu stays
+    // one, and once it has closed the next call opens it anew. A copy asked meanwhile waits
+    // its turn.
+    m_slots->setText(4, u"four"_qs);
+    m_slots->setText(5, u"five"_qs);
+    QDBusMessage again;
+    std::optional<QDBusPendingCall> copy;
+    onNextPopup([&](QWidget *menu) {
+        again = call(u"Menu"_qs);
+        copy = callAsync(u"Copy"_qs, {5});
+        QTest::qWait(50);
+        QVERIFY(!copy->isFinished());
+        QTest::keyClick(menu, Qt::Key_4);
+    });
+    QCOMPARE(call(u"Menu"_qs).arguments(), QVariantList {4});
+    QCOMPARE(again.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(again.errorMessage(), u"Stashbay's menu of slots is open already."_qs);
+    QVERIFY(copy);
+    QVERIFY(QTest::qWaitFor([&] { return copy->isFinished(); }, 20000));
+    QCOMPARE(copy->reply().type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(m_platform.scripted.contents, u"five"_qs);
+    QCOMPARE(visibleTopLevelCount(), 1);
+
+    onNextPopup([](QWidget *menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+    QCOMPARE(call(u"Menu"_qs).arguments(), QVariantList {0});
+}
+
 void tst_DBusService::slotsOutsideOneToFifteen_data()
 {
     QTest::addColumn<QString>("method");
@@ -406,16 +495,19 @@ void tst_DBusService::refusedWhileADialogIsOpen()
     m_slots->setText(3, u"old"_qs);
     m_slots->setText(4, u"four"_qs);
     m_platform.scripted.contents = u"new"_qs;
-    QDBusMessage store, copy, text;
+    QDBusMessage store, copy, menu, text;
     onNextModal([&](QWidget *modal) {
         store = call(u"Store"_qs, {3});
         copy = call(u"Copy"_qs, {4});
+        menu = call(u"Menu"_qs);
         text = call(u"Text"_qs, {4});
         QTest::mouseClick(modal->findChild<QPushButton *>(u"CmdAbort"_qs), Qt::LeftButton);
     });
     m_window->findChild<QPushButton *>(u"Cmd3"_qs)->click();
     QCOMPARE(store.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
     QCOMPARE(copy.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QCOMPARE(menu.errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(text.arguments().value(0).toString(), u"four"_qs);
     QCOMPARE(m_slots->text(3), u"old"_qs);
     QCOMPARE(m_platform.scripted.contents, u"new"_qs);

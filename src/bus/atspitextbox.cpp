@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
-#include "atspitextbox.h"
+#include "bus.h"
 #include "buslimits.h"
 
 #include "widgets/textbox/textboxaccessible.h"

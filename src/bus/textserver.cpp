@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "textserver.h"
 
-#include "dbusservice.h"
+#include "busnames.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
@@ -289,13 +289,8 @@ void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generati
     auto copy = m_copies.find(key);
     if (copy == m_copies.end() && refusedEarly(call, text, false))
         return;
-    const qsizetype size = copy != m_copies.end() ? copy->second.size : utf8Size(text);
-    TextBudget::UnderWay next {call.service(),
-                               copy != m_copies.end() ? copy->second.id : m_lastId + 1, size, 0};
-    // A small text goes into the socket at once and is asked about only if it did not.
-    const bool small = size <= TextBudget::kSmall;
-    if (!small && refused(call, next))
-        return;
+    // The copy's size is its UTF-8's, known once it is made: no pass over the text only to
+    // count it.
     QByteArray bytes;
     if (copy != m_copies.end()) {
         bytes = copy->second.bytes;
@@ -307,6 +302,13 @@ void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generati
             return fail(call, StashbayBus::failed, tr("There is not enough memory for this text."));
         }
     }
+    const qsizetype size = bytes.size();
+    TextBudget::UnderWay next {call.service(),
+                               copy != m_copies.end() ? copy->second.id : m_lastId + 1, size, 0};
+    // A small text goes into the socket at once and is asked about only if it did not.
+    const bool small = size <= TextBudget::kSmall;
+    if (!small && refused(call, next))
+        return;
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
         return fail(call, StashbayBus::failed,

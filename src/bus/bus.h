@@ -2,6 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+class FrmStashbay;
+class Slots;
+
+/// The running program's side: offers its slots on the session bus as org.stashbay.Stashbay,
+/// when there is a session bus and no other Stashbay holds that name there. Otherwise the
+/// program runs as ever, with nothing registered. The window owns what this makes.
+void offerToSession(FrmStashbay &window, Slots &model);
+
 /// Puts the viewer's text box between screen readers and Qt's AT-SPI adaptor, once Qt has
 /// joined the accessibility bus. The box itself answers what Qt would ask of it character
 /// by character (the extents of a range or a character, the ranges inside a rectangle, the

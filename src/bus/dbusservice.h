@@ -3,6 +3,7 @@
 #pragma once
 
 #include "busnames.h"
+#include "main/slotcommands.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -20,21 +21,8 @@ class FrmStashbay;
 class Slots;
 class TextServer;
 
-/// The names under which the running Stashbay answers on the session bus.
-namespace StashbayBus {
-inline const QString service = QLatin1StringView(StashbayBusName::service);
-inline const QString path = QLatin1StringView(StashbayBusName::path);
-inline const QString interface = QLatin1StringView(StashbayBusName::interface);
-/// Errors the service answers with, besides org.freedesktop.DBus.Error.InvalidArgs for a
-/// slot outside 1 to 15.
-inline const QString failed = QStringLiteral("org.stashbay.Stashbay.Error.Failed");
-inline const QString kept = QStringLiteral("org.stashbay.Stashbay.Error.Kept");
-inline const QString busy = QLatin1StringView(StashbayBusName::busy);
-inline const QString notString = QStringLiteral("org.stashbay.Stashbay.Error.NotAString");
-} // namespace StashbayBus
-
 /// org.stashbay.Stashbay: the slots of the running program for other programs of the same
-/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store and Copy run the
+/// user's session (dist/org.stashbay.Stashbay.xml describes it). Store, Copy and Menu run the
 /// main window's own operations, with its dialogs and messages, one at a time and only
 /// while no dialog is open, as the buttons can be used only then; each answers as soon as it
 /// has ended or failed, before the user has answered the message about a failure. Text and
@@ -79,6 +67,9 @@ public slots:
     /// The same for a text of any size, with a NUL or not, as UTF-8 in sealed memory
     /// (readSealedText()).
     Q_SCRIPTABLE void PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace);
+    /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
+    /// it copied, as its copy button does, or 0.
+    Q_SCRIPTABLE int Menu();
 
 private:
     /// Sends the answer to a call the first time it is given, and ignores it after.
@@ -95,17 +86,23 @@ private:
     bool windowIsWaiting() const;
     QDBusMessage busyReply(const QDBusMessage &call) const;
     bool checkIdle();
+    /// The menu of slots is open, or a call to open it waits its turn.
+    bool menuUnderWay() const;
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
     void putLater(int slot, const QString &text, bool replace);
+    /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
+    /// takes the reason) before the user is told; the calls queued behind it are refused.
+    SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
+                                        const QString &what);
     void handOver(int slot, const QString &text,
                   void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
 
     FrmStashbay &m_window;
     Slots &m_slots;
     std::optional<QDBusConnection> m_bus; ///< where it is registered
-    std::deque<Queued> m_queue; ///< Store and Copy calls, oldest first
+    std::deque<Queued> m_queue; ///< Store, Copy and Menu calls, oldest first
     bool m_draining = false; ///< one of them is running
     int m_loopLevel = 0; ///< the event loop's nesting where no operation waits
     QThread m_textThread;
