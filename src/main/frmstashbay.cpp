@@ -429,6 +429,12 @@ void FrmStashbay::bringToFront()
         m_platform.bringToFront(modal);
 }
 
+void FrmStashbay::answerStart(const QByteArray &startupId)
+{
+    m_platform.answerStart(this, startupId);
+    bringToFront();
+}
+
 void FrmStashbay::showHelp()
 {
     // Modeless, one at a time, and with no parent: it may outlive this window.

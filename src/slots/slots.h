@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/compacttext.h"
+#include "slotcount.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class Slots final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kCount = 15;
+    static constexpr int kCount = kSlotCount;
 
     /// The name of a slot that has not been named: every slot's name at start, and the
     /// name a newly stored text gets.
