@@ -223,6 +223,7 @@ FrmStashbay::~FrmStashbay() = default;
 
 void FrmStashbay::buildMenus()
 {
+    keepDesktopFont(menuBar());
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);
     QAction *exit = file->addAction(tr("&Exit"));
@@ -273,6 +274,9 @@ void FrmStashbay::buildPages(Pages pages)
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
         face.setBrush(QPalette::Window, face.button());
+        face.setColor(
+            QPalette::WindowText,
+            Art::readableOn(face.color(QPalette::WindowText), face.color(QPalette::Button)));
         pageWidget->setPalette(face);
         pageWidget->setAutoFillBackground(true);
         m_pages.at(page - 1) = pageWidget;
@@ -350,10 +354,12 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
+    // Blue on the designed face, on any palette. Opaque: the slot frame's line stops behind
+    // the marker, as behind a frame's caption.
     QPalette blue = marker->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::Window, Art::designedFace());
     marker->setPalette(blue);
-    // Opaque: the slot frame's line stops behind the marker, as behind a frame's caption.
     marker->setAutoFillBackground(true);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
@@ -421,6 +427,12 @@ void FrmStashbay::bringToFront()
     // A dialog open over the window takes the focus, as it would from a click on the window.
     if (QWidget *modal = QApplication::activeModalWidget())
         m_platform.bringToFront(modal);
+}
+
+void FrmStashbay::answerStart(const QByteArray &startupId)
+{
+    m_platform.answerStart(this, startupId);
+    bringToFront();
 }
 
 void FrmStashbay::showHelp()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "ceiling.h"
 #include "sharedtext.h"
 
 #include <QString>
@@ -40,11 +41,6 @@ public:
 private:
     Kind m_kind;
 };
-
-/// The largest text read from the clipboard: 256 MiB, counted in the bytes that another
-/// program sends on X11 (UTF-8 or Latin-1) and in the UTF-16 code units of CF_UNICODETEXT
-/// on Windows. A 100 MB text stays well inside; a larger one is refused while it arrives.
-inline constexpr qsizetype kClipboardCeiling = qsizetype(256) << 20;
 
 /// What the user is told when memory runs out for a text: "There is not enough memory for
 /// this text."

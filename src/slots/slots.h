@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "slotcount.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,7 @@ class Slots final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kCount = 15;
+    static constexpr int kCount = kSlotCount;
 
     /// The name of a slot that has not been named: every slot's name at start, and the
     /// name a newly stored text gets.

@@ -90,6 +90,7 @@ FrmText::~FrmText() = default;
 void FrmText::buildMenus()
 {
     m_menuBar = new QMenuBar(this);
+    keepDesktopFont(m_menuBar);
 
     QMenu *file = m_menuBar->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);

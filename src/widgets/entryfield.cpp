@@ -3,6 +3,7 @@
 #include "entryfield.h"
 
 #include "clickable.h"
+#include "platform/art.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -188,7 +189,8 @@ void EntryField::drawPreview()
         painter.fillRect(selected, pal.highlight());
         painter.setPen(pal.color(QPalette::HighlightedText));
     } else {
-        painter.setPen(pal.color(QPalette::Text));
+        // On the button face, the text colour where it reads there.
+        painter.setPen(Art::readableOn(pal.color(QPalette::Text), pal.color(QPalette::Button)));
     }
     painter.drawText(line, int(side | Qt::AlignVCenter) | Qt::TextSingleLine, m_preview);
 }

@@ -4,6 +4,8 @@
 
 #include "windowplace.h"
 
+#include "platform/art.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -213,6 +215,11 @@ private:
 
 } // namespace
 
+void keepDesktopFont(QWidget *menuBar)
+{
+    menuBar->setFont(QApplication::font(menuBar));
+}
+
 void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design)
 {
     window->setObjectName(design.name);
@@ -223,7 +230,6 @@ void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design
     platform.makeTopmost(window);
     if (design.neverMinimised)
         platform.keepUnminimised(window);
-    if (design.font)
-        window->setFont(*design.font);
+    window->setFont(design.font.value_or(Art::formFont()));
     new DesignKeeper(window, platform, design);
 }

@@ -187,15 +187,8 @@ def show_after_a_click_elsewhere(binary, artifacts):
     elsewhere, and only marks the window as wanting attention."""
     for wm in ("mutter", "kwin_x11", "xfwm4", "openbox"):
         with harness.Session(binary, artifacts, wm=wm, bus=True) as s:
-            s.start()
-            main_wid = s.find_window("Stashbay")
-            harness.wait_until(lambda: s.command("print", 1).returncode == 0,
-                               what="the program to answer on the bus")
-            other = subprocess.Popen(["xmessage", "-title", "Another application",
-                                      "-geometry", "300x200+700+100", "another application"],
-                                     env=s.env, stderr=subprocess.DEVNULL)
-            s._owners.append(other)
-            other_wid = s.find_window("Another application")
+            main_wid = s.start_on_bus()
+            other_wid = s.another_program()
 
             def title_bar():
                 """A point on the other program's title bar, which the window manager itself
@@ -400,18 +393,16 @@ def main():
         check(s.command("print", 6).stdout == b"", "slot 6 is still empty")
 
         # ------------------------------------------------------------ a later Stashbay
-        later = subprocess.Popen([s.binary], env=s.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, start_new_session=True)
-        try:
-            harness.wait_until(lambda: len(s.windows("Stashbay")) == 2,
-                               what="the second Stashbay's window")
-            check(later.poll() is None, "a second Stashbay runs, with its own window")
-            check(s.command("print", 4).stdout == b"replacement",
-                  "commands still reach the first Stashbay")
-        finally:
-            later.kill()
-            _, later_err = later.communicate(timeout=10)
-        check(b"replacement" not in later_err, "the second one printed no slot text")
+        # Started again, Stashbay shows the first one and ends (test_one_instance.py has the
+        # rest): the commands reach the one Stashbay there is.
+        later = subprocess.run([s.binary], env=s.env, capture_output=True, timeout=20)
+        check(later.returncode == 0 and later.stdout == b"" and later.stderr == b"",
+              "a second start ends with status 0 and says nothing (%d, %r)"
+              % (later.returncode, later.stderr))
+        check(s.windows("Stashbay") == [main_wid] and len(s.main_pids()) == 1,
+              "and opened no window of its own")
+        check(s.command("print", 4).stdout == b"replacement",
+              "commands still reach the first Stashbay")
 
         s.xdotool("windowminimize", "--sync", main_wid)
         harness.wait_until(lambda: main_wid not in s.windows("Stashbay"),
