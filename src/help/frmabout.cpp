@@ -23,11 +23,14 @@ QLabel *label(const QString &name, const QString &text, QWidget *frame, const QR
     return label;
 }
 
+/// Black as designed, on the designed face behind it, so that it reads on any palette.
 void black(QWidget *widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Window, Art::designedFace());
     widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 /// One line of an etched rule, from 240 to 4200 twips across the frame.

@@ -210,7 +210,10 @@ void place(QWidget *control, const QFrame *page, int left, int top, int width, i
 
 void applyStyle(QLabel *label, Style style)
 {
+    // The pages are white on any palette: the texts of the system's colours are drawn in them
+    // where they read on white, else in black.
     QPalette palette = label->palette();
+    const QColor white(255, 255, 255);
     switch (style) {
     case Style::Title:
         label->setFont(font(u"Times New Roman"_qs, 24));
@@ -218,11 +221,14 @@ void applyStyle(QLabel *label, Style style)
         break;
     case Style::Body:
         label->setFont(font(u"Arial"_qs, 9));
+        palette.setColor(QPalette::WindowText,
+                         Art::readableOn(palette.color(QPalette::WindowText), white));
         break;
     case Style::Heading:
         label->setFont(font(u"Arial"_qs, 12, true));
-        palette.setColor(QPalette::WindowText,
-                         QApplication::palette("QMenu").color(QPalette::WindowText));
+        palette.setColor(
+            QPalette::WindowText,
+            Art::readableOn(QApplication::palette("QMenu").color(QPalette::WindowText), white));
         break;
     case Style::Link:
     case Style::HomeLink:

@@ -191,8 +191,9 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
         return true;
     }();
     Q_UNUSED(accessible);
-    // Fixed single border with minimise and close, in the task bar, at a fixed place. No
-    // button is the default: Enter presses the focused store or copy button.
+    // Fixed single border with minimise and close, in the task bar, at its designed place
+    // where that lies on the screen. No button is the default: Enter presses the focused
+    // store or copy button.
     applyDesign(this, m_platform,
                 {.name = u"FrmStashbay"_qs,
                  .title = Platform::appTitle(),
@@ -200,15 +201,15 @@ FrmStashbay::FrmStashbay(Slots &model, Platform &platform, QWidget *parent, Page
                  .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                      | Qt::WindowCloseButtonHint,
-                 .place = WindowDesign::Place::Kept,
+                 .place = WindowDesign::Place::Designed,
                  .fixedSize = true});
 
     buildMenus();
     buildPages(pages);
     connect(&m_slots, &Slots::changed, this, &FrmStashbay::showSlot);
 
-    // The client area (below the menu bar) is fixed; its top left corner sits at a fixed
-    // screen position.
+    // The client area (below the menu bar) is fixed; its top left corner sits at its
+    // designed screen position, unless the screen is too small for the window there.
     const QSize client = Twips::size(SlotLayout::clientSize());
     centralWidget()->setFixedSize(client);
     const int menuHeight = menuBar()->sizeHint().height();
@@ -222,6 +223,7 @@ FrmStashbay::~FrmStashbay() = default;
 
 void FrmStashbay::buildMenus()
 {
+    keepDesktopFont(menuBar());
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"FileMnu"_qs);
     QAction *exit = file->addAction(tr("&Exit"));
@@ -272,6 +274,9 @@ void FrmStashbay::buildPages(Pages pages)
         // desktop's style may draw a tab page lighter.
         QPalette face = pageWidget->palette();
         face.setBrush(QPalette::Window, face.button());
+        face.setColor(
+            QPalette::WindowText,
+            Art::readableOn(face.color(QPalette::WindowText), face.color(QPalette::Button)));
         pageWidget->setPalette(face);
         pageWidget->setAutoFillBackground(true);
         m_pages.at(page - 1) = pageWidget;
@@ -349,10 +354,12 @@ void FrmStashbay::buildSlot(int slot, QWidget *pageFrame)
     QFont markerFont = Art::formFont();
     markerFont.setBold(true);
     marker->setFont(markerFont);
+    // Blue on the designed face, on any palette. Opaque: the slot frame's line stops behind
+    // the marker, as behind a frame's caption.
     QPalette blue = marker->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::Window, Art::designedFace());
     marker->setPalette(blue);
-    // Opaque: the slot frame's line stops behind the marker, as behind a frame's caption.
     marker->setAutoFillBackground(true);
     marker->setToolTip(tr("Click to Name Entry"));
     marker->setAccessibleName(tr("Name entry %1").arg(slot));
@@ -385,7 +392,7 @@ void FrmStashbay::showSlot(int slot)
     EntryField *text = field(slot);
     if (!text)
         return; // its page, when it is made, shows it as it is then
-    text->setPreview(m_slots.text(slot));
+    text->setPreview(m_slots.kept(slot));
     text->setName(m_slots.name(slot));
 }
 
@@ -420,6 +427,12 @@ void FrmStashbay::bringToFront()
     // A dialog open over the window takes the focus, as it would from a click on the window.
     if (QWidget *modal = QApplication::activeModalWidget())
         m_platform.bringToFront(modal);
+}
+
+void FrmStashbay::answerStart(const QByteArray &startupId)
+{
+    m_platform.answerStart(this, startupId);
+    bringToFront();
 }
 
 void FrmStashbay::showHelp()

@@ -44,8 +44,12 @@ FrmNameEntry::FrmNameEntry(Slots &model, Platform &platform, int slot, QWidget *
     m_name->setGeometry(Twips::rect(240, 400, 2550, 285));
     // A name may be of any length; QLineEdit would cut it at 32767 characters.
     m_name->setMaxLength(std::numeric_limits<int>::max());
+    // On the highlight colour, the typed name in the text colour where it reads there.
     QPalette highlight = m_name->palette();
     highlight.setColor(QPalette::Base, highlight.color(QPalette::Highlight));
+    highlight.setColor(
+        QPalette::Text,
+        Art::readableOn(highlight.color(QPalette::Text), highlight.color(QPalette::Highlight)));
     m_name->setPalette(highlight);
     m_name->setAccessibleName(tr("Entry name"));
     prompt->setBuddy(m_name);

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <cmath>
+
 namespace Art {
 
 QFont designFont(const QString &face, qreal points, bool bold)
@@ -43,6 +45,41 @@ QFont designFont(const QString &face, qreal points, bool bold)
 QFont formFont()
 {
     return designFont(u"MS Sans Serif"_qs, 8.25);
+}
+
+QColor designedFace()
+{
+    return {240, 240, 240};
+}
+
+namespace {
+
+/// A colour's relative luminance, as the contrast of text is measured.
+qreal luminance(const QColor &colour)
+{
+    const auto linear
+        = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+QColor readableOn(const QColor &preferred, const QColor &background)
+{
+    constexpr qreal kReadable = 4.5;
+    if (contrast(preferred, background) >= kReadable)
+        return preferred;
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    return contrast(black, background) >= contrast(white, background) ? black : white;
 }
 
 namespace {

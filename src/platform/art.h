@@ -4,6 +4,7 @@
 
 #include "drawnart.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
@@ -19,8 +20,14 @@ namespace Art {
 /// (the desktop's face when it has neither).
 QFont designFont(const QString &face, qreal points, bool bold = false);
 /// The font a window's controls have unless they set one of their own: "MS Sans Serif" 8.25
-/// point, as designFont() finds it.
+/// point, as designFont() finds it, whatever the desktop's font.
 QFont formFont();
+/// The windows' face as designed (the button face of the design): the background behind
+/// the controls whose text has a colour of its own, so that the colour reads on any palette.
+QColor designedFace();
+/// `preferred` where it reads on `background` (a contrast of 4.5 to 1 at least), else
+/// black or white, whichever reads better.
+QColor readableOn(const QColor &preferred, const QColor &background);
 /// Two overlapping clipboards.
 QIcon appIcon();
 /// The pointing hand, 32 by 32 with its hot spot at the finger's tip (13, 8).

@@ -42,6 +42,9 @@ QString clipboardFailureText(const std::exception &error, const QString &failed)
         return notEnoughMemoryText();
     case ClipboardError::Cancelled:
         return tr("Reading the clipboard was cancelled.");
+    case ClipboardError::StillHeld:
+        return tr("The clipboard is still held by a program that stopped answering. Try again "
+                  "when it responds.");
     }
     return failed;
 }

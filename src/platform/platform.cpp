@@ -40,6 +40,11 @@ QRect Platform::workArea(const QWidget *window) const
     return screen ? screen->availableGeometry() : QRect();
 }
 
+Qt::WindowFlags Platform::windowFlags(Qt::WindowFlags designed, bool) const
+{
+    return designed;
+}
+
 void Platform::setWindowRules(QWidget *, const WindowRules &) { }
 
 std::optional<QMargins> Platform::frameMargins(const QWidget *window) const
@@ -76,6 +81,8 @@ void Platform::bringToFront(QWidget *window)
 {
     showInFront(window);
 }
+
+void Platform::answerStart(QWidget *, const QByteArray &) { }
 
 void Platform::takeInput(QWidget *popup)
 {

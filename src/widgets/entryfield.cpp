@@ -3,6 +3,7 @@
 #include "entryfield.h"
 
 #include "clickable.h"
+#include "platform/art.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -106,6 +107,12 @@ void EntryField::setPreview(const QString &text)
     update();
 }
 
+void EntryField::setPreview(const CompactText &text)
+{
+    // A line break of two code units makes one mark: twice the preview's length is enough.
+    setPreview(text.mid(0, 2 * kPreviewLength));
+}
+
 void EntryField::setName(const QString &name)
 {
     setToolTip(name);
@@ -188,7 +195,8 @@ void EntryField::drawPreview()
         painter.fillRect(selected, pal.highlight());
         painter.setPen(pal.color(QPalette::HighlightedText));
     } else {
-        painter.setPen(pal.color(QPalette::Text));
+        // On the button face, the text colour where it reads there.
+        painter.setPen(Art::readableOn(pal.color(QPalette::Text), pal.color(QPalette::Button)));
     }
     painter.drawText(line, int(side | Qt::AlignVCenter) | Qt::TextSingleLine, m_preview);
 }

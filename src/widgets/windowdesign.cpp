@@ -4,6 +4,8 @@
 
 #include "windowplace.h"
 
+#include "platform/art.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -74,7 +76,8 @@ protected:
                 m_platform.setWindowRules(m_window, m_rules);
                 if (m_place != WindowDesign::Place::Kept) {
                     m_platform.watchFrame(m_window);
-                    centre();
+                    m_designed = m_window->geometry().topLeft();
+                    place();
                 }
             }
         } else if (type == Platform::frameChangedEvent()) {
@@ -82,13 +85,13 @@ protected:
             // now; the window goes where the frame's size puts it, unless the user has
             // moved it meanwhile.
             if (m_place == WindowDesign::Place::Fixed || at(m_placed)) {
-                centre();
+                place();
             } else if (m_placed) {
                 // While the window maps, Qt may still hold the window manager's passing idea
                 // of its place: looked at again once that has settled.
                 QTimer::singleShot(kSettleMs, this, [this] {
                     if (at(m_placed))
-                        centre();
+                        place();
                 });
             }
         } else if (type == QEvent::Move && m_place == WindowDesign::Place::Fixed) {
@@ -118,13 +121,16 @@ private:
         return true;
     }
 
-    void centre()
+    void place()
     {
         const QScreen *screen = m_window->screen();
         if (!screen)
             return;
         const QSize client = m_window->size();
-        const QPoint place = WindowPlace::centredClient(screen->geometry(), client, frameOrGuess());
+        const QPoint place = m_place == WindowDesign::Place::Designed
+            ? WindowPlace::keptInside(m_platform.workArea(m_window), m_designed, client,
+                                      frameOrGuess())
+            : WindowPlace::centredClient(screen->geometry(), client, frameOrGuess());
         m_placed = place;
         m_window->setGeometry(QRect(place, client));
     }
@@ -199,6 +205,7 @@ private:
     static constexpr int kSettleMs = 100;
 
     bool m_shown = false;
+    QPoint m_designed; ///< where a window of the Designed place put itself
     std::optional<QPoint> m_placed;
     QTimer m_putBack;
     int m_putBackTries = 0;
@@ -208,17 +215,21 @@ private:
 
 } // namespace
 
+void keepDesktopFont(QWidget *menuBar)
+{
+    menuBar->setFont(QApplication::font(menuBar));
+}
+
 void applyDesign(QWidget *window, Platform &platform, const WindowDesign &design)
 {
     window->setObjectName(design.name);
     window->setWindowTitle(design.title);
     if (!design.icon.isNull())
         window->setWindowIcon(design.icon);
-    window->setWindowFlags(design.flags);
+    window->setWindowFlags(platform.windowFlags(design.flags, design.fixedSize));
     platform.makeTopmost(window);
     if (design.neverMinimised)
         platform.keepUnminimised(window);
-    if (design.font)
-        window->setFont(*design.font);
+    window->setFont(design.font.value_or(Art::formFont()));
     new DesignKeeper(window, platform, design);
 }

@@ -30,6 +30,9 @@ struct WindowDesign
     };
     enum class Place {
         Kept, ///< the window places itself
+        Designed, ///< where the window put itself when shown, unless that would put some of
+                  ///< it, frame and all, off the work area: then moved inside as little as
+                  ///< that takes; again when the window manager tells its frame late
         Centred, ///< centred on the screen with its frame when shown, and again when the
                  ///< window manager tells its frame late
         Fixed, ///< centred as above, and put back whenever anything moves it
@@ -39,7 +42,9 @@ struct WindowDesign
     QString title = {};
     QIcon icon = {}; ///< none: the application's
     Qt::WindowFlags flags = {};
-    std::optional<QFont> font = {}; ///< none: the toolkit's default font
+    /// The font of the window's controls, whatever the desktop's; none: the forms'
+    /// default (Art::formFont()).
+    std::optional<QFont> font = {};
     Enter enter = Enter::FocusedButton;
     Escape escape = Escape::Ignored;
     Place place = Place::Centred;
@@ -49,6 +54,11 @@ struct WindowDesign
     /// the window it blocks cannot be used while it is out of sight.
     bool neverMinimised = false;
 };
+
+/// Lets a window's menu bar keep the desktop's font, as its menus do, while the window's
+/// controls keep their designed fonts; call before its menus are added. The window sizes
+/// itself to the bar.
+void keepDesktopFont(QWidget *menuBar);
 
 /// Sets up a window under construction from its design; call once, before its first show,
 /// since flags set on a shown window hide it. Size and content stay the window's own.

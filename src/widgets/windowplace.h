@@ -15,4 +15,11 @@ namespace WindowPlace {
 /// each side, rounded toward zero (so a window larger than the area overhangs it equally).
 QPoint centredClient(const QRect &area, QSize client, const QMargins &frame);
 
+/// The top left corner of a window's client area: `designed`, where the whole window, the
+/// `frame` around its `client` area included, lies inside `area` there; otherwise moved, on
+/// each axis where it does not, as little as brings it inside. A window larger than the area
+/// on an axis starts at the area's left or top edge, so that its caption and menu stay in
+/// reach. An empty area (no screen known) keeps the designed place.
+QPoint keptInside(const QRect &area, QPoint designed, QSize client, const QMargins &frame);
+
 } // namespace WindowPlace

@@ -8,8 +8,9 @@ its whole accessible tree. libdbus would stop reading a connection past 63 MiB o
 messages and could not start again under Qt.
 
 Each call goes once to an existing method with a string it does not take, and once to an
-interface that does not exist. A message past the bus's own bound (128 MiB) never reaches
-the program: the bus drops its sender.
+interface that does not exist. A burst of them, written faster than they are answered, costs
+no more memory than a few at a time. A message past the bus's own bound (128 MiB) never
+reaches the program: the bus drops its sender.
 
 Runs itself inside its own D-Bus session, which the accessibility bus, the program and this
 script share."""
@@ -75,45 +76,70 @@ def big_call(bus, name, path, interface, method, size):
         return Gio.DBusError.get_remote_error(error) or error.message
 
 
-def past_the_bound(address, name, path):
-    """Sends one message of 130 MiB down a connection of its own; whether the bus dropped
-    the sender for it."""
-    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    sock.connect(address.split("unix:path=")[1].split(",")[0])
-    sock.sendall(b"\0AUTH EXTERNAL %s\r\n" % str(os.getuid()).encode().hex().encode())
-    if not sock.recv(256).startswith(b"OK"):
-        return False
-    sock.sendall(b"BEGIN\r\n")
+class RawCaller:
+    """A connection to the session bus that writes calls and reads nothing back: a caller
+    whose calls come as fast as the socket takes them."""
 
-    def message(serial, fields, signature, body):
+    def __init__(self, address):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(address.split("unix:path=")[1].split(",")[0])
+        self.sock.sendall(b"\0AUTH EXTERNAL %s\r\n" % str(os.getuid()).encode().hex().encode())
+        if not self.sock.recv(256).startswith(b"OK"):
+            raise RuntimeError("the bus refused the connection")
+        self.sock.sendall(b"BEGIN\r\n")
+        self.serial = 0
+        self.send("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "Hello")
+
+    def send(self, destination, path, interface, member, size=None):
+        """One call, with one string of `size` bytes where `size` is given."""
+        self.serial += 1
+        fields = [(1, "o", path), (2, "s", interface), (3, "s", member), (6, "s", destination)]
+        body = b""
+        if size is not None:
+            fields.append((8, "g", "s"))
+            body = struct.pack("<I", size) + b"x" * size + b"\0"
         packed = b""
-        for code, kind, value in fields + ([(8, "g", signature)] if signature else []):
+        for code, kind, value in fields:
             packed += b"\0" * (-len(packed) % 8) + bytes([code, 1]) + kind.encode() + b"\0"
             if kind == "g":
                 packed += bytes([len(value)]) + value.encode() + b"\0"
             else:
                 packed += b"\0" * (-len(packed) % 4)
                 packed += struct.pack("<I", len(value)) + value.encode() + b"\0"
-        header = b"l\x01\x00\x01" + struct.pack("<III", len(body), serial, len(packed)) + packed
-        return header + b"\0" * (-len(header) % 8) + body
+        header = b"l\x01\x00\x01" + struct.pack("<III", len(body), self.serial, len(packed))
+        header += packed
+        self.sock.sendall(header + b"\0" * (-len(header) % 8) + body)
 
-    sock.sendall(message(1, [(1, "o", "/org/freedesktop/DBus"), (2, "s", "org.freedesktop.DBus"),
-                             (3, "s", "Hello"), (6, "s", "org.freedesktop.DBus")], "", b""))
-    size = 130 * MIB
-    body = struct.pack("<I", size) + b"x" * size + b"\0"
-    sock.settimeout(30 * harness.PATIENCE)
+    def close(self):
+        self.sock.close()
+
+
+def past_the_bound(address, name, path):
+    """Sends one message of 130 MiB down a connection of its own; whether the bus dropped
+    the sender for it."""
+    caller = RawCaller(address)
+    caller.sock.settimeout(30 * harness.PATIENCE)
     try:
-        sock.sendall(message(2, [(1, "o", path), (2, "s", "org.stashbay.Stashbay"),
-                                 (3, "s", "Copy"), (6, "s", name)], "s", body))
-        while sock.recv(1 << 16):
+        caller.send(name, path, "org.stashbay.Stashbay", "Copy", 130 * MIB)
+        while caller.sock.recv(1 << 16):
             pass  # the bus's answers to Hello, up to its end of the connection
         dropped = True
     except socket.timeout:
         dropped = False
     except OSError:
         dropped = True  # dropped while the message was still being written
-    sock.close()
+    caller.close()
     return dropped
+
+
+def peak_and_reset(pid):
+    """The process's peak resident memory since the last call, in bytes."""
+    with open("/proc/%d/status" % pid) as status:
+        peak = [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0]
+    with open("/proc/%d/clear_refs" % pid, "w") as refs:
+        refs.write("5")
+    return peak * 1024
 
 
 def run(s):
@@ -157,6 +183,25 @@ def run(s):
             count = tree_size(a11y, name)
             check(count == whole, "and its accessible tree is whole (%d of %d objects)"
                   % (count, whole))
+
+    # Calls that come faster than they are answered: each is freed once answered, so that
+    # what the program holds does not grow with their number. A call costs three times its
+    # size while it is held (the message, and its string as Qt's); all eight held at once
+    # would cost 2880 MiB, one at a time 360.
+    peak_and_reset(s.proc.pid)
+    idle = peak_and_reset(s.proc.pid)
+    burst = RawCaller(s.env["DBUS_SESSION_BUS_ADDRESS"])
+    for _ in range(8):
+        burst.send(*SERVICE, "org.stashbay.Stashbay", "Copy", 120 * MIB)
+    printed = s.command("print", 1, timeout=60)
+    burst.close()
+    during = peak_and_reset(s.proc.pid)
+    check(printed.returncode == 0 and printed.stdout == b"kept through it all",
+          "after 8 calls of 120 MiB at once, print 1 still reaches the program (%r)"
+          % printed.stderr)
+    check(during <= idle + 4 * 3 * 120 * MIB,
+          "and the program held at most %.0f MiB more than idle (%.0f MiB), no more than "
+          "four such calls at once" % ((during - idle) / MIB, idle / MIB))
 
     check(past_the_bound(s.env["DBUS_SESSION_BUS_ADDRESS"], *SERVICE),
           "a sender of 130 MiB in one message is dropped by the bus")

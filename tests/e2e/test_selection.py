@@ -65,7 +65,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     store(2, b"alpha beta gamma\r\nsecond line")
     viewer = open_viewer(2)
     g = s.geometry(viewer)
-    word = (g["x"] + 55, g["y"] + 55)  # "beta" on the first line, in the design face
+    word = (g["x"] + 46, g["y"] + 55)  # "beta" on the first line, in the forms' face
     s.xdotool("mousemove", *word)
     s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
     got = primary_becomes(b"beta")
@@ -91,7 +91,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     theirs = b"[x\0y\r\nz\r]"
     owner = s.clip_set(theirs, selection="primary")
     g = s.geometry(viewer)
-    s.xdotool("mousemove", g["x"] + 55, g["y"] + 55)  # inside "beta"
+    s.xdotool("mousemove", g["x"] + 46, g["y"] + 55)  # inside "beta"
     s.xdotool("click", "2")
     time.sleep(0.3)
     got = box_text()

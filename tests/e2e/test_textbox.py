@@ -110,7 +110,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     store(6, b"alpha beta gamma")
     viewer = open_viewer(6)
     g = s.geometry(viewer)
-    word = (g["x"] + 55, g["y"] + 55)  # "beta" on the first line, in the design face
+    word = (g["x"] + 46, g["y"] + 55)  # "beta" on the first line, in the forms' face
     s.xdotool("mousemove", *word)
     s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
     time.sleep(0.6)  # past the triple-click interval

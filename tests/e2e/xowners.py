@@ -206,13 +206,14 @@ class Pinger:
     """Sends the window manager's _NET_WM_PING to a window every `every` seconds and keeps how
     long each answer took."""
 
-    def __init__(self, display_name, wid, every=0.05):
+    def __init__(self, display_name, wid, every=0.05, substructure=False):
         self.d = display.Display(display_name)
         self.root = self.d.screen().root
         # Qt answers to the root window; the answer reaches those that watch its structure
         # (watching its substructure, as the protocol suggests, gets nothing beside a
-        # window manager).
-        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        # window manager). Wine sends its answer to those that watch the substructure.
+        mask = X.StructureNotifyMask | (X.SubstructureNotifyMask if substructure else 0)
+        self.root.change_attributes(event_mask=mask)
         self.window = self.d.create_resource_object("window", wid)
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.ping = self.d.intern_atom("_NET_WM_PING")

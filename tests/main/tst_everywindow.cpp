@@ -15,6 +15,7 @@
 #include "main/frmwarn1.h"
 #include "main/helpsnapshots.h"
 #include "naming/frmnameentry.h"
+#include "platform/art.h"
 #include "slots/slots.h"
 #include "viewer/frmtext.h"
 #include "widgets/clicklabel.h"
@@ -25,8 +26,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -103,6 +106,51 @@ bool sayable(const QString &caption)
                        [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+/// A dark palette, as a desktop's colour scheme gives it.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(53, 53, 53);
+    const QColor light(235, 235, 235);
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, window);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                            QPalette::HighlightedText, QPalette::BrightText})
+        dark.setColor(role, light);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    return dark;
+}
+
+/// The font and place in its container of each control of a window that is not a menu
+/// (menus keep the desktop's font), by its path of names.
+QMap<QString, QString> fontsAndPlaces(QWidget *window)
+{
+    QMap<QString, QString> found;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        bool inMenu = false;
+        QString path;
+        for (QWidget *w = control; w && w != window; w = w->parentWidget()) {
+            inMenu = inMenu || qobject_cast<QMenuBar *>(w) || qobject_cast<QMenu *>(w);
+            path.prepend(w->objectName() + u'/');
+        }
+        if (inMenu)
+            continue;
+        const QFont f = control->font();
+        // The menu bar takes the desktop's font: what lies below it moves down with it.
+        const QPoint at = control->parentWidget() == window ? QPoint() : control->pos();
+        found[path + QString::number(found.size())]
+            = u"%1 %2 %3%4 at %5,%6 %7x%8"_qs.arg(f.family())
+                  .arg(f.pointSizeF())
+                  .arg(f.bold() ? u"bold"_qs : u""_qs, f.underline() ? u" underlined"_qs : u""_qs)
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(control->width())
+                  .arg(control->height());
+    }
+    return found;
+}
+
 QString accessibleName(QObject *object)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
@@ -176,6 +224,9 @@ private slots:
     void minimised();
     void windowSaysWhatItIsFor_data();
     void windowSaysWhatItIsFor();
+    void designedFontsWhateverTheDesktop_data();
+    void designedFontsWhateverTheDesktop();
+    void designedColoursReadOnADarkPalette();
 };
 
 void tst_EveryWindow::init()
@@ -358,6 +409,94 @@ void tst_EveryWindow::windowSaysWhatItIsFor()
     QCOMPARE(int(face->role()), role);
     QCOMPARE(face->text(QAccessible::Name), name);
     QCOMPARE(face->text(QAccessible::Description), description);
+}
+
+void tst_EveryWindow::designedFontsWhateverTheDesktop_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name :
+         {"FrmStashbay", "FrmWarn1", "FrmNameEntry", "FrmText", "Frmhelp", "frmAbout"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_EveryWindow::designedFontsWhateverTheDesktop()
+{
+    // A desktop with a large font and a dark colour scheme: every control keeps its designed
+    // font and place, so that no caption runs into the next control.
+    QFETCH(QString, window);
+    QMap<QString, QString> designed;
+    {
+        const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        designed = fontsAndPlaces(w.get());
+    }
+    const QFont desktopFont = QApplication::font();
+    const QPalette desktopPalette = QApplication::palette();
+    QFont large = desktopFont;
+    large.setPointSizeF(17);
+    QApplication::setFont(large);
+    QApplication::setPalette(darkPalette());
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(desktopFont);
+        QApplication::setPalette(desktopPalette);
+    });
+    const std::unique_ptr<QWidget> w = openWindow(window, *m_slots, *m_platform);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QMap<QString, QString> shown = fontsAndPlaces(w.get());
+    QVERIFY(designed.size() > 3);
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+        QVERIFY2(!it.value().contains(u" 17 "_qs), qPrintable(it.key() + u": "_qs + it.value()));
+        QCOMPARE(shown.value(it.key()), it.value());
+    }
+}
+
+void tst_EveryWindow::designedColoursReadOnADarkPalette()
+{
+    // The controls with colours of their own keep them, on the designed face where the
+    // window's own would hide them; the system's colours read where they are drawn.
+    const QPalette desktopPalette = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(desktopPalette); });
+    const auto readable = [](const QColor &text, const QColor &background) {
+        return Art::readableOn(text, background) == text;
+    };
+
+    const std::unique_ptr<QWidget> main = openWindow(u"FrmStashbay"_qs, *m_slots, *m_platform);
+    for (int slot : {1, 8, 15}) {
+        auto *marker = main->findChild<QWidget *>(u"LblName%1"_qs.arg(slot));
+        QCOMPARE(marker->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(marker->palette().color(marker->backgroundRole()), Art::designedFace());
+        QVERIFY(marker->autoFillBackground());
+    }
+    auto *frame = main->findChild<QWidget *>(u"Frame17"_qs);
+    QVERIFY(readable(frame->palette().color(QPalette::WindowText),
+                     frame->palette().color(QPalette::Window)));
+
+    const std::unique_ptr<QWidget> help = openWindow(u"Frmhelp"_qs, *m_slots, *m_platform);
+    for (const char *name : {"Lbl1Line1", "Lbl1Title", "Lbl1Using"}) {
+        auto *label = help->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(readable(label->palette().color(QPalette::WindowText), Qt::white), name);
+    }
+    const std::unique_ptr<QWidget> using_
+        = openWindow(u"Frmhelp, Using Stashbay"_qs, *m_slots, *m_platform);
+    auto *heading = using_->findChild<QWidget *>(u"Lbl2NumberedButtons"_qs);
+    QVERIFY(readable(heading->palette().color(QPalette::WindowText), Qt::white));
+
+    const std::unique_ptr<QWidget> about = openWindow(u"frmAbout"_qs, *m_slots, *m_platform);
+    for (const char *name : {"lblTitle", "lblDescription", "lblVersion"}) {
+        auto *label = about->findChild<QWidget *>(QString::fromLatin1(name));
+        const QPalette p = label->palette();
+        const QColor behind = label->autoFillBackground()
+            ? p.color(label->backgroundRole())
+            : about->palette().color(QPalette::Window);
+        QVERIFY2(readable(p.color(QPalette::WindowText), behind), name);
+    }
+
+    const std::unique_ptr<QWidget> naming = openWindow(u"FrmNameEntry"_qs, *m_slots, *m_platform);
+    auto *box = naming->findChild<QWidget *>(u"TxtEntryName"_qs);
+    QVERIFY(readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base)));
 }
 
 void tst_EveryWindow::minimised_data()

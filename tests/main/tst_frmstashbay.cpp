@@ -489,9 +489,9 @@ void tst_FrmStashbay::pageFrameCaptionOnTheFramesEdge()
 void tst_FrmStashbay::slotFrameLineStopsBehindTheMarker()
 {
     // The marker stands on the slot frame's top edge as a caption does: the frame's line
-    // stops behind it instead of running through the "^".
+    // stops behind it, on the designed face, instead of running through the "^".
     const QImage window = m_window->grab().toImage();
-    const QColor face = m_window->palette().color(QPalette::Button);
+    const QColor face = Art::designedFace();
     auto *slotFrame = child<QWidget>(u"Frame1"_qs);
     auto *marker = child<QWidget>(u"LblName1"_qs);
     const auto top

@@ -16,6 +16,8 @@ private slots:
     void pictureAtEachRatio_data();
     void pictureAtEachRatio();
     void appIconHasEachSize();
+    void colourReadsOnItsBackground_data();
+    void colourReadsOnItsBackground();
 };
 
 using Drawn = std::span<const DrawnPicture> (*)();
@@ -100,6 +102,34 @@ void tst_Art::appIconHasEachSize()
         QVERIFY(icon.availableSizes().contains(QSize(side, side)));
         QCOMPARE(icon.pixmap(QSize(side, side), 1.0).size(), QSize(side, side));
     }
+}
+
+void tst_Art::colourReadsOnItsBackground_data()
+{
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("shown");
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor dark(53, 53, 53); // a dark palette's window
+    const QColor blue(0, 0, 255);
+    QTest::newRow("black on white") << black << white << black;
+    QTest::newRow("a dark palette's text on white") << white << white << black;
+    QTest::newRow("light grey on white") << QColor(190, 190, 190) << white << black;
+    QTest::newRow("white on dark") << white << dark << white;
+    QTest::newRow("black on dark") << black << dark << white;
+    QTest::newRow("blue on dark") << blue << dark << white;
+    QTest::newRow("blue on the designed face") << blue << Art::designedFace() << blue;
+    QTest::newRow("white on a highlight") << white << QColor(42, 130, 218) << black;
+    QTest::newRow("just readable") << QColor(118, 118, 118) << white << QColor(118, 118, 118);
+}
+
+void tst_Art::colourReadsOnItsBackground()
+{
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, background);
+    QFETCH(QColor, shown);
+    QCOMPARE(Art::readableOn(preferred, background), shown);
 }
 
 QTEST_MAIN(tst_Art)

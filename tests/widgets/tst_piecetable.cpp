@@ -22,6 +22,8 @@ private slots:
     void newLineTakesTheNearestEarlierStyle();
     void paragraphStartAndDirection_data();
     void paragraphStartAndDirection();
+    void directionAfterLongRuns_data();
+    void directionAfterLongRuns();
     void directionsKeptOverEdits_data();
     void directionsKeptOverEdits();
     void paragraphEndsMatchAModel_data();
@@ -277,6 +279,44 @@ void tst_PieceTable::paragraphStartAndDirection()
         QCOMPARE(TextLines::readsRightToLeft(table, start, start + 20, &found), rightToLeft);
         QCOMPARE(found, strong);
         for (qsizetype i = 0; i < table.size(); i += 2)
+            table.replace(i, 1, text.mid(i, 1));
+    }
+}
+
+void tst_PieceTable::directionAfterLongRuns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("strong");
+
+    const QString hebrew = u"\u05e9\u05dc\u05d5\u05dd"_qs;
+    const QString digits = QString(1000, u'7');
+    QTest::newRow("Hebrew after many digits") << digits + hebrew << true << 1000;
+    QTest::newRow("a Latin letter after many digits") << digits + u"a"_qs << false << 1000;
+    QTest::newRow("a capital at a block's edge") << QString(513, u'.') + u"Z"_qs << false << 513;
+    QTest::newRow("a letter past ASCII") << QString(256, u'5') + u"\u00e9"_qs << false << 256;
+    QTest::newRow("a break among the digits ends the look")
+        << QString(700, u'1') + u"\n"_qs + hebrew << false << -1;
+    QTest::newRow("a CR right after a block")
+        << QString(256, u'1') + u"\r"_qs + hebrew << false << -1;
+    QTest::newRow("Arabic after many emoji")
+        << QString(u"\U0001F600"_qs).repeated(600) + u"\u0645"_qs << true << 1200;
+    QTest::newRow("nothing strong at all") << QString(5000, u'9') << false << -1;
+}
+
+void tst_PieceTable::directionAfterLongRuns()
+{
+    // A paragraph's direction is looked for across runs of any length of characters that do
+    // not decide it, in one piece or in many.
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, strong);
+    PieceTable table(text);
+    for (int round = 0; round < 2; ++round) {
+        qsizetype found = -2;
+        QCOMPARE(TextLines::readsRightToLeft(table, 0, table.size(), &found), rightToLeft);
+        QCOMPARE(found, strong);
+        for (qsizetype i = 1; i < table.size(); i += 300)
             table.replace(i, 1, text.mid(i, 1));
     }
 }

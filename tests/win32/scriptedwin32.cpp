@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "scriptedwin32.h"
 
+#include <algorithm>
+
 namespace ScriptedWin32 {
 
 State &state()
@@ -13,6 +15,50 @@ State &state()
 void reset()
 {
     state() = State();
+    gate().open();
+    // Readers still inside from an earlier test have gone through by the next one.
+}
+
+void Gate::close()
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+}
+
+void Gate::open()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = false;
+    }
+    m_opened.notify_all();
+}
+
+void Gate::pass()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_waiting;
+    m_opened.wait(lock, [this] { return !m_closed; });
+    --m_waiting;
+    ++m_passed;
+}
+
+int Gate::waiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waiting;
+}
+
+int Gate::passed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_passed;
+}
+
+Gate &gate()
+{
+    static Gate current;
+    return current;
 }
 
 } // namespace ScriptedWin32
@@ -23,7 +69,8 @@ namespace {
 
 ClipboardResult open()
 {
-    const auto &s = ScriptedWin32::state();
+    auto &s = ScriptedWin32::state();
+    ++s.opens;
     if (s.failAt)
         return {false, s.failAt, s.error, s.problem};
     return {};
@@ -31,16 +78,30 @@ ClipboardResult open()
 
 } // namespace
 
-ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits)
+ClipboardResult clipboardText(const TextRoom &room, std::size_t maxUnits)
 {
-    text.clear();
     const ClipboardResult result = open();
     if (!result)
         return result;
-    if (ScriptedWin32::state().clipboard.size() > maxUnits)
+    // The clipboard as it stood when the read began; the owner renders it late.
+    const std::u16string text = ScriptedWin32::state().clipboard;
+    ScriptedWin32::gate().pass();
+    if (text.size() > maxUnits)
         return {false, "GlobalSize", 0, ClipboardResult::TooLarge};
-    text = ScriptedWin32::state().clipboard;
+    if (text.empty())
+        return result;
+    char16_t *into = room(text.size());
+    if (!into)
+        return {false, "GlobalLock", 8, ClipboardResult::OutOfMemory};
+    std::copy(text.begin(), text.end(), into);
     return result;
+}
+
+void prepareClipboard() { }
+
+std::u16string clipboardOwnerName()
+{
+    return ScriptedWin32::state().ownerName;
 }
 
 bool clipboardHasText()

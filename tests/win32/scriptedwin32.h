@@ -4,6 +4,8 @@
 
 #include "platform/win/win32.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,32 @@ struct State
     Win32::Rect workArea {0, 0, 1920, 1040};
     bool frameOk = true;
     Win32::Rect frame {8, 31, 8, 8}; // left, top, right, bottom margins in device pixels
+    std::u16string ownerName = u"owner.exe";
+    int opens = 0; ///< how often the clipboard was opened
 };
+
+/// A program that renders its text late: while closed, each read of the clipboard's text
+/// waits inside its GetClipboardData, on whatever thread makes it, until the gate opens.
+class Gate
+{
+public:
+    void close();
+    void open();
+    /// Waits while the gate is closed; counts the readers that wait.
+    void pass();
+    int waiting() const;
+    /// Reads that have got through since the last reset.
+    int passed() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_closed = false;
+    int m_waiting = 0;
+    int m_passed = 0;
+};
+
+Gate &gate();
 
 State &state();
 void reset();

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 class tst_WinPlatform : public QObject
@@ -25,6 +28,10 @@ private slots:
     void hasTextWithoutReading();
     void failureIsClipboardErrorAndChangesNothing_data();
     void failureIsClipboardErrorAndChangesNothing();
+    void lateOwnerNeverFreezesTheWindow_data();
+    void lateOwnerNeverFreezesTheWindow();
+    void givenUpReadsAreBoundedAndEndByThemselves();
+    void copyEmptiesAndSetsInOneOpening();
     void topmostOnTheNativeHandleOnEveryShow();
     void workAreaInDeviceIndependentPixels_data();
     void workAreaInDeviceIndependentPixels();
@@ -111,6 +118,113 @@ void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing()
     }
     ScriptedWin32::state().failAt = nullptr;
     QCOMPARE(clipboard.text(), u"kept"_qs);
+}
+
+namespace {
+
+/// The kind of the ClipboardError that `read` throws; -1 when it throws none.
+int errorKind(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const ClipboardError &error) {
+        return int(error.kind());
+    }
+    return -1;
+}
+
+} // namespace
+
+void tst_WinPlatform::lateOwnerNeverFreezesTheWindow_data()
+{
+    QTest::addColumn<int>("rendersAfter"); // ms; -1: never
+    QTest::addColumn<int>("patience"); // ms
+    QTest::addColumn<bool>("cancel"); // Cancel in the progress dialog
+    QTest::addColumn<int>("kind"); // of the error; -1: the text is read
+
+    QTest::newRow("renders in time") << 100 << 5000 << false << -1;
+    QTest::newRow("renders after the progress dialog shows") << 500 << 5000 << false << -1;
+    QTest::newRow("never renders") << -1 << 400 << false << int(ClipboardError::NotAnswering);
+    QTest::newRow("renders after the patience")
+        << 700 << 400 << false << int(ClipboardError::NotAnswering);
+    QTest::newRow("never renders, cancelled")
+        << -1 << 60000 << true << int(ClipboardError::Cancelled);
+}
+
+// GetClipboardData waits inside the other program; the window's thread never does.
+void tst_WinPlatform::lateOwnerNeverFreezesTheWindow()
+{
+    QFETCH(int, rendersAfter);
+    QFETCH(int, patience);
+    QFETCH(bool, cancel);
+    QFETCH(int, kind);
+    ScriptedWin32::state().clipboard = u"late text";
+    ScriptedWin32::gate().close();
+    WinClipboard clipboard {std::chrono::milliseconds(patience)};
+
+    // The window's thread goes on with its events while the read waits.
+    QObject row; // takes this row's timers with it
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(20);
+    if (rendersAfter >= 0)
+        QTimer::singleShot(rendersAfter, &row, [] { ScriptedWin32::gate().open(); });
+    QString shown;
+    if (cancel) {
+        QTimer::singleShot(600, &row, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog && dialog->objectName() == u"ClipboardProgress");
+            shown = dialog->findChild<QLabel *>(u"LblProgress"_qs)->text();
+            dialog->findChild<QPushButton *>(u"CmdCancel"_qs)->click();
+        });
+    }
+    QString text = u"untouched"_qs;
+    QCOMPARE(errorKind([&] { text = clipboard.text(); }), kind);
+    QVERIFY2(ticks >= 3, qPrintable(u"%1 ticks"_qs.arg(ticks)));
+    QCOMPARE(text, kind < 0 ? u"late text"_qs : u"untouched"_qs);
+    if (cancel)
+        QVERIFY2(shown.contains(u"\u201cowner.exe\u201d"_qs), qPrintable(shown));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // What a read given up on gets at last is thrown away; the next read is a new one.
+    ScriptedWin32::state().clipboard = u"next text";
+    ScriptedWin32::gate().open();
+    QCOMPARE(clipboard.text(), u"next text"_qs);
+}
+
+void tst_WinPlatform::givenUpReadsAreBoundedAndEndByThemselves()
+{
+    ScriptedWin32::state().clipboard = u"never rendered";
+    ScriptedWin32::gate().close();
+    WinClipboard clipboard {std::chrono::milliseconds(200)};
+    // Each read starts its own: none queues behind the one before.
+    for (int i = 1; i <= WinClipboard::kMaxGivenUp; ++i) {
+        QCOMPARE(errorKind([&] { clipboard.text(); }), int(ClipboardError::NotAnswering));
+        QCOMPARE(ScriptedWin32::gate().waiting(), i);
+    }
+    // Beyond the bound the read fails at once, without asking the owner again.
+    QCOMPARE(errorKind([&] { clipboard.text(); }), int(ClipboardError::StillHeld));
+    QCOMPARE(ScriptedWin32::gate().waiting(), WinClipboard::kMaxGivenUp);
+    QVERIFY(!clipboardFailureText(ClipboardError("", ClipboardError::StillHeld), u"failed"_qs)
+                 .contains(u"failed"_qs));
+
+    // The owner answers at last: the threads end, their texts go, and reading works again.
+    ScriptedWin32::state().clipboard = u"answered";
+    ScriptedWin32::gate().open();
+    QTRY_COMPARE(ScriptedWin32::gate().waiting(), 0);
+    QTRY_COMPARE(errorKind([&] { clipboard.text(); }), -1);
+    QCOMPARE(clipboard.text(), u"answered"_qs);
+}
+
+void tst_WinPlatform::copyEmptiesAndSetsInOneOpening()
+{
+    WinPlatform platform;
+    ScriptedWin32::state().clipboard = u"another program's";
+    ScriptedWin32::state().opens = 0;
+    platform.clipboard().clearAndSetText(u"mine"_qs);
+    QCOMPARE(ScriptedWin32::state().opens, 1);
+    QCOMPARE(ScriptedWin32::state().clipboard, std::u16string(u"mine"));
 }
 
 void tst_WinPlatform::topmostOnTheNativeHandleOnEveryShow()

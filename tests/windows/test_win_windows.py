@@ -10,6 +10,15 @@ from winharness import check, wait_until
 exe, wclip, prefix, artifacts = winharness.main_args()
 TWIPS = 15
 
+WS_THICKFRAME = 0x00040000
+WS_MAXIMIZEBOX = 0x00010000
+WS_SYSMENU = 0x00080000
+WS_EX_DLGMODALFRAME = 0x00000001
+WS_EX_TOOLWINDOW = 0x00000080
+# _MOTIF_WM_HINTS, as Wine asks the window manager from the styles.
+MWM_FUNC_RESIZE = 1 << 1
+MWM_FUNC_MAXIMIZE = 1 << 4
+
 
 def frame_extents(s, wid):
     """left, right, top, bottom of the window manager's frame, in pixels."""
@@ -36,6 +45,34 @@ def centred(area, size):
             round((t * TWIPS + int(((b - t) * TWIPS - size[1] * TWIPS) / 2)) / TWIPS))
 
 
+def motif_functions(s, wid):
+    """What the window manager is asked to offer for the window (_MOTIF_WM_HINTS)."""
+    text = s._run(["xprop", "-id", str(wid), "_MOTIF_WM_HINTS"], check=False).stdout.decode()
+    if "=" not in text:
+        return None
+    return int(text.split("=", 1)[1].split(",")[1], 0)
+
+
+def fixed_frame(s, what, wid, title, width, icon=False):
+    """The window titled `title` with a client area `width` pixels wide has, as Windows
+    reports its style, neither a sizing border nor a maximise box, and the window manager is
+    offered neither; with `icon`, its caption shows the window's icon (a system menu, and no
+    modal frame)."""
+    shown = [w for w in s.win32_windows(title) if w["client"][0] == width]
+    check(len(shown) == 1, "the %s is one window titled %r (%s)" % (what, title, shown))
+    style, exstyle = shown[0]["style"], shown[0]["exstyle"]
+    check(not style & (WS_THICKFRAME | WS_MAXIMIZEBOX),
+          "the %s has no sizing border and no maximise box (style %08x)" % (what, style))
+    functions = motif_functions(s, wid)
+    check(functions is not None and not functions & (MWM_FUNC_RESIZE | MWM_FUNC_MAXIMIZE),
+          "the window manager offers the %s no resizing and no maximising (functions %s)"
+          % (what, functions))
+    if icon:
+        check(style & WS_SYSMENU and not exstyle & WS_EX_DLGMODALFRAME,
+              "the %s's caption shows its icon (style %08x, extended %08x)"
+              % (what, style, exstyle))
+
+
 def near(a, b, slack=2):
     return all(abs(x - y) <= slack for x, y in zip(a, b))
 
@@ -55,8 +92,19 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
         s.key(item)
         return before
 
+    fixed_frame(s, "main window", main, "Stashbay", 152)
     s.put_text("first line\r\nsecond line\r\n\u2028third")
     s.click(*s.slot(main, 3, "store"))
+
+    # The confirmation, of a slot in use: fixed, with its icon in the caption.
+    s.click(*s.slot(main, 3, "store"))
+    confirm = s.new_window({main}, "the overwrite confirmation")
+    wait_until(lambda: s.topmost(confirm), timeout=30, what="the confirmation topmost")
+    fixed_frame(s, "confirmation", confirm, "Stashbay", 192, icon=True)
+    s.screenshot("win-confirmation-caption", confirm)
+    g = s.geometry(confirm)
+    s.click(g["x"] + (120 + 1215 // 2) // TWIPS, g["y"] + (720 + 375 // 2) // TWIPS)  # Abort
+    wait_until(lambda: confirm not in s.windows("Stashbay"), what="the confirmation to close")
 
     def shown(title, what, size, twips):
         """The window titled `title` once it stays mapped, topmost with every other window and
@@ -75,6 +123,11 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     wait_until(lambda: s.topmost(viewer), timeout=30, what="the viewer topmost",
                passed="the viewer is topmost")
     check(s.every_window_topmost(), "with the viewer open, every window is WS_EX_TOPMOST")
+    framed = [w for w in s.win32_windows("Stashbay") if w["exstyle"] & WS_EX_TOOLWINDOW]
+    check(len(framed) == 1 and framed[0]["style"] & WS_THICKFRAME
+          and not framed[0]["style"] & WS_MAXIMIZEBOX,
+          "the viewer alone keeps its sizable tool-window frame, without a maximise box (%s)"
+          % framed)
     s.xdotool("windowactivate", "--sync", viewer)
     opening = rects(s, viewer)
     print("viewer at opening: outer %s, client %s" % opening, flush=True)
@@ -108,6 +161,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     # ---------------------------------------------------------------- naming
     s.click(*s.slot(main, 3, "name"))
     naming, n = shown("Select Entry Caption", "naming dialog", (204, 82), "3060 x 1230")
+    fixed_frame(s, "naming dialog", naming, "Select Entry Caption", 204)
     # The focus starts on Cancel, as designed: a click puts it in the text box.
     s.click(n["x"] + 240 // TWIPS + 20, n["y"] + 400 // TWIPS + 9)
     s.type("<b>Jones</b> & co")
@@ -118,6 +172,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     # ---------------------------------------------------------------- about
     menu(main, "h", "a")
     about, _ = shown("About Stashbay", "about box", (303, 248), "4545 x 3720")
+    fixed_frame(s, "about box", about, "About Stashbay", 303)
     s.screenshot("win-about", about)
     s.xdotool("windowactivate", "--sync", about)
     s.key("Escape")
@@ -126,6 +181,7 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     # ---------------------------------------------------------------- help
     menu(main, "h", "h")
     help_wid, _ = shown("Stashbay Help", "help window", (479, 402), "7185 x 6030")
+    fixed_frame(s, "help window", help_wid, "Stashbay Help", 479)
     s.screenshot("win-help", help_wid)
 
     # File, Exit ends the main window; the help window and the program go on.

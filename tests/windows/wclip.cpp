@@ -18,7 +18,8 @@
 //   wclip sequence          prints the clipboard's sequence number
 //   wclip windows           prints each visible top-level window of other programs, a line
 //                           each: its window rectangle (left top right bottom), its client
-//                           area's width and height, 1 when it is topmost, and its title
+//                           area's width and height, 1 when it is topmost, its style and
+//                           extended style (GWL_STYLE, GWL_EXSTYLE) in hex, and its title
 //   wclip workarea          prints the work area as SPI_GETWORKAREA gives it: left top right
 //                           bottom, in pixels
 
@@ -203,9 +204,11 @@ BOOL CALLBACK printWindow(HWND window, LPARAM)
     GetWindowTextW(window, title, 256);
     char utf8[1024] {};
     WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
-    const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    std::printf("%ld %ld %ld %ld %ld %ld %d %s\n", outer.left, outer.top, outer.right, outer.bottom,
-                client.right, client.bottom, topmost ? 1 : 0, utf8);
+    const auto style = static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE));
+    const auto exStyle = static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE));
+    const bool topmost = (exStyle & WS_EX_TOPMOST) != 0;
+    std::printf("%ld %ld %ld %ld %ld %ld %d %08lx %08lx %s\n", outer.left, outer.top, outer.right,
+                outer.bottom, client.right, client.bottom, topmost ? 1 : 0, style, exStyle, utf8);
     return TRUE;
 }
 

@@ -171,17 +171,20 @@ class WineSession(harness.Session):
     def win32_windows(self, title=None):
         """The visible top-level windows as Windows itself reports them: dicts of the window
         rectangle `outer` (left, top, width, height), the `client` size, `topmost`
-        (WS_EX_TOPMOST) and `title`; only those titled `title` when it is given."""
+        (WS_EX_TOPMOST), `style` and `exstyle` (GWL_STYLE, GWL_EXSTYLE) and `title`; only
+        those titled `title` when it is given."""
         found = []
         for line in self.wclip("windows").stdout.decode("utf-8", "replace").splitlines():
-            fields = line.rstrip("\r").split(" ", 7)
-            if len(fields) < 7:
+            fields = line.rstrip("\r").split(" ", 9)
+            if len(fields) < 9:
                 continue
             l, t, r, b, w, h, top = (int(v) for v in fields[:7])
-            name = fields[7] if len(fields) > 7 else ""
+            style, exstyle = (int(v, 16) for v in fields[7:9])
+            name = fields[9] if len(fields) > 9 else ""
             if title is None or name == title:
                 found.append({"outer": (l, t, r - l, b - t), "client": (w, h),
-                              "topmost": top == 1, "title": name})
+                              "topmost": top == 1, "style": style, "exstyle": exstyle,
+                              "title": name})
         return found
 
     def sequence(self):

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <string_view>
 
 namespace Win32 {
 namespace {
@@ -60,9 +61,8 @@ private:
 
 } // namespace
 
-ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits)
+ClipboardResult clipboardText(const TextRoom &room, std::size_t maxUnits)
 {
-    text.clear();
     OpenClipboardScope clipboard;
     if (!clipboard.isOpen())
         return failed("OpenClipboard");
@@ -79,13 +79,39 @@ ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits)
     if (!data)
         return failed("GlobalLock");
     ClipboardResult result;
-    try {
-        text.assign(reinterpret_cast<const char16_t *>(data), wcsnlen(data, units));
-    } catch (const std::bad_alloc &) {
+    const size_t length = wcsnlen(data, units);
+    if (char16_t *into = room(length))
+        std::memcpy(into, data, length * sizeof(wchar_t));
+    else
         result = {false, "GlobalLock", ERROR_NOT_ENOUGH_MEMORY, ClipboardResult::OutOfMemory};
-    }
     GlobalUnlock(block);
     return result;
+}
+
+void prepareClipboard()
+{
+    clipboardOwner();
+}
+
+std::u16string clipboardOwnerName()
+{
+    DWORD id = 0;
+    HWND owner = GetClipboardOwner();
+    if (!owner || !GetWindowThreadProcessId(owner, &id))
+        return {};
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH] {};
+    DWORD size = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+    CloseHandle(process);
+    if (!named)
+        return {};
+    const std::wstring_view full(path, size);
+    const size_t slash = full.find_last_of(L"\\/");
+    const std::wstring_view name = slash == full.npos ? full : full.substr(slash + 1);
+    return std::u16string(reinterpret_cast<const char16_t *>(name.data()), name.size());
 }
 
 bool clipboardHasText()

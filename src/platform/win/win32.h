@@ -7,6 +7,8 @@
 // <windows.h> out of every file that includes this one.
 
 #include <cstddef>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -30,11 +32,42 @@ struct ClipboardResult
     explicit operator bool() const { return ok; }
 };
 
-/// Reads CF_UNICODETEXT into `text`: u"" when the clipboard holds no text. The text ends at
-/// its first NUL, as the format defines, and never runs past the block that holds it. A
-/// block of more than `maxUnits` code units and its terminator is refused (TooLarge) before
-/// anything of it is copied.
-ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits = kMaxTextUnits);
+/// Where clipboardText() puts a text of `units` code units: room for that many, or null when
+/// there is no memory for them. Called at most once, on the thread that reads.
+using TextRoom = std::function<char16_t *(std::size_t units)>;
+
+/// Reads CF_UNICODETEXT straight into the room that `room` gives for it: nothing (room is
+/// not asked) when the clipboard holds no text. The text ends at its first NUL, as the
+/// format defines, and never runs past the block that holds it. A block of more than
+/// `maxUnits` code units and its terminator is refused (TooLarge) before anything of it is
+/// copied. May be called on any thread once prepareClipboard() has been; GetClipboardData
+/// waits for as long as a program that renders its text late takes.
+ClipboardResult clipboardText(const TextRoom &room, std::size_t maxUnits = kMaxTextUnits);
+
+/// The same into a string: u"" when the clipboard holds no text.
+inline ClipboardResult clipboardText(std::u16string &text, std::size_t maxUnits = kMaxTextUnits)
+{
+    text.clear();
+    return clipboardText(
+        [&text](std::size_t units) -> char16_t * {
+            try {
+                text.resize(units);
+                return text.data();
+            } catch (const std::bad_alloc &) {
+                return nullptr;
+            }
+        },
+        maxUnits);
+}
+
+/// Makes the hidden window for which the program opens the clipboard and which owns what
+/// it puts there, on the calling thread, which must go on handling messages: the window's
+/// thread, before any clipboard call from another thread.
+void prepareClipboard();
+
+/// The file name of the program that owns the clipboard ("notepad.exe"), asked without
+/// sending it anything; empty when none is known.
+std::u16string clipboardOwnerName();
 
 /// Whether the clipboard offers text, without opening it.
 bool clipboardHasText();

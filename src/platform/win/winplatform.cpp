@@ -102,6 +102,20 @@ std::optional<QMargins> WinPlatform::frameMargins(const QWidget *window) const
     return (QMarginsF(frame.left, frame.top, frame.right, frame.bottom) / ratio).toMargins();
 }
 
+Qt::WindowFlags WinPlatform::windowFlags(Qt::WindowFlags designed, bool fixedSize) const
+{
+    if (!fixedSize)
+        return designed;
+    // Qt then makes the window with WS_DLGFRAME rather than WS_THICKFRAME, and with no
+    // WS_MAXIMIZEBOX.
+    Qt::WindowFlags flags = designed | Qt::MSWindowsFixedSizeDialogHint;
+    // A dialog with a close box but no system menu gets WS_EX_DLGMODALFRAME from Qt, whose
+    // caption shows no icon.
+    if (flags.testFlag(Qt::WindowCloseButtonHint))
+        flags |= Qt::WindowSystemMenuHint;
+    return flags;
+}
+
 QRect WinPlatform::workArea(const QWidget *window) const
 {
     Win32::Rect area;

@@ -20,6 +20,9 @@ public:
     /// The frame from the window rectangle Windows keeps (GetWindowRect), which is what
     /// the designed outer sizes measure; Qt's own idea of it can leave out the borders.
     std::optional<QMargins> frameMargins(const QWidget *window) const override;
+    /// A fixed window gets a frame without a sizing border and without a maximise box, and
+    /// a close box comes with the system menu, so that the caption shows the window's icon.
+    Qt::WindowFlags windowFlags(Qt::WindowFlags designed, bool fixedSize) const override;
     /// Brings the popup to the foreground (SetForegroundWindow), which Windows allows when
     /// the command that asked for it was allowed to hand over the foreground; once the popup
     /// has closed, the window that had the foreground before gets it back, unless the user

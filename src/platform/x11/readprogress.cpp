@@ -3,17 +3,7 @@
 #include "readprogress.h"
 
 #include "platform/clipboard.h"
-#include "platform/platform.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QEventLoop>
-#include <QLabel>
-#include <QLocale>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
+#include "platform/transferwait.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,105 +92,13 @@ void TransferWorker::wait()
     m_changed.wait(lock, [this] { return !m_busy; });
 }
 
-namespace {
-
-/// The modal dialog of a long transfer: what has arrived so far, from whom, and Cancel.
-class ProgressDialog final : public QDialog
-{
-public:
-    explicit ProgressDialog(ReadProgress &progress)
-        : QDialog(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                    : QApplication::activeWindow())
-        , m_progress(progress)
-    {
-        setObjectName(u"ClipboardProgress"_qs);
-        setWindowTitle(QCoreApplication::applicationName());
-        // Above the program's own windows, which all stay on top.
-        setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                       | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        setWindowModality(Qt::ApplicationModal);
-        // Minimised by the window manager, it would leave every window of the program
-        // blocked behind a dialog nobody sees.
-        Platform::keepUnminimised(this, &Platform::showInFront);
-
-        auto *layout = new QVBoxLayout(this);
-        layout->setSizeConstraint(QLayout::SetFixedSize); // nothing to maximise
-        m_label = new QLabel(this);
-        m_label->setObjectName(u"LblProgress"_qs);
-        m_label->setTextFormat(Qt::PlainText); // the other program names itself
-        m_label->setMinimumWidth(320);
-        layout->addWidget(m_label);
-        auto *bar = new QProgressBar(this);
-        bar->setRange(0, 0); // the announced size is only a hint
-        bar->setTextVisible(false);
-        layout->addWidget(bar);
-        auto *cancel = new QPushButton(QCoreApplication::translate("Clipboard", "Cancel"), this);
-        cancel->setObjectName(u"CmdCancel"_qs);
-        layout->addWidget(cancel, 0, Qt::AlignRight);
-        // Cancel, Escape and the close box all reject.
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(this, &QDialog::rejected, this, [this] { m_progress.cancel(); });
-
-        auto *tick = new QTimer(this);
-        connect(tick, &QTimer::timeout, this, &ProgressDialog::update);
-        tick->start(100);
-        update();
-    }
-
-private:
-    void update()
-    {
-        const auto tr
-            = [](const char *text) { return QCoreApplication::translate("Clipboard", text); };
-        const QString name = m_progress.ownerName();
-        const QString from = name.isEmpty()
-            ? tr("Reading the clipboard...")
-            : tr("Reading the clipboard from \u201c%1\u201d...").arg(name);
-        m_label->setText(from + u'\n'
-                         + tr("%1 so far")
-                               .arg(QLocale().formattedDataSize(
-                                   m_progress.received, 1, QLocale::DataSizeTraditionalFormat)));
-    }
-
-    ReadProgress &m_progress;
-    QLabel *m_label = nullptr;
-};
-
-void wait(ReadProgress &progress, TransferWorker &worker, const std::atomic<bool> &done,
-          QEventLoop &loop, QObject &context, std::chrono::milliseconds dialogDelay)
-{
-    // Why the loop was left: by the worker's end, by the dialog's delay, or (neither) by the
-    // application quitting, which ends every running loop.
-    bool delayPassed = false;
-    QTimer::singleShot(dialogDelay, &context, [&] {
-        delayPassed = true;
-        loop.quit();
-    });
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!done && delayPassed) {
-        ProgressDialog dialog(progress);
-        dialog.show();
-        loop.exec();
-    }
-    if (!done)
-        progress.cancel();
-    worker.wait();
-}
-
-} // namespace
-
 void runTransfer(TransferWorker &worker, ReadProgress &progress, const std::function<void()> &work,
                  std::chrono::milliseconds dialogDelay)
 {
     std::exception_ptr failure;
     try {
-        // Declared before the context, which is destroyed first and takes with it a quit
-        // posted by the worker and not yet delivered.
-        QEventLoop loop;
-        QObject context;
-        std::atomic<bool> done = false;
-        worker.start([&] {
+        TransferWait waiting;
+        worker.start([&, finished = waiting.finisher()] {
             try {
                 work();
             } catch (const std::bad_alloc &) {
@@ -209,21 +107,24 @@ void runTransfer(TransferWorker &worker, ReadProgress &progress, const std::func
             } catch (...) {
                 failure = std::current_exception();
             }
-            done = true;
-            QMetaObject::invokeMethod(
-                &context, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            finished();
         });
         try {
-            if (QCoreApplication::instance())
-                wait(progress, worker, done, loop, context, dialogDelay);
-            else
-                worker.wait();
+            const TransferView view {
+                .received = [&progress] { return qint64(progress.received); },
+                .ownerName = [&progress] { return progress.ownerName(); },
+                .cancel = [&progress] { progress.cancel(); },
+            };
+            if (waiting.wait(view, dialogDelay) != TransferWait::Ended::Finished)
+                progress.cancel();
         } catch (...) {
             // The work uses this frame: it must end before the frame does.
             progress.cancel();
             worker.wait();
             throw;
         }
+        // Cancelled, the work's waits end at once.
+        worker.wait();
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
     }

@@ -110,7 +110,8 @@ QString X11Clipboard::selectionText()
     }
     QString text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary);
+        text
+            = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary).toString();
     });
     return text;
 }
@@ -119,21 +120,50 @@ std::optional<QString> X11Clipboard::droppedText()
 {
     QString text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop);
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop).toString();
     });
     return text;
 }
 
 QString X11Clipboard::text()
 {
-    // Our own text needs no trip through the X server.
+    // Our own text needs no trip through the X server. Where it is not one string already
+    // (a selection in slices, or its UTF-8 once encoded), it is made whole on the read's
+    // thread, while the windows go on.
     if (m_owner) {
-        if (std::optional<QString> mine = m_owner->text())
+        if (std::optional<QString> mine = m_owner->wholeText())
             return *mine;
+        if (m_reading) {
+            if (std::optional<QString> mine = m_owner->text())
+                return *mine;
+        }
     }
     QString text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        text = X11Reader::text(link, progress, m_patience);
+        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
+            text = *mine;
+        else
+            text = X11Reader::text(link, progress, m_patience).toString();
+    });
+    return text;
+}
+
+CompactText X11Clipboard::compactText()
+{
+    if (m_owner) {
+        if (std::optional<QString> mine = m_owner->wholeText())
+            return CompactText(*mine);
+        if (m_reading) {
+            if (std::optional<QString> mine = m_owner->text())
+                return CompactText(*mine);
+        }
+    }
+    CompactText text;
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
+            text = CompactText(*mine);
+        else
+            text = X11Reader::text(link, progress, m_patience);
     });
     return text;
 }

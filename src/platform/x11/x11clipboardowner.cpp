@@ -175,6 +175,16 @@ public:
         return text.isNull() ? u""_qs : text;
     }
 
+    std::optional<QString> wholeText()
+    {
+        if (!owns())
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        if (m_ownSource && m_ownSource->isWhole())
+            return m_ownSource->toString();
+        return std::nullopt;
+    }
+
     std::optional<QList<QByteArray>> utf8(std::chrono::milliseconds timeout)
     {
         if (!owns())
@@ -267,6 +277,8 @@ private:
                 case Command::None:
                     break;
                 }
+                // The text before is freed once the caller goes on: a large one takes a while.
+                m_previous.reset();
                 updateSelection();
                 encoding = encodeMore();
             } catch (const std::bad_alloc &) {
@@ -360,11 +372,10 @@ private:
         }
         m_time = *time;
         m_trimPending = m_trimPending || m_utf8; // the text before goes
-        m_utf8 = std::make_shared<Utf8Segments>();
+        m_previous = std::exchange(m_utf8, std::make_shared<Utf8Segments>());
+        // Encoded from the next turn on, after the caller has gone on.
         if (source) {
             m_utf8->source = std::move(*source);
-            if (!m_utf8->complete())
-                m_utf8->encodeMore(m_piece);
         } else {
             m_utf8->add(std::move(utf8));
         }
@@ -419,7 +430,7 @@ private:
     void lose()
     {
         m_trimPending = m_trimPending || m_utf8;
-        m_utf8.reset();
+        m_previous = std::exchange(m_utf8, nullptr);
         std::lock_guard lock(m_mutex);
         m_owned = false;
         publish();
@@ -657,6 +668,8 @@ private:
 
     // The worker's own.
     std::shared_ptr<Utf8Segments> m_utf8;
+    /// The text that m_utf8 held before, until the command that replaced it has finished.
+    std::shared_ptr<Utf8Segments> m_previous;
     bool m_trimPending = false;
     xcb_timestamp_t m_time = 0;
     uint64_t m_saveSerial = 0;
@@ -729,6 +742,11 @@ bool X11ClipboardOwner::owns()
 std::optional<QString> X11ClipboardOwner::text()
 {
     return m_worker->text();
+}
+
+std::optional<QString> X11ClipboardOwner::wholeText()
+{
+    return m_worker->wholeText();
 }
 
 std::optional<QList<QByteArray>> X11ClipboardOwner::utf8(std::chrono::milliseconds timeout)

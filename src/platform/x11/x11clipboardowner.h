@@ -46,6 +46,9 @@ public:
     bool owns();
     /// The text while the program owns the clipboard; nothing otherwise.
     std::optional<QString> text();
+    /// The same where it is one whole string still, which costs nothing to hand over;
+    /// nothing where it would have to be made (from slices, or from its UTF-8).
+    std::optional<QString> wholeText();
     /// The same text in UTF-8 as it is served, its segments shared rather than copied, once
     /// all of it is encoded (waited for up to `timeout`); nothing when the program does not
     /// own the clipboard, or the encoding did not end in time.

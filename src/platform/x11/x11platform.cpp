@@ -127,6 +127,11 @@ void X11Platform::bringToFront(QWidget *window)
     X11Windows::activate(window);
 }
 
+void X11Platform::answerStart(QWidget *window, const QByteArray &startupId)
+{
+    X11Windows::endStartup(window, startupId);
+}
+
 void X11Platform::takeInput(QWidget *popup)
 {
     if (!onX11()) {

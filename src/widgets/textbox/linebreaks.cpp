@@ -4,6 +4,8 @@
 
 #include "piecetable.h"
 
+#include <bitset>
+
 namespace TextLines {
 
 qsizetype breakAt(QStringView text, qsizetype i)
@@ -26,47 +28,43 @@ qsizetype breakBefore(const PieceTable &text, qsizetype end)
 
 namespace {
 
-/// Whether `units` holds a line break. Without an early exit, and on plain integers, the
-/// loop becomes a few vector compares per block, which is what a scan over a long line
-/// spends its time on.
-bool anyBreak(const char16_t *units, qsizetype count)
+constexpr qsizetype kScanBlock = 256;
+
+/// Whether the `kScanBlock` code units from `units` hold a line break. Without an early
+/// exit, on plain integers and over a count known here, the loop becomes a few vector
+/// compares per block, which is what a scan over a long line spends its time on.
+bool anyBreak(const char16_t *units)
 {
     unsigned found = 0;
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < kScanBlock; ++i) {
         const unsigned u = units[i];
         found |= unsigned(u == u'\n') | unsigned(u == u'\r') | unsigned((u | 1) == 0x2029);
     }
     return found != 0;
 }
 
-constexpr qsizetype kScanBlock = 256;
-
 } // namespace
 
 qsizetype firstBreakIn(QStringView run)
 {
-    for (qsizetype from = 0; from < run.size(); from += kScanBlock) {
-        const qsizetype count = qMin(kScanBlock, run.size() - from);
-        if (!anyBreak(run.utf16() + from, count))
-            continue;
-        for (qsizetype i = from;; ++i) {
-            if (isBreak(run[i]))
-                return i;
-        }
+    qsizetype from = 0;
+    while (from + kScanBlock <= run.size() && !anyBreak(run.utf16() + from))
+        from += kScanBlock;
+    for (qsizetype i = from; i < run.size(); ++i) {
+        if (isBreak(run[i]))
+            return i;
     }
     return run.size();
 }
 
 qsizetype lastBreakIn(QStringView run)
 {
-    for (qsizetype to = run.size(); to > 0; to -= kScanBlock) {
-        const qsizetype count = qMin(kScanBlock, to);
-        if (!anyBreak(run.utf16() + to - count, count))
-            continue;
-        for (qsizetype i = to;; --i) {
-            if (isBreak(run[i - 1]))
-                return i;
-        }
+    qsizetype to = run.size();
+    while (to >= kScanBlock && !anyBreak(run.utf16() + to - kScanBlock))
+        to -= kScanBlock;
+    for (qsizetype i = to; i > 0; --i) {
+        if (isBreak(run[i - 1]))
+            return i;
     }
     return 0;
 }
@@ -136,6 +134,45 @@ qsizetype paragraphEnd(const PieceTable &text, qsizetype position)
     return at + (crlf ? 2 : 1);
 }
 
+namespace {
+
+/// Whether each code point of the BMP and of the plane after it (where the emoji are) is
+/// strong: the paragraph's direction is looked for across a megabyte of digits or emoji at
+/// a bit a character, rather than a lookup of its properties.
+const std::bitset<0x20000> &strongCharacters()
+{
+    static const std::bitset<0x20000> strong = [] {
+        std::bitset<0x20000> bits;
+        for (char32_t c = 0; c < 0x20000; ++c) {
+            const QChar::Direction d = QChar::direction(c);
+            bits[c] = d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+        }
+        return bits;
+    }();
+    return strong;
+}
+
+bool isStrong(char32_t c)
+{
+    if (c < 0x20000)
+        return strongCharacters()[c];
+    const QChar::Direction d = QChar::direction(c);
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+}
+
+/// Whether the `kScanBlock` code units from `units` are all spaces, digits or the
+/// punctuation among them (U+0020 to U+0040), which neither decide a direction nor end a
+/// paragraph. One compare a code unit, in vectors, as anyBreak() does.
+bool weakAscii(const char16_t *units)
+{
+    unsigned found = 0;
+    for (qsizetype i = 0; i < kScanBlock; ++i)
+        found |= unsigned(char16_t(units[i] - 0x20) > 0x20);
+    return found == 0;
+}
+
+} // namespace
+
 bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, qsizetype *strong,
                       qsizetype *stopped)
 {
@@ -148,6 +185,11 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
         const QStringView whole = text.runFrom(at);
         const QStringView run = whole.first(qMin(whole.size(), limit - at));
         for (qsizetype i = 0; i < run.size(); ++i) {
+            if ((i & (kScanBlock - 1)) == 0 && run.size() - i >= kScanBlock
+                && weakAscii(run.utf16() + i)) {
+                i += kScanBlock - 1;
+                continue;
+            }
             if (isBreak(run[i])) {
                 end = at + i;
                 return false;
@@ -158,10 +200,9 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
                 c = QChar::surrogateToUcs4(char16_t(c), run[++i].unicode());
             else if (QChar::isSurrogate(c))
                 continue; // half of a pair cut by a piece's end, or a lone half
-            const QChar::Direction direction = QChar::direction(c);
-            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL) {
+            if (isStrong(c)) {
                 *strong = end = at + here;
-                return direction != QChar::DirL;
+                return QChar::direction(c) != QChar::DirL;
             }
         }
         at += run.size();

@@ -14,8 +14,10 @@ class ParagraphDirections
 {
 public:
     /// How far a paragraph's start and its first strong character are looked for: a longer
-    /// paragraph reads in the direction of its first strong character in this reach.
-    static constexpr qsizetype kReach = 1 << 20;
+    /// paragraph reads in the direction of its first strong character in this reach. A
+    /// quarter of a million code units: the look across them fits in a key's time where none
+    /// of them is strong (emoji, digits), and they fill hundreds of screens.
+    static constexpr qsizetype kReach = 1 << 18;
 
     /// The direction of the paragraph that holds the visual line starting at `lineStart`.
     bool isRightToLeft(const PieceTable &text, qsizetype lineStart);
