@@ -4,16 +4,19 @@
 // it first (PATHEXT lists .COM before .EXE), so that `stashbay print 3 > out.txt` and
 // `stashbay --help` have a console and wait for the command, which stashbay.exe, a program of
 // the windows' subsystem, has not and does not. The commands are the program's own
-// (commandline.h, remote.h); without one, it starts stashbay.exe with the same arguments and
-// ends at once, as stashbay.exe would.
-#include "commandline.h"
+// (command.h, remote.h); without one, it starts stashbay.exe with the same arguments and ends
+// at once, as stashbay.exe would.
+#include "command.h"
+#include "hardening.h"
 #include "remote.h"
-
-#include <QStringList>
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,7 @@ int startWindow()
     for (;;) {
         const DWORD size = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
         if (size == 0)
-            return fail(u"cannot tell where stashbay.com is"_qs, ExitFailed);
+            return fail("cannot tell where stashbay.com is", ExitFailed);
         if (size < path.size()) {
             path.resize(size);
             break;
@@ -54,18 +57,37 @@ int startWindow()
     AllowSetForegroundWindow(ASFW_ANY);
     if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
-        return fail(u"stashbay.exe could not be started beside stashbay.com"_qs, ExitFailed);
+        return fail("stashbay.exe could not be started beside stashbay.com", ExitFailed);
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return ExitOk;
 }
 
+/// The arguments as they were given, in UTF-8 (main()'s are in the ANSI code page).
+std::vector<std::string> arguments()
+{
+    std::vector<std::string> utf8;
+    int count = 0;
+    LPWSTR *given = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; given && i < count; ++i) {
+        const int size
+            = WideCharToMultiByte(CP_UTF8, 0, given[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(size_t(std::max(size, 1)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, given[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(argument.size() - 1);
+        utf8.push_back(std::move(argument));
+    }
+    LocalFree(given);
+    return utf8;
+}
+
 } // namespace
 
-int main(int argc, char *argv[])
+int main()
 {
-    const CommandLine command = parseCommandLine(QStringList(argv, argv + argc));
-    if (command.action == CommandLine::Start)
+    Hardening::protectProcess();
+    const Command command = parseCommand(arguments());
+    if (command.action == Command::Start)
         return startWindow();
-    return runCommand(command, argc, argv);
+    return runCommand(command);
 }

@@ -4,7 +4,7 @@
 // finds one running already.
 #include "bus/pipeclaim.h"
 #include "bus/pipeprotocol.h"
-#include "commandline.h"
+#include "command.h"
 #include "platform/win/winsession.h"
 #include "remote.h"
 
@@ -35,12 +35,12 @@ constexpr int kStartingMs = 10 * 1000;
 
 int notRunning()
 {
-    return fail(u"no Stashbay is running in this session"_qs, ExitNotRunning);
+    return fail("no Stashbay is running in this session", ExitNotRunning);
 }
 
 int noAnswer()
 {
-    return fail(u"the running Stashbay did not answer"_qs, ExitFailed);
+    return fail("the running Stashbay did not answer", ExitFailed);
 }
 
 /// One call over the pipe: overlapped reads and writes, each bounded in time.
@@ -189,39 +189,42 @@ int printText(Call &call, quint64 size)
             throw std::bad_alloc();
         text.resize(qsizetype(size));
     } catch (const std::bad_alloc &) {
-        return fail(u"there is not enough memory for the text"_qs, ExitFailed);
+        return fail("there is not enough memory for the text", ExitFailed);
     }
     if (!call.read(text.data(), text.size(), kStreamTimeoutMs))
-        return fail(u"Stashbay stopped sending the text"_qs, ExitFailed);
+        return fail("Stashbay stopped sending the text", ExitFailed);
     if (!writeOut(text))
-        return fail(u"standard output could not be written"_qs, ExitFailed);
+        return fail("standard output could not be written", ExitFailed);
     return ExitOk;
 }
 
-PipeProtocol::Request requestOf(const CommandLine &command)
+PipeProtocol::Request requestOf(const Command &command)
 {
-    using PipeProtocol::Command;
+    using Call = PipeProtocol::Command;
     switch (command.action) {
-    case CommandLine::Store:
-        return {Command::Store, command.slot};
-    case CommandLine::Copy:
-        return {Command::Copy, command.slot};
-    case CommandLine::Print:
-        return {Command::Print, command.slot};
-    case CommandLine::Menu:
-        return {Command::Menu, 0};
+    case Command::Store:
+        return {Call::Store, command.slot};
+    case Command::Copy:
+        return {Call::Copy, command.slot};
+    case Command::Print:
+        return {Call::Print, command.slot};
+    case Command::Menu:
+        return {Call::Menu, 0};
     default:
-        return {Command::Show, 0};
+        return {Call::Show, 0};
     }
 }
 
 } // namespace
 
-int askRunningStashbay(const CommandLine &command)
+int askRunningStashbay(const Command &command)
 {
+    if (command.action == Command::Put)
+        return fail("put is not in this build: it reaches Stashbay on the session bus only",
+                    ExitUsage);
     const PipeProtocol::Request request = requestOf(command);
-    const bool operation = command.action == CommandLine::Store
-        || command.action == CommandLine::Copy || command.action == CommandLine::Menu;
+    const bool operation = command.action == Command::Store || command.action == Command::Copy
+        || command.action == Command::Menu;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -234,7 +237,7 @@ int askRunningStashbay(const CommandLine &command)
         case Answered::Absent:
             return notRunning();
         case Answered::NotOurs:
-            return fail(u"the pipe of this session's Stashbay is another user's: not asked"_qs,
+            return fail("the pipe of this session's Stashbay is another user's: not asked",
                         ExitFailed);
         case Answered::NoAnswer:
             return noAnswer();
@@ -242,27 +245,27 @@ int askRunningStashbay(const CommandLine &command)
         using PipeProtocol::Status;
         switch (answered.reply.status) {
         case Status::Done:
-            if (command.action != CommandLine::Print)
+            if (command.action != Command::Print)
                 return ExitOk;
             return printText(call, answered.reply.textSize);
         case Status::Busy:
             // A text waits while Stashbay still sends other large ones: its turn comes
             // within the sender's patience.
-            if (command.action == CommandLine::Print && waited.elapsed() < kStreamTimeoutMs) {
+            if (command.action == Command::Print && waited.elapsed() < kStreamTimeoutMs) {
                 Sleep(100);
                 continue;
             }
-            return fail(answered.message, ExitFailed);
+            return fail(answered.message.toStdString(), ExitFailed);
         case Status::Failed:
         case Status::Kept:
         case Status::Refused:
-            return fail(answered.message, ExitFailed);
+            return fail(answered.message.toStdString(), ExitFailed);
         }
         return noAnswer();
     }
 }
 
-std::optional<int> showRunningStashbay()
+RunningStashbay showRunningStashbay(std::string_view)
 {
     PipeClaim &claim = pipeClaim();
     auto mark = std::make_unique<WinSession::RunningMark>();
@@ -273,7 +276,7 @@ std::optional<int> showRunningStashbay()
         if (!claim.name.empty())
             claim.first = WinSession::createPipe(claim.name, true);
         claim.mark = std::move(mark);
-        return std::nullopt;
+        return RunningStashbay::NotRunning;
     }
     // Another Stashbay runs, or is starting: it shows its window, and this start ends.
     QElapsedTimer waited;
@@ -282,7 +285,7 @@ std::optional<int> showRunningStashbay()
         Call call;
         const Answered answered = ask(call, {PipeProtocol::Command::Show, 0}, kQueryTimeoutMs);
         if (answered.result == Answered::Ok && answered.reply.status == PipeProtocol::Status::Done)
-            return ExitOk;
+            return RunningStashbay::Shown;
         // A Stashbay that is starting may not serve its pipe yet (under Wine its server is
         // not even known until it does): it is asked again for a while.
         const bool starting
@@ -291,7 +294,7 @@ std::optional<int> showRunningStashbay()
             break;
         Sleep(100);
     }
-    fail(u"the running Stashbay did not answer: starting another"_qs, ExitFailed);
+    fail("the running Stashbay did not answer: starting another", ExitFailed);
     claim.name.clear();
-    return std::nullopt;
+    return RunningStashbay::NotRunning;
 }
