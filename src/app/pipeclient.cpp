@@ -200,18 +200,18 @@ int printText(Call &call, quint64 size)
 
 PipeProtocol::Request requestOf(const Command &command)
 {
-    using Call = PipeProtocol::Command;
+    using Wire = PipeProtocol::Command;
     switch (command.action) {
     case Command::Store:
-        return {Call::Store, command.slot};
+        return {Wire::Store, command.slot};
     case Command::Copy:
-        return {Call::Copy, command.slot};
+        return {Wire::Copy, command.slot};
     case Command::Print:
-        return {Call::Print, command.slot};
+        return {Wire::Print, command.slot};
     case Command::Menu:
-        return {Call::Menu, 0};
+        return {Wire::Menu, 0};
     default:
-        return {Call::Show, 0};
+        return {Wire::Show, 0};
     }
 }
 
