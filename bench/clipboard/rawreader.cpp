@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // The floor of a clipboard read on X11: the least a program can do to take the clipboard's
-// text (UTF8_STRING, whole or in pieces) and hold it, on the display of $DISPLAY. Prints the
-// bytes read and the milliseconds from its connection to the last piece.
+// text (UTF8_STRING, whole or in pieces), on the display of $DISPLAY: each piece is read and
+// counted, none is kept or decoded. Prints the bytes read and the milliseconds from its
+// connection to the last piece.
 //
 //   clipboard-rawreader
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -26,8 +26,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 }
 
 /// The property's value, deleted: for a transfer in pieces, the call for the next one.
-bool take(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t *type,
-          std::vector<char> &into, size_t *piece)
+bool take(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t *type, size_t *total,
+          size_t *piece)
 {
     auto *reply = xcb_get_property_reply(
         c, xcb_get_property(c, 1, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
@@ -36,8 +36,7 @@ bool take(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t *
         return false;
     *type = reply->type;
     *piece = size_t(xcb_get_property_value_length(reply));
-    const char *data = static_cast<const char *>(xcb_get_property_value(reply));
-    into.insert(into.end(), data, data + *piece);
+    *total += *piece;
     std::free(reply);
     return true;
 }
@@ -72,13 +71,13 @@ int main()
     xcb_convert_selection(c, w, clipboard, utf8, property, XCB_CURRENT_TIME);
     xcb_flush(c);
     std::free(next(c, XCB_SELECTION_NOTIFY));
-    std::vector<char> text;
+    size_t total = 0;
     xcb_atom_t type = XCB_NONE;
     size_t piece = 0;
-    if (!take(c, w, property, &type, text, &piece))
+    if (!take(c, w, property, &type, &total, &piece))
         return 3;
     if (type == incr) {
-        text.clear();
+        total = 0;
         for (;;) {
             xcb_generic_event_t *e = next(c, XCB_PROPERTY_NOTIFY);
             const bool fresh = e
@@ -89,7 +88,7 @@ int main()
                 return 4;
             if (!fresh)
                 continue;
-            if (!take(c, w, property, &type, text, &piece))
+            if (!take(c, w, property, &type, &total, &piece))
                 return 3;
             if (piece == 0)
                 break;
@@ -98,7 +97,7 @@ int main()
     const double ms
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
               .count();
-    std::printf("%zu %.3f\n", text.size(), ms);
+    std::printf("%zu %.3f\n", total, ms);
     xcb_disconnect(c);
     return 0;
 }
