@@ -214,9 +214,10 @@ void DBusService::Copy(int slot)
     });
 }
 
-void DBusService::handOver(int slot, const QString &text,
+template<typename Content>
+void DBusService::handOver(int slot, const Content &text,
                            void (TextServer::*send)(const QDBusMessage &, int, quint64,
-                                                    const QString &))
+                                                    const Content &))
 {
     // The text (or name) goes as the slot holds it now, shared with the slot: the server's thread
     // pays for its copies, and a slot that changes meanwhile leaves the call its text.
@@ -231,7 +232,7 @@ void DBusService::handOver(int slot, const QString &text,
 QString DBusService::Text(int slot)
 {
     if (checkSlot(slot))
-        handOver(slot, m_slots.text(slot), &TextServer::sendText);
+        handOver(slot, m_slots.kept(slot), &TextServer::sendText);
     return {};
 }
 
@@ -246,7 +247,7 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 {
     size = 0;
     if (checkSlot(slot))
-        handOver(slot, m_slots.text(slot), &TextServer::sendStream);
+        handOver(slot, m_slots.kept(slot), &TextServer::sendStream);
     return {};
 }
 

@@ -96,8 +96,9 @@ private:
     /// takes the reason) before the user is told; the calls queued behind it are refused.
     SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
                                         const QString &what);
-    void handOver(int slot, const QString &text,
-                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
+    template<typename Content>
+    void handOver(int slot, const Content &text,
+                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const Content &));
 
     FrmStashbay &m_window;
     Slots &m_slots;

@@ -392,7 +392,7 @@ void FrmStashbay::showSlot(int slot)
     EntryField *text = field(slot);
     if (!text)
         return; // its page, when it is made, shows it as it is then
-    text->setPreview(m_slots.text(slot));
+    text->setPreview(m_slots.kept(slot));
     text->setName(m_slots.name(slot));
 }
 

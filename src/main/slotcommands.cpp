@@ -65,7 +65,7 @@ bool SlotCommands::copy(int slot, const Failing &failing)
 bool SlotCommands::fromClipboard(int slot, const QString &failed, const Failing &failing)
 {
     try {
-        m_slots.store(slot, m_platform.clipboard().text());
+        m_slots.store(slot, m_platform.clipboard().compactText());
         return true;
     } catch (const std::exception &error) {
         tell(clipboardFailureText(error, failed), failing);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ceiling.h"
+#include "compacttext.h"
 #include "sharedtext.h"
 
 #include <QString>
@@ -59,6 +60,9 @@ public:
 
     /// The clipboard's text; "" when it holds no text. Throws ClipboardError.
     virtual QString text() = 0;
+    /// The same text as a slot keeps it. A backend that can makes it so as it arrives, without
+    /// the text's UTF-16 in between. Throws ClipboardError.
+    virtual CompactText compactText() { return CompactText(text()); }
     /// Whether the clipboard offers text, asked without reading it. Throws ClipboardError.
     virtual bool hasText() = 0;
     /// Removes every format the clipboard holds. Throws ClipboardError.

@@ -442,6 +442,12 @@ def main():
         sixty = b"y" * (60 << 20)
         s.clip_set(sixty)
         check(s.command("store", 2).returncode == 0, "store 2: 60 MB")
+        # Latin-1 letters: kept at a byte each (60 MB), their UTF-8 (120 MB) made to print
+        # them.
+        accented = "\u00e9".encode() * (60 << 20)
+        s.clip_set(accented)
+        check(s.command("store", 4, timeout=60).returncode == 0,
+              "store 4: 120 MB of accented letters")
 
         def text_call():
             return subprocess.run(
@@ -452,13 +458,13 @@ def main():
         def address_space(limit):
             subprocess.run(["prlimit", "--pid", str(s.proc.pid), "--as=%s:" % limit], check=True)
 
-        # The program's address space (its soft limit) ends, from now on, 100 MB above what
-        # it uses: room for the calls themselves, none for a copy of the text (as UTF-8,
-        # made in a buffer of 180 MB).
+        # The program's address space (its soft limit) ends, from now on, 40 MB above what
+        # it uses: room for the calls themselves, none for a copy of the text as UTF-8 or
+        # UTF-16.
         with open("/proc/%d/status" % s.proc.pid) as status:
             used = [int(line.split()[1]) for line in status if line.startswith("VmSize:")][0]
-        address_space("%d" % (used * 1024 + (100 << 20)))
-        r = s.command("print", 2, timeout=60)
+        address_space("%d" % (used * 1024 + (40 << 20)))
+        r = s.command("print", 4, timeout=60)
         check(r.returncode == 1 and r.stdout == b"" and b"not enough memory" in r.stderr,
               "print with no memory for the text: status 1 and why (%d, %r)"
               % (r.returncode, r.stderr))
@@ -466,11 +472,15 @@ def main():
         check(r.returncode != 0 and b"not enough memory" in r.stderr,
               "Text with no memory for the reply: an error, and why (%r)" % r.stderr[:200])
         check(s.proc.poll() is None, "the program runs on")
-        address_space("unlimited")
+        # ASCII is kept as its own UTF-8: printed without a copy.
         check(s.command("print", 2, timeout=60).stdout == sixty,
+              "an ASCII slot prints exactly with no memory for a copy")
+        address_space("unlimited")
+        check(s.command("print", 4, timeout=60).stdout == accented,
               "with memory back, print gives the slot as it was")
         r = text_call()
         check(r.returncode == 0 and sixty in r.stdout, "and so does Text")
+        del accented
         del r, sixty
 
         # ---------------------------------------------------------------- a print cut short
