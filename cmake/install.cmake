@@ -7,7 +7,11 @@ include(GNUInstallDirs)
 
 set(STASHBAY_APP_ID org.stashbay.Stashbay)
 
-install(TARGETS stashbay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command program and the window program it starts, side by side (one program where
+# they are one).
+set(programs stashbay ${STASHBAY_WINDOW_TARGET})
+list(REMOVE_DUPLICATES programs)
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32 AND NOT STASHBAY_QT_STATIC)
     # Runs windeployqt at install time: the Qt libraries and plugins go beside the program,
@@ -27,11 +31,18 @@ if(UNIX AND NOT APPLE)
             RENAME ${STASHBAY_APP_ID}.svg)
     install(FILES ${PROJECT_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
+    # The commands' completions, where each shell looks for a command's own.
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/completions/stashbay.bash
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME stashbay)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/completions/_stashbay
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/completions/stashbay.fish
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
     # The manual page and the changelog go compressed, as Debian's policy asks: gzip -9,
     # without a name or time stamp inside, so that every build makes the same bytes.
     find_program(STASHBAY_GZIP gzip REQUIRED)
     set(compressed "")
-    foreach(file stashbay.1 changelog)
+    foreach(file stashbay.1 stashbay-window.1 changelog)
         add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}.gz
             COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dist
             COMMAND ${STASHBAY_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/${file}
@@ -55,7 +66,9 @@ if(UNIX AND NOT APPLE)
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
     endforeach()
     add_custom_target(stashbay_dist ALL DEPENDS ${compressed} ${icons})
+    # The window program's page is the command's.
     install(FILES ${PROJECT_BINARY_DIR}/dist/stashbay.1.gz
+                  ${PROJECT_BINARY_DIR}/dist/stashbay-window.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz ${PROJECT_SOURCE_DIR}/dist/copyright
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stashbay)
@@ -69,8 +82,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "A small window that stays above the programs you work in and keeps up to\n\
 fifteen pieces of clipboard text for one run. Commands (stashbay store N,\n\
-copy N, print N) reach it from key bindings and scripts. Nothing is written\n\
-to disk.")
+copy N, print N, put N) reach it from key bindings and scripts. Nothing is\n\
+written to disk.")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)

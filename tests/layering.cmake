@@ -4,7 +4,7 @@
 #   cmake -DSRC=<src folder> -P layering.cmake
 cmake_minimum_required(VERSION 3.25)
 set(may_platform platform)
-set(may_slots slots)
+set(may_slots slots platform)
 set(may_widgets widgets platform)
 set(may_viewer viewer platform slots widgets)
 set(may_naming naming platform slots widgets)

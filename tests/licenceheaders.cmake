@@ -11,7 +11,7 @@ foreach(folder src tests bench tools cmake dist/windows)
 endforeach()
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${patterns})
 # The scripts without an extension: the two commands, CI's and the tools'.
-file(GLOB scripts RELATIVE ${ROOT} ${ROOT}/tools/* ${ROOT}/bench/*/run)
+file(GLOB scripts RELATIVE ${ROOT} ${ROOT}/tools/* ${ROOT}/bench/*/run ${ROOT}/dist/completions/*)
 list(APPEND sources ${scripts} CMakeLists.txt run test .ci/run)
 list(REMOVE_DUPLICATES sources)
 

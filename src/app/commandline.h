@@ -2,45 +2,28 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "command.h"
+
 #include <QString>
 #include <QStringList>
 
-/// What one start of the program is asked to do, read from its command line.
+/// A Command (command.h) in Qt's strings, for the window program.
 struct CommandLine
 {
-    enum Action {
-        Start, ///< the window, as without arguments; Qt's own options (-platform ...) stay
-        Help, ///< `text` is the help for standard output
-        Version, ///< `text` is the version line for standard output
-        Usage, ///< a bad command line: `text` is the one-line error for standard error
-        Store, ///< store the clipboard into `slot` of the running Stashbay
-        Copy, ///< put `slot` of the running Stashbay on the clipboard
-        Print, ///< write the text of `slot` of the running Stashbay to standard output
-        Show, ///< raise the running Stashbay's window
-        Menu, ///< open the running Stashbay's menu of slots at the mouse pointer
-    };
+    using Action = Command::Action;
+    using enum Command::Action;
 
     Action action = Start;
     int slot = 0;
     QString text;
+    bool replace = false; ///< Put: a slot in use takes the text without asking
 };
 
-/// Exit statuses of the commands that talk to the running Stashbay.
-enum ExitStatus {
-    ExitOk = 0,
-    ExitFailed = 1, ///< the running Stashbay answered that it did not do it
-    ExitNotRunning = 2, ///< no Stashbay answers on the session bus
-    ExitUsage = 64, ///< a bad command line (EX_USAGE)
-};
-
-/// Reads `arguments` (the program's name first). No arguments, or a first argument that is
-/// an option of Qt's own, start the window as ever; a command word selects that command.
-/// Arguments that begin with kHoldClipboardOption belong to the clipboard holder's start-up
-/// and are passed over.
+/// parseCommand() of `arguments` (the program's name first).
 CommandLine parseCommandLine(const QStringList &arguments);
 
-/// Reads what is left of a command line that starts the window once Qt has taken its own
-/// options out (the program's name first). Nothing left starts the window; anything left is
-/// a mistyped option, or an argument after Qt's options, and a usage error: a key binding
-/// with a typo must not start a second Stashbay.
+/// checkLeftOverArguments() of `arguments` (the program's name first).
 CommandLine checkLeftOver(const QStringList &arguments);
+
+/// runCommand() of `command` (anything but CommandLine::Start): its exit status.
+int runCommand(const CommandLine &command);

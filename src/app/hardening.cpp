@@ -4,14 +4,11 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QFileInfo>
 #include <QtGlobal>
 
 #include <cstdio>
 
 #ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -90,23 +87,6 @@ bool waylandUsable()
 } // namespace
 
 namespace Hardening {
-
-void protectProcess()
-{
-#ifdef Q_OS_LINUX
-    const rlimit none {0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-    // Also for a core_pattern that pipes to a program, which the limit does not stop.
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-#endif
-    // Without an address libdbus would "autolaunch" a session bus. An address of no known
-    // kind makes every connection fail at once instead; a session bus that runs is found
-    // where it always is.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        && (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-            || !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/bus"_qs)))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-}
 
 bool displayUsable(int argc, char **argv)
 {

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     // prints, and opens no window; no arguments start the program.
     if (const CommandLine command = parseCommandLine(QStringList(argv, argv + argc));
         command.action != CommandLine::Start)
-        return runCommand(command, argc, argv);
+        return runCommand(command);
 
     // The menu bar stays in the window as designed; a desktop's global menu would also cost a
     // D-Bus round trip at every start.
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     // Qt has taken its own options (-platform, -style, -display ...) out of argv.
     if (const CommandLine leftOver = checkLeftOver(QStringList(argv, argv + argc));
         leftOver.action != CommandLine::Start)
-        return runCommand(leftOver, argc, argv);
+        return runCommand(leftOver);
     // Asked to end from outside (a logout, kill, Ctrl+C), the run ends as File, Exit ends it.
     SignalExit signalExit;
     // No display name on purpose: Qt on X11 appends " — <display name>" to every window

@@ -2,56 +2,41 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "remote.h"
 
-#include "commandline.h"
+#include "command.h"
 
-#include <QCoreApplication>
+#include <string>
 
-#include <cstdlib>
-
-void writeAll(std::FILE *stream, const QByteArray &bytes)
+void writeAll(std::FILE *stream, std::string_view bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
 
-int fail(const QString &message, int status)
+int fail(std::string_view message, int status)
 {
-    QString line = u"stashbay: "_qs + message;
-    for (QChar &c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    }
-    writeAll(stderr, (line + u'\n').toLocal8Bit());
+    writeAll(stderr, "stashbay: " + oneLine(message) + '\n');
     return status;
 }
 
-int runCommand(const CommandLine &command, int argc, char **argv)
+int runCommand(const Command &command)
 {
     switch (command.action) {
-    case CommandLine::Start:
+    case Command::Start:
         break;
-    case CommandLine::Help:
-    case CommandLine::Version:
-        writeAll(stdout, command.text.toLocal8Bit());
+    case Command::Help:
+    case Command::Version:
+        writeAll(stdout, command.text);
         return ExitOk;
-    case CommandLine::Usage:
+    case Command::Usage:
         return fail(command.text, ExitUsage);
-    case CommandLine::Store:
-    case CommandLine::Copy:
-    case CommandLine::Print:
-    case CommandLine::Show:
-    case CommandLine::Menu: {
+    case Command::Store:
+    case Command::Copy:
+    case Command::Print:
+    case Command::Show:
+    case Command::Put:
+    case Command::Menu:
         // No window and no display: the bus is all a command needs.
-        QCoreApplication app(argc, argv);
-        const int status = askRunningStashbay(command);
-        // Qt D-Bus's connection thread can outlive the type registry while a process this
-        // short exits, and then says so on standard error ("Trying to construct an instance
-        // of an invalid type"): the output is complete, so the command ends here, without
-        // the static destructors.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(status);
-    }
+        return askRunningStashbay(command);
     }
     return ExitUsage;
 }

@@ -5,6 +5,7 @@
 #include "bus.h"
 #include "buslimits.h"
 #include "main/frmstashbay.h"
+#include "sealedtext.h"
 #include "slots/slots.h"
 #include "textserver.h"
 #include "widgets/afterfirstpaint.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -212,9 +214,10 @@ void DBusService::Copy(int slot)
     });
 }
 
-void DBusService::handOver(int slot, const QString &text,
+template<typename Content>
+void DBusService::handOver(int slot, const Content &text,
                            void (TextServer::*send)(const QDBusMessage &, int, quint64,
-                                                    const QString &))
+                                                    const Content &))
 {
     // The text (or name) goes as the slot holds it now, shared with the slot: the server's thread
     // pays for its copies, and a slot that changes meanwhile leaves the call its text.
@@ -229,7 +232,7 @@ void DBusService::handOver(int slot, const QString &text,
 QString DBusService::Text(int slot)
 {
     if (checkSlot(slot))
-        handOver(slot, m_slots.text(slot), &TextServer::sendText);
+        handOver(slot, m_slots.kept(slot), &TextServer::sendText);
     return {};
 }
 
@@ -244,13 +247,55 @@ QDBusUnixFileDescriptor DBusService::TextStream(int slot, qulonglong &size)
 {
     size = 0;
     if (checkSlot(slot))
-        handOver(slot, m_slots.text(slot), &TextServer::sendStream);
+        handOver(slot, m_slots.kept(slot), &TextServer::sendStream);
     return {};
 }
 
 void DBusService::Show()
 {
     m_window.bringToFront();
+}
+
+void DBusService::Activate(const QString &startupId)
+{
+    // An id is a short line of printable characters; anything else is no desktop's, and the
+    // window comes forward without it.
+    const bool plain = startupId.size() <= 256
+        && std::none_of(startupId.cbegin(), startupId.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() >= 0x7f; });
+    m_window.answerStart(plain ? startupId.toLatin1() : QByteArray());
+}
+
+void DBusService::putLater(int slot, const QString &text, bool replace)
+{
+    runLater([this, slot, text, replace](const QDBusMessage &call, const Answer &answer) {
+        if (m_window.commands().put(slot, text, replace) == SlotCommands::StoreResult::Stored)
+            answer(call.createReply());
+        else
+            answer(call.createErrorReply(
+                StashbayBus::kept,
+                tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)));
+    });
+}
+
+void DBusService::Put(int slot, const QString &text, bool replace)
+{
+    if (checkSlot(slot) && checkIdle())
+        putLater(slot, text, replace);
+}
+
+void DBusService::PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace)
+{
+    if (!checkSlot(slot))
+        return;
+    auto read = readSealedText(text.fileDescriptor());
+    if (const auto *refused = std::get_if<SealedTextRefused>(&read)) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       tr("Slot %1 did not change: %2").arg(QString::number(slot), refused->why));
+        return;
+    }
+    if (checkIdle())
+        putLater(slot, std::get<QString>(std::move(read)), replace);
 }
 
 bool DBusService::menuUnderWay() const
@@ -282,7 +327,15 @@ void offerToSession(FrmStashbay &window, Slots &model)
     // Start-up waits for no bus: connecting and taking the name come after the first paint.
     new AfterFirstPaint(window, [&window, &model] {
         auto *service = new DBusService(window, model);
-        if (!service->registerOn(QDBusConnection::sessionBus()))
-            delete service;
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (service->registerOn(bus))
+            return;
+        delete service;
+        // Nothing finds this Stashbay then: the user hears why.
+        std::fputs(bus.isConnected() ? "stashbay: another Stashbay answers on the session bus: "
+                                       "the commands reach that one\n"
+                                     : "stashbay: no session bus: the commands, and a second "
+                                       "start, cannot find this Stashbay\n",
+                   stderr);
     });
 }

@@ -58,6 +58,15 @@ public slots:
     Q_SCRIPTABLE QDBusUnixFileDescriptor TextStream(int slot, qulonglong &size);
     /// Raises and activates the main window (and the dialog open over it, if any).
     Q_SCRIPTABLE void Show();
+    /// The same for a start of the program while it runs: `startupId` is the id the desktop
+    /// gave that start, whose feedback ends now ("" for none).
+    Q_SCRIPTABLE void Activate(const QString &startupId);
+    /// Stores `text` in the slot as a store does, with the confirmation for a slot in use
+    /// unless `replace`; answers as Store does.
+    Q_SCRIPTABLE void Put(int slot, const QString &text, bool replace);
+    /// The same for a text of any size, with a NUL or not, as UTF-8 in sealed memory
+    /// (readSealedText()).
+    Q_SCRIPTABLE void PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace);
     /// Opens the menu of slots at the mouse pointer and answers once it has closed: the slot
     /// it copied, as its copy button does, or 0.
     Q_SCRIPTABLE int Menu();
@@ -82,12 +91,14 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    void putLater(int slot, const QString &text, bool replace);
     /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
     /// takes the reason) before the user is told; the calls queued behind it are refused.
     SlotCommands::Failing failingAnswer(const QDBusMessage &call, const Answer &answer,
                                         const QString &what);
-    void handOver(int slot, const QString &text,
-                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const QString &));
+    template<typename Content>
+    void handOver(int slot, const Content &text,
+                  void (TextServer::*send)(const QDBusMessage &, int, quint64, const Content &));
 
     FrmStashbay &m_window;
     Slots &m_slots;

@@ -110,26 +110,6 @@ private:
 
 } // namespace
 
-qsizetype utf8Size(QStringView text)
-{
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-                 && text.at(i + 1).isLowSurrogate()) {
-            size += 4;
-            ++i;
-        } else {
-            size += 3; // a lone surrogate becomes U+FFFD, three bytes too
-        }
-    }
-    return size;
-}
-
 TextServer::TextServer(QDBusConnection bus)
     : m_bus(std::move(bus))
 {
@@ -168,11 +148,11 @@ bool TextServer::refused(const QDBusMessage &call, const TextBudget::UnderWay &n
     return true;
 }
 
-bool TextServer::refusedEarly(const QDBusMessage &call, const QString &text, bool reply)
+bool TextServer::refusedEarly(const QDBusMessage &call, qsizetype length, bool reply)
 {
-    // Its UTF-8 is never shorter than its UTF-16: a call that would be refused for that much
-    // is, before a pass over a large text.
-    const qsizetype atLeast = text.size();
+    // Its UTF-8 is never shorter than its code units: a call that would be refused for that
+    // much is, before a pass over a large text.
+    const qsizetype atLeast = length;
     return atLeast > TextBudget::kSmall
         && refused(call, {call.service(), m_lastId + 1, atLeast, reply ? atLeast : 0});
 }
@@ -204,7 +184,7 @@ void TextServer::forgetUnused(const Key &key)
 }
 
 void TextServer::sendText(const QDBusMessage &call, int slot, quint64 generation,
-                          const QString &text)
+                          const CompactText &text)
 {
     sendString(call, {slot, generation, Kind::Text}, text, tr("Slot %1's text").arg(slot));
 }
@@ -215,11 +195,11 @@ void TextServer::sendName(const QDBusMessage &call, int slot, quint64 generation
     sendString(call, {slot, generation, Kind::Name}, name, tr("Slot %1's name").arg(slot));
 }
 
-void TextServer::sendString(const QDBusMessage &call, const Key &key, const QString &text,
+void TextServer::sendString(const QDBusMessage &call, const Key &key, const CompactText &text,
                             const QString &what)
 {
     auto copy = m_copies.find(key);
-    if (copy == m_copies.end() && refusedEarly(call, text, true))
+    if (copy == m_copies.end() && refusedEarly(call, text.size(), true))
         return;
     qsizetype size = 0;
     if (copy != m_copies.end()) {
@@ -231,14 +211,14 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
                            "TextStream gives it exactly.")
                             .arg(what));
         }
-        size = utf8Size(text);
+        size = text.utf8Size();
         if (size > kMaxString) {
             return fail(call, StashbayBus::notString,
                         tr("%1 is longer than 64 MiB; TextStream gives it exactly.").arg(what));
         }
     }
     if (size <= TextBudget::kSmall) {
-        m_bus.send(call.createReply(text));
+        m_bus.send(call.createReply(text.toString()));
         return;
     }
     TextBudget::UnderWay next {call.service(),
@@ -246,17 +226,18 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
     if (refused(call, next))
         return;
     try {
-        // Marshalling makes a UTF-8 copy (in a buffer of three bytes a character) and the
-        // reply its own: memory that runs out in there would end the program. It is asked
-        // for here first (not written to, so it costs nothing), and the call fails when there
-        // is none.
+        // Marshalling makes a UTF-8 copy (in a buffer of three bytes a character) of the
+        // text's UTF-16 (made here for a text kept at a byte a character) and the reply its
+        // own: memory that runs out in there would end the program. It is asked for here
+        // first (not written to, so it costs nothing), and the call fails when there is none.
         {
-            const qsizetype making = copy != m_copies.end() ? 0 : 3 * text.size() + size;
+            const qsizetype widening = text.isLatin1() ? 2 * text.size() : 0;
+            const qsizetype making = copy != m_copies.end() ? 0 : widening + 3 * text.size() + size;
             const QByteArray room(making + size + 1, Qt::Uninitialized);
         }
         if (copy == m_copies.end()) {
             Copy made {++m_lastId, size, {}, {}};
-            made.argument << text;
+            made.argument << text.toString();
             copy = m_copies.emplace(key, std::move(made)).first;
         }
         // The reply is made from the string marshalled once, without converting it again.
@@ -281,16 +262,16 @@ void TextServer::sendString(const QDBusMessage &call, const Key &key, const QStr
 }
 
 void TextServer::sendStream(const QDBusMessage &call, int slot, quint64 generation,
-                            const QString &text)
+                            const CompactText &text)
 {
     if (!(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
         return fail(call, StashbayBus::failed, tr("This bus cannot pass a socket."));
     const Key key {slot, generation, Kind::Bytes};
     auto copy = m_copies.find(key);
-    if (copy == m_copies.end() && refusedEarly(call, text, false))
+    if (copy == m_copies.end() && refusedEarly(call, text.size(), false))
         return;
     // The copy's size is its UTF-8's, known once it is made: no pass over the text only to
-    // count it.
+    // count it. An ASCII text is its own UTF-8, sent without a copy.
     QByteArray bytes;
     if (copy != m_copies.end()) {
         bytes = copy->second.bytes;

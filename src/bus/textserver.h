@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/compacttext.h"
 #include "textbudget.h"
 
 #include <QDBusArgument>
@@ -11,10 +12,6 @@
 
 #include <map>
 #include <tuple>
-
-/// The length of `text` in UTF-8, counted without making the copy, which a large text may
-/// find no memory for.
-qsizetype utf8Size(QStringView text);
 
 /// Answers the calls that give a slot's text away (Text, TextStream) on a thread of its
 /// own, so that the cost of a large text (its UTF-8, the bus message, a socket's reader that
@@ -30,9 +27,10 @@ public:
     ~TextServer() override;
 
     /// Call from the server's own thread.
-    void sendText(const QDBusMessage &call, int slot, quint64 generation, const QString &text);
+    void sendText(const QDBusMessage &call, int slot, quint64 generation, const CompactText &text);
     void sendName(const QDBusMessage &call, int slot, quint64 generation, const QString &name);
-    void sendStream(const QDBusMessage &call, int slot, quint64 generation, const QString &text);
+    void sendStream(const QDBusMessage &call, int slot, quint64 generation,
+                    const CompactText &text);
 
     /// Ends the text under way with number `id` (a stream's reader has all of it or has
     /// gone, the bus has a reply), and its copy with the last one that sent it.
@@ -56,12 +54,12 @@ private:
         Key key;
     };
 
-    void sendString(const QDBusMessage &call, const Key &key, const QString &text,
+    void sendString(const QDBusMessage &call, const Key &key, const CompactText &text,
                     const QString &what);
     /// Answers Busy when `next` may not start; whether it did.
     bool refused(const QDBusMessage &call, const TextBudget::UnderWay &next);
     /// The same for a text whose copy is not made yet, judged by its length alone.
-    bool refusedEarly(const QDBusMessage &call, const QString &text, bool reply);
+    bool refusedEarly(const QDBusMessage &call, qsizetype length, bool reply);
     quint64 start(const Key &key, const TextBudget::UnderWay &text);
     /// Lets the copy `key` go when no text under way sends it.
     void forgetUnused(const Key &key);

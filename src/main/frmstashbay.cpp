@@ -392,7 +392,7 @@ void FrmStashbay::showSlot(int slot)
     EntryField *text = field(slot);
     if (!text)
         return; // its page, when it is made, shows it as it is then
-    text->setPreview(m_slots.text(slot));
+    text->setPreview(m_slots.kept(slot));
     text->setName(m_slots.name(slot));
 }
 
@@ -427,6 +427,12 @@ void FrmStashbay::bringToFront()
     // A dialog open over the window takes the focus, as it would from a click on the window.
     if (QWidget *modal = QApplication::activeModalWidget())
         m_platform.bringToFront(modal);
+}
+
+void FrmStashbay::answerStart(const QByteArray &startupId)
+{
+    m_platform.answerStart(this, startupId);
+    bringToFront();
 }
 
 void FrmStashbay::showHelp()

@@ -51,6 +51,9 @@ public:
     /// Brings the window, and the dialog open over it if any, to the front, as the user
     /// asked from outside the program.
     void bringToFront();
+    /// The same for a start of the program while it runs, which gave `startupId` (see
+    /// Platform::answerStart()).
+    void answerStart(const QByteArray &startupId);
 
     void showHelp();
     void showAbout();

@@ -13,15 +13,19 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <utility>
+
 QString FrmWarn1::yesName(int slot)
 {
     return slot == 1 ? u"CmdYes"_qs : u"CmdYes%1"_qs.arg(slot);
 }
 
-FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
+FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent,
+                   std::optional<QString> given)
     : QDialog(parent)
     , m_slots(model)
     , m_platform(platform)
+    , m_given(std::move(given))
 {
     // Fixed single border with a close box only, out of the task bar, centred and
     // immovable. Neither button is default or cancel: Enter presses the button that has
@@ -83,6 +87,11 @@ FrmWarn1::FrmWarn1(Slots &model, Platform &platform, int slot, QWidget *parent)
 
 void FrmWarn1::replaceSlot(int slot)
 {
+    if (m_given) {
+        m_slots.store(slot, *m_given);
+        accept();
+        return;
+    }
     // Where it fails, the dialog stays open for another Yes or Abort.
     if (SlotCommands(m_slots, m_platform, *this).replace(slot))
         accept();

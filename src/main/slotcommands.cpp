@@ -32,6 +32,16 @@ SlotCommands::StoreResult SlotCommands::store(int slot, const Failing &failing)
     }
 }
 
+SlotCommands::StoreResult SlotCommands::put(int slot, const QString &text, bool replace)
+{
+    if (replace || m_slots.isEmpty(slot)) {
+        m_slots.store(slot, text);
+        return StoreResult::Stored;
+    }
+    FrmWarn1 confirm(m_slots, m_platform, slot, &m_dialogParent, text);
+    return confirm.exec() == QDialog::Accepted ? StoreResult::Stored : StoreResult::Kept;
+}
+
 bool SlotCommands::replace(int slot, const Failing &failing)
 {
     return fromClipboard(slot, tr("Error to copying to clipboard. Please try again."), failing);
@@ -55,7 +65,7 @@ bool SlotCommands::copy(int slot, const Failing &failing)
 bool SlotCommands::fromClipboard(int slot, const QString &failed, const Failing &failing)
 {
     try {
-        m_slots.store(slot, m_platform.clipboard().text());
+        m_slots.store(slot, m_platform.clipboard().compactText());
         return true;
     } catch (const std::exception &error) {
         tell(clipboardFailureText(error, failed), failing);

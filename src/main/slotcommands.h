@@ -37,6 +37,10 @@ public:
     /// Where the clipboard cannot be read or its text not kept, the slot keeps its text and
     /// name and the user is told why; false then.
     bool replace(int slot, const Failing &failing = {});
+    /// A text given from outside the program (a command's standard input) goes into the slot
+    /// by the rules of a store: a slot in use takes it once the user has confirmed, unless
+    /// `replace` says it is to be replaced without asking; the slot is named "Untitled" again.
+    StoreResult put(int slot, const QString &text, bool replace);
     /// The copy button: the slot's text, trimmed of spaces, goes to the clipboard. False when
     /// the clipboard could not be written (and the user was told); no slot changes.
     bool copy(int slot, const Failing &failing = {});

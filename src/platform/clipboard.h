@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "ceiling.h"
+#include "compacttext.h"
 #include "sharedtext.h"
 
 #include <QString>
@@ -41,11 +43,6 @@ private:
     Kind m_kind;
 };
 
-/// The largest text read from the clipboard: 256 MiB, counted in the bytes that another
-/// program sends on X11 (UTF-8 or Latin-1) and in the UTF-16 code units of CF_UNICODETEXT
-/// on Windows. A 100 MB text stays well inside; a larger one is refused while it arrives.
-inline constexpr qsizetype kClipboardCeiling = qsizetype(256) << 20;
-
 /// What the user is told when memory runs out for a text: "There is not enough memory for
 /// this text."
 QString notEnoughMemoryText();
@@ -63,6 +60,9 @@ public:
 
     /// The clipboard's text; "" when it holds no text. Throws ClipboardError.
     virtual QString text() = 0;
+    /// The same text as a slot keeps it. A backend that can makes it so as it arrives, without
+    /// the text's UTF-16 in between. Throws ClipboardError.
+    virtual CompactText compactText() { return CompactText(text()); }
     /// Whether the clipboard offers text, asked without reading it. Throws ClipboardError.
     virtual bool hasText() = 0;
     /// Removes every format the clipboard holds. Throws ClipboardError.

@@ -82,6 +82,8 @@ void Platform::bringToFront(QWidget *window)
     showInFront(window);
 }
 
+void Platform::answerStart(QWidget *, const QByteArray &) { }
+
 void Platform::takeInput(QWidget *popup)
 {
     popup->activateWindow();

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "holdoption.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QRect>
@@ -13,8 +15,6 @@
 
 class Clipboard;
 
-/// The program's own option for Platform::holdClipboard(); no user ever types it.
-inline constexpr char kHoldClipboardOption[] = "--hold-clipboard";
 class QWidget;
 
 /// A message box's look, by the numbers the windows are designed with.
@@ -73,6 +73,11 @@ public:
     /// from outside the program (a command bound to a key). The window manager is told that
     /// the user asked, so that its focus-stealing prevention lets the request through.
     virtual void bringToFront(QWidget *window);
+    /// The desktop started the program again, and the program that runs answers for that
+    /// start with `window`: the start's feedback (a busy pointer, a task bar's entry) ends.
+    /// `startupId` is the id the desktop gave the start (its startup notification id on
+    /// X11, "" for none).
+    virtual void answerStart(QWidget *window, const QByteArray &startupId);
 
     /// Gives `popup`, just shown at the user's request from outside the program (a command
     /// bound to a key) while another program is in use, the keyboard and the pointer: the

@@ -25,7 +25,7 @@ const Slots::Entry &Slots::at(int slot) const
     return m_slots.at(size_t(slot - 1));
 }
 
-const QString &Slots::text(int slot) const
+const CompactText &Slots::kept(int slot) const
 {
     return at(slot).text;
 }
@@ -35,17 +35,17 @@ const QString &Slots::name(int slot) const
     return at(slot).name;
 }
 
-void Slots::store(int slot, const QString &text)
+void Slots::store(int slot, CompactText text)
 {
     Entry &entry = at(slot);
-    entry.text = text;
+    entry.text = std::move(text);
     entry.name = untitled();
     emit changed(slot);
 }
 
-void Slots::setText(int slot, const QString &text)
+void Slots::setText(int slot, CompactText text)
 {
-    at(slot).text = text;
+    at(slot).text = std::move(text);
     emit changed(slot);
 }
 

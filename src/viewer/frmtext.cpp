@@ -80,7 +80,7 @@ FrmText::FrmText(Slots &model, Platform &platform, int slot, QWidget *parent)
     setClientWidth(ViewerLayout::kOpeningClient.width());
     setClientHeight(ViewerLayout::kOpeningClient.height());
 
-    m_text->setText(m_slots.text(slot));
+    m_text->setText(toStringAtOnce(m_slots.kept(slot)));
     arm(slot);
     m_text->setFocus();
 }

@@ -107,6 +107,12 @@ void EntryField::setPreview(const QString &text)
     update();
 }
 
+void EntryField::setPreview(const CompactText &text)
+{
+    // A line break of two code units makes one mark: twice the preview's length is enough.
+    setPreview(text.mid(0, 2 * kPreviewLength));
+}
+
 void EntryField::setName(const QString &name)
 {
     setToolTip(name);

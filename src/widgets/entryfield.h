@@ -3,6 +3,7 @@
 #pragma once
 
 #include "clickable.h"
+#include "platform/compacttext.h"
 
 #include <QWidget>
 
@@ -31,6 +32,8 @@ public:
     const QString &text() const { return m_preview; }
     /// Shows the preview of `text`.
     void setPreview(const QString &text);
+    /// The same for a text as a slot keeps it: only its start is read.
+    void setPreview(const CompactText &text);
 
     QString name() const { return toolTip(); }
     void setName(const QString &name);

@@ -18,6 +18,8 @@ QPoint centredClient(const QRect &area, QSize client, const QMargins &frame)
 
 QPoint keptInside(const QRect &area, QPoint designed, QSize client, const QMargins &frame)
 {
+    if (area.isEmpty())
+        return designed;
     const QSize outer = client.grownBy(frame);
     // One axis: the outer window's first pixel, from `at`, within [first, first + room).
     const auto inside = [](int at, int length, int first, int room) {

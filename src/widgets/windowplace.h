@@ -19,7 +19,7 @@ QPoint centredClient(const QRect &area, QSize client, const QMargins &frame);
 /// `frame` around its `client` area included, lies inside `area` there; otherwise moved, on
 /// each axis where it does not, as little as brings it inside. A window larger than the area
 /// on an axis starts at the area's left or top edge, so that its caption and menu stay in
-/// reach.
+/// reach. An empty area (no screen known) keeps the designed place.
 QPoint keptInside(const QRect &area, QPoint designed, QSize client, const QMargins &frame);
 
 } // namespace WindowPlace

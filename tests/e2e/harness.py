@@ -264,6 +264,24 @@ class Session:
                                      start_new_session=True)
         return self.proc
 
+    def start_on_bus(self):
+        """Starts the program and waits until it answers on the session bus; returns its
+        main window's id."""
+        self.start()
+        wid = self.find_window("Stashbay")
+        wait_until(lambda: self.command("print", 1).returncode == 0,
+                   what="the program to answer on the bus")
+        return wid
+
+    def another_program(self, geometry="300x200+700+100"):
+        """Another program's window (xmessage, titled "Another application") at `geometry`;
+        returns its id once it is mapped."""
+        other = subprocess.Popen(["xmessage", "-title", "Another application", "-geometry",
+                                  geometry, "another application"],
+                                 env=self.env, stderr=subprocess.DEVNULL)
+        self._owners.append(other)
+        return self.find_window("Another application")
+
     def command(self, *args, timeout=20, env=None):
         """Runs the program once more, as a command (`store 4`, `print 4`), on the session's
         bus; returns its CompletedProcess with the raw bytes of its output. A variable given

@@ -276,11 +276,74 @@ def paste_text(s, app):
     close_viewer(s)
 
 
+def emoji_text(s, app):
+    """10 MB of emoji: offsets in characters, as AT-SPI counts them (each emoji is two code
+    units of the box's), both ways and at once anywhere, while pings answer; a typed key's
+    event tells where in characters."""
+    import pyatspi
+    from gi.repository import GLib
+    emoji = "\U0001F600"
+    count = 2_500_000
+    data = (emoji * count).encode()
+    s.clip_set(data)
+    s.click(*s.slot_point(4, "store"))
+    entry = find(app, "text", "Entry 4")
+    harness.wait_until(lambda: entry.queryText().characterCount > 0, timeout=60,
+                       what="the store of the emoji")
+    press(entry)
+    harness.wait_until(lambda: len(s.windows("Stashbay")) == 2, what="the viewer to open")
+    viewer = [w for w in s.windows("Stashbay") if w != s.main_wid][0]
+    box = find(app, "text", "Entry text")
+    text = box.queryText()
+    rows = [
+        ("CharacterCount", lambda: text.characterCount, lambda r: r == count),
+        ("GetText(1,000,000, 1,000,003)", lambda: text.getText(1_000_000, 1_000_003),
+         lambda r: r == emoji * 3),
+        ("GetCharacterAtOffset(2,400,000)",
+         lambda: atspi.call(box, "Text", "GetCharacterAtOffset", "(i)", (2_400_000,), "(i)")[0],
+         lambda r: r == 0x1F600),
+        ("GetTextAtOffset(2,499,999, char)",
+         lambda: text.getTextAtOffset(2_499_999, pyatspi.TEXT_BOUNDARY_CHAR),
+         lambda r: tuple(r) == (emoji, 2_499_999, 2_500_000)),
+        ("GetText(0, -1)", lambda: len(text.getText(0, -1)), lambda r: r == (1 << 20) // 2),
+        ("SetCaretOffset(2,000,000)", lambda: text.setCaretOffset(2_000_000)
+         and text.caretOffset, lambda r: r == 2_000_000),
+        ("GetSelection after Shift+Right", lambda: s.key("shift+Right")
+         or harness.wait_until(lambda: text.getNSelections() == 1, what="the selection")
+         and text.getSelection(0), lambda r: tuple(r) == (2_000_000, 2_000_001)),
+    ]
+    for row, call, expected in rows:
+        result, took, worst, unanswered = pinged(s, viewer, call)
+        print("figure: emoji %s: answered in %.3f s, worst ping %.1f ms" % (row, took, worst),
+              flush=True)
+        check(expected(result), "%s answers %s" % (row, str(result)[:80]))
+        check(worst < 100 and unanswered == 0, "%s: every ping within 100 ms" % row)
+
+    changes = []
+    listener = lambda event: changes.append((event.type, event.detail1, event.detail2))
+    pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert")
+    s.type("x")
+
+    def told():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return changes
+    harness.wait_until(told, timeout=20, what="the insert event")
+    check(changes[0] == ("object:text-changed:insert", 2_000_000, 1),
+          "the typed x replaced the selected emoji: inserted at character 2,000,000 (%s)"
+          % (changes[0],))
+    pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert")
+    check(text.characterCount == count and text.getText(1_999_999, 2_000_002)
+          == emoji + "x" + emoji, "the text reads so around it")
+    close_viewer(s)
+
+
 def run(s):
     app = atspi.start(s)
     s.main_wid = s.find_window("Stashbay")
     short_text(s, app)
     paste_text(s, app)
+    emoji_text(s, app)
     huge_text(s, app)
     check(s.proc.poll() is None, "the program runs on")
 

@@ -187,15 +187,8 @@ def show_after_a_click_elsewhere(binary, artifacts):
     elsewhere, and only marks the window as wanting attention."""
     for wm in ("mutter", "kwin_x11", "xfwm4", "openbox"):
         with harness.Session(binary, artifacts, wm=wm, bus=True) as s:
-            s.start()
-            main_wid = s.find_window("Stashbay")
-            harness.wait_until(lambda: s.command("print", 1).returncode == 0,
-                               what="the program to answer on the bus")
-            other = subprocess.Popen(["xmessage", "-title", "Another application",
-                                      "-geometry", "300x200+700+100", "another application"],
-                                     env=s.env, stderr=subprocess.DEVNULL)
-            s._owners.append(other)
-            other_wid = s.find_window("Another application")
+            main_wid = s.start_on_bus()
+            other_wid = s.another_program()
 
             def title_bar():
                 """A point on the other program's title bar, which the window manager itself
@@ -400,18 +393,16 @@ def main():
         check(s.command("print", 6).stdout == b"", "slot 6 is still empty")
 
         # ------------------------------------------------------------ a later Stashbay
-        later = subprocess.Popen([s.binary], env=s.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, start_new_session=True)
-        try:
-            harness.wait_until(lambda: len(s.windows("Stashbay")) == 2,
-                               what="the second Stashbay's window")
-            check(later.poll() is None, "a second Stashbay runs, with its own window")
-            check(s.command("print", 4).stdout == b"replacement",
-                  "commands still reach the first Stashbay")
-        finally:
-            later.kill()
-            _, later_err = later.communicate(timeout=10)
-        check(b"replacement" not in later_err, "the second one printed no slot text")
+        # Started again, Stashbay shows the first one and ends (test_one_instance.py has the
+        # rest): the commands reach the one Stashbay there is.
+        later = subprocess.run([s.binary], env=s.env, capture_output=True, timeout=20)
+        check(later.returncode == 0 and later.stdout == b"" and later.stderr == b"",
+              "a second start ends with status 0 and says nothing (%d, %r)"
+              % (later.returncode, later.stderr))
+        check(s.windows("Stashbay") == [main_wid] and len(s.main_pids()) == 1,
+              "and opened no window of its own")
+        check(s.command("print", 4).stdout == b"replacement",
+              "commands still reach the first Stashbay")
 
         s.xdotool("windowminimize", "--sync", main_wid)
         harness.wait_until(lambda: main_wid not in s.windows("Stashbay"),
@@ -451,6 +442,12 @@ def main():
         sixty = b"y" * (60 << 20)
         s.clip_set(sixty)
         check(s.command("store", 2).returncode == 0, "store 2: 60 MB")
+        # Latin-1 letters: kept at a byte each (60 MB), their UTF-8 (120 MB) made to print
+        # them.
+        accented = "\u00e9".encode() * (60 << 20)
+        s.clip_set(accented)
+        check(s.command("store", 4, timeout=60).returncode == 0,
+              "store 4: 120 MB of accented letters")
 
         def text_call():
             return subprocess.run(
@@ -461,13 +458,13 @@ def main():
         def address_space(limit):
             subprocess.run(["prlimit", "--pid", str(s.proc.pid), "--as=%s:" % limit], check=True)
 
-        # The program's address space (its soft limit) ends, from now on, 100 MB above what
-        # it uses: room for the calls themselves, none for a copy of the text (as UTF-8,
-        # made in a buffer of 180 MB).
+        # The program's address space (its soft limit) ends, from now on, 40 MB above what
+        # it uses: room for the calls themselves, none for a copy of the text as UTF-8 or
+        # UTF-16.
         with open("/proc/%d/status" % s.proc.pid) as status:
             used = [int(line.split()[1]) for line in status if line.startswith("VmSize:")][0]
-        address_space("%d" % (used * 1024 + (100 << 20)))
-        r = s.command("print", 2, timeout=60)
+        address_space("%d" % (used * 1024 + (40 << 20)))
+        r = s.command("print", 4, timeout=60)
         check(r.returncode == 1 and r.stdout == b"" and b"not enough memory" in r.stderr,
               "print with no memory for the text: status 1 and why (%d, %r)"
               % (r.returncode, r.stderr))
@@ -475,11 +472,15 @@ def main():
         check(r.returncode != 0 and b"not enough memory" in r.stderr,
               "Text with no memory for the reply: an error, and why (%r)" % r.stderr[:200])
         check(s.proc.poll() is None, "the program runs on")
-        address_space("unlimited")
+        # ASCII is kept as its own UTF-8: printed without a copy.
         check(s.command("print", 2, timeout=60).stdout == sixty,
+              "an ASCII slot prints exactly with no memory for a copy")
+        address_space("unlimited")
+        check(s.command("print", 4, timeout=60).stdout == accented,
               "with memory back, print gives the slot as it was")
         r = text_call()
         check(r.returncode == 0 and sixty in r.stdout, "and so does Text")
+        del accented
         del r, sixty
 
         # ---------------------------------------------------------------- a print cut short

@@ -102,8 +102,16 @@ def menus(s):
     return s.windows(MENU)
 
 
-def wait_menu(s, what):
-    return harness.wait_until(lambda: menus(s), what="the menu (%s)" % what)[0]
+def wait_menu(s, what, command=None):
+    """The menu's window, once it shows; the test fails at once, saying why, where the
+    command that was to open it has ended instead."""
+    def shown():
+        if command is not None and command.poll() is not None:
+            out, err = command.communicate()
+            harness.fail("%s: the command ended with status %d and no menu: %r"
+                         % (what, command.returncode, err))
+        return menus(s)
+    return harness.wait_until(shown, what="the menu (%s)" % what)[0]
 
 
 def wait_closed(s, what):
@@ -210,7 +218,7 @@ def keys_and_mouse(s):
     # ---------------------------------------------------------------- Escape
     owner = s.clip_set(b"unrelated")
     command = s.command_async("menu")
-    wait_menu(s, "the command")
+    wait_menu(s, "the command", command)
     s.key("Escape")
     wait_closed(s, "Escape")
     out, err = command.communicate(timeout=20)
@@ -225,7 +233,7 @@ def keys_and_mouse(s):
     owner = s.clip_set(b"unrelated")
     s.xdotool("mousemove", "--sync", 300, 200)
     command = s.command_async("menu")
-    menu = wait_menu(s, "minimised")
+    menu = wait_menu(s, "minimised", command)
     s.still_screenshot("menu-minimised")
     s.click(*item_point(s, menu, 2))
     time.sleep(0.3)
@@ -247,6 +255,27 @@ def keys_and_mouse(s):
     s.click(g["x"] + g["width"] + 50, g["y"] + 50)
     wait_closed(s, "a click elsewhere")
     check(owner.poll() is None, "a click elsewhere copies nothing")
+
+    # ---------------------------------------------------------------- the focus moves
+    # The menu opens while Stashbay's own window has the focus, and another program (a
+    # window manager, a new window's program) moves the focus away while it is open: the
+    # program hears that it is no longer the active one, which closes Qt's popups. The menu
+    # keeps the keyboard, and stays.
+    owner = s.clip_set(b"unrelated")
+    s.xdotool("windowmap", "--sync", main)
+    s.xdotool("windowactivate", "--sync", main)
+    harness.wait_until(lambda: s.active_window() == main, what="Stashbay's window active")
+    command = s.command_async("menu")
+    menu = wait_menu(s, "before the focus moves", command)
+    harness.wait_until(lambda: keyboard_grabbed(s), what="the menu to take the keyboard")
+    s.xdotool("windowfocus", "--sync", other)
+    time.sleep(0.5)
+    check(menus(s) == [menu] and command.poll() is None,
+          "the focus moved elsewhere while the menu is open: it stays open")
+    s.key("1", "2")
+    wait_closed(s, "1 2 after the focus moved")
+    clipboard_is(s, owner, 12, "after the focus moved, 1 2")
+    command.communicate(timeout=20)
 
     # ---------------------------------------------------------------- a key held down
     daemon = HotKeyDaemon(s.display, [s.binary, "menu"], s.env)
@@ -289,7 +318,7 @@ def other_window_managers():
             owner = s.clip_set(b"unrelated")
             s.xdotool("mousemove", "--sync", 600, 500)
             command = s.command_async("menu")
-            menu = wait_menu(s, wm)
+            menu = wait_menu(s, wm, command)
             check(on_top(s) == menu, "%s: the menu is above every window" % wm)
             harness.wait_until(lambda: keyboard_grabbed(s), what="%s: the keyboard" % wm)
             s.key("3")
@@ -322,7 +351,7 @@ def screen_reader(s):
         return [a for a in focused if a.getRoleName() == "menu item" and name_part in a.name]
     s.xdotool("mousemove", "--sync", 300, 200)
     command = s.command_async("menu")
-    wait_menu(s, "for a screen reader")
+    wait_menu(s, "for a screen reader", command)
     s.key("Down")
     item = harness.wait_until(lambda: heard_item("Untitled"), interval=0.05,
                               what="the focus of a menu item on the accessibility bus")[-1]

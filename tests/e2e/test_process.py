@@ -112,8 +112,11 @@ with harness.Session(binary, artifacts, wm=True) as s:
     check(status == 0, "without a session bus the program runs and ends normally")
     with open(trace) as f:
         started = [line for line in f if "execve(" in line and "= 0" in line]
-    check(len(started) == 1 and binary in started[0],
-          "it starts no program of its own (%d started)" % len(started))
+    # The command program becomes the window program beside it, in the same process.
+    window = os.path.join(os.path.dirname(binary), "stashbay-window")
+    check(len(started) == 2 and binary in started[0] and window in started[1]
+          and len({line.split()[0] for line in started}) == 1,
+          "it starts no program of its own (%d started: %s)" % (len(started), started))
     check(not os.path.exists(os.path.join(s.home, ".dbus")), "nothing is written under ~/.dbus")
     known |= {p.pid for p in s._owners}  # xclip, the other program
     harness.wait_until(lambda: left_behind(s.home, known) == [],

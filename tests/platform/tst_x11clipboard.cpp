@@ -1104,7 +1104,11 @@ void tst_X11Clipboard::selectionTakenByAnotherProgramIsTheirs()
     const xcb_window_t mine = clipboardOwner("PRIMARY");
     FakeOwner other(Owner::Serves, "theirs", kUtf8, 65537, "PRIMARY");
     QTRY_VERIFY(clipboardOwner("PRIMARY") != mine);
+    // Until our owner has heard that it lost the selection, reading it gives our own text,
+    // made for ourselves; once it has, the other program's, and ours is made for nobody.
     QTRY_COMPARE(ours.selectionText(), u"theirs"_qs);
+    made = 0;
+    QCOMPARE(ours.selectionText(), u"theirs"_qs);
     QCOMPARE(made, 0);
     // A new selection in the box takes it back.
     ours.offerSelection(&box, [&] {

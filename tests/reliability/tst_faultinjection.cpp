@@ -95,7 +95,8 @@ private slots:
 
 private:
     Snapshot snapshot() const;
-    void fill();
+    /// Slots 2 and 3 hold text (with `text` in them), slot 3 has a name; the others are empty.
+    void fill(const QString &text = u"line"_qs);
     void checkMessage(const QString &expected);
 };
 
@@ -107,13 +108,31 @@ Snapshot tst_FaultInjection::snapshot() const
     return entries;
 }
 
-// Slots 2 and 3 hold text, slot 3 has a name; the others are empty.
-void tst_FaultInjection::fill()
+void tst_FaultInjection::fill(const QString &text)
 {
     m_slots->setText(2, u"second"_qs);
-    m_slots->setText(3, u"  third\r\nline  "_qs);
+    m_slots->setText(3, u"  third\r\n"_qs + text + u"  "_qs);
     m_slots->setName(3, u"named"_qs);
 }
+
+namespace {
+
+/// Texts of every class the slots keep in their own way: one byte a character (ASCII,
+/// Latin-1) or UTF-16 (the rest), with the code units that are easy to lose on the way.
+QList<std::pair<const char *, QString>> textClasses()
+{
+    return {
+        {"ASCII", u"line"_qs},
+        {"Latin-1", u"caf\u00e9 \u00ff\u00a0x"_qs},
+        {"CJK", u"\u4e2d\u6587"_qs},
+        {"emoji", u"\U0001F600 smile"_qs},
+        {"NUL", QString(u"a\0b\0"_qs)},
+        {"CR LF", u"x\r\ny\r\n\rz"_qs},
+        {"unpaired surrogates", QChar(0xdc00) + u"x"_qs + QChar(0xd800)},
+    };
+}
+
+} // namespace
 
 void tst_FaultInjection::checkMessage(const QString &expected)
 {
@@ -138,35 +157,42 @@ void tst_FaultInjection::mainWindowOperation_data()
     QTest::addColumn<Call>("failing");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
 
-    const QString error = u"error"_qs;
-    QTest::newRow("store into empty slot, read fails")
-        << u"store"_qs << 1 << ScriptedClipboard::Text << error << kStoreFailed;
-    QTest::newRow("store into used slot, Yes reads and fails")
-        << u"store"_qs << 3 << ScriptedClipboard::Text << error << kYesFailed;
-    QTest::newRow("copy, clearing fails")
-        << u"copy"_qs << 3 << ScriptedClipboard::Clear << error << kAnyMessage;
-    QTest::newRow("copy, setting fails")
-        << u"copy"_qs << 3 << ScriptedClipboard::SetText << error << kAnyMessage;
-    QTest::newRow("copy of an empty slot, clearing fails")
-        << u"copy"_qs << 1 << ScriptedClipboard::Clear << error << kAnyMessage;
-    QTest::newRow("copy of an empty slot, setting fails")
-        << u"copy"_qs << 1 << ScriptedClipboard::SetText << error << kAnyMessage;
+    // Each row for a text of each class in the slots and on the clipboard.
+    for (const auto &[className, text] : textClasses()) {
+        const auto row = [className = className](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", name, className);
+        };
+        const QString error = u"error"_qs;
+        row("store into empty slot, read fails")
+            << u"store"_qs << 1 << ScriptedClipboard::Text << error << kStoreFailed << text;
+        row("store into used slot, Yes reads and fails")
+            << u"store"_qs << 3 << ScriptedClipboard::Text << error << kYesFailed << text;
+        row("copy, clearing fails")
+            << u"copy"_qs << 3 << ScriptedClipboard::Clear << error << kAnyMessage << text;
+        row("copy, setting fails")
+            << u"copy"_qs << 3 << ScriptedClipboard::SetText << error << kAnyMessage << text;
+        row("copy of an empty slot, clearing fails")
+            << u"copy"_qs << 1 << ScriptedClipboard::Clear << error << kAnyMessage << text;
+        row("copy of an empty slot, setting fails")
+            << u"copy"_qs << 1 << ScriptedClipboard::SetText << error << kAnyMessage << text;
 
-    // std::bad_alloc from every clipboard call, and limits with their own messages.
-    const QString memory = u"out of memory"_qs;
-    QTest::newRow("store into empty slot, read runs out of memory")
-        << u"store"_qs << 1 << ScriptedClipboard::Text << memory << kOutOfMemory;
-    QTest::newRow("store into used slot, Yes runs out of memory")
-        << u"store"_qs << 3 << ScriptedClipboard::Text << memory << kOutOfMemory;
-    QTest::newRow("copy, clearing runs out of memory")
-        << u"copy"_qs << 3 << ScriptedClipboard::Clear << memory << kOutOfMemory;
-    QTest::newRow("copy, setting runs out of memory")
-        << u"copy"_qs << 3 << ScriptedClipboard::SetText << memory << kOutOfMemory;
-    QTest::newRow("store into empty slot, text too large")
-        << u"store"_qs << 1 << ScriptedClipboard::Text << u"too large"_qs << kTooLarge;
-    QTest::newRow("store into used slot, Yes cancelled")
-        << u"store"_qs << 3 << ScriptedClipboard::Text << u"cancelled"_qs << kCancelled;
+        // std::bad_alloc from every clipboard call, and limits with their own messages.
+        const QString memory = u"out of memory"_qs;
+        row("store into empty slot, read runs out of memory")
+            << u"store"_qs << 1 << ScriptedClipboard::Text << memory << kOutOfMemory << text;
+        row("store into used slot, Yes runs out of memory")
+            << u"store"_qs << 3 << ScriptedClipboard::Text << memory << kOutOfMemory << text;
+        row("copy, clearing runs out of memory")
+            << u"copy"_qs << 3 << ScriptedClipboard::Clear << memory << kOutOfMemory << text;
+        row("copy, setting runs out of memory")
+            << u"copy"_qs << 3 << ScriptedClipboard::SetText << memory << kOutOfMemory << text;
+        row("store into empty slot, text too large")
+            << u"store"_qs << 1 << ScriptedClipboard::Text << u"too large"_qs << kTooLarge << text;
+        row("store into used slot, Yes cancelled")
+            << u"store"_qs << 3 << ScriptedClipboard::Text << u"cancelled"_qs << kCancelled << text;
+    }
 }
 
 void tst_FaultInjection::mainWindowOperation()
@@ -176,10 +202,12 @@ void tst_FaultInjection::mainWindowOperation()
     QFETCH(Call, failing);
     QFETCH(QString, fault);
     QFETCH(QString, message);
+    QFETCH(QString, text);
 
-    fill();
+    fill(text);
     ScriptedClipboard &clipboard = m_platform->scripted;
-    clipboard.contents = u"from another program"_qs;
+    const QString offered = u"from another program "_qs + text;
+    clipboard.contents = offered;
     const Snapshot before = snapshot();
 
     const auto run = [&] {
@@ -213,10 +241,11 @@ void tst_FaultInjection::mainWindowOperation()
     run();
     QCOMPARE(m_platform->messages.size(), 0);
     if (operation == u"store") {
-        QCOMPARE(m_slots->text(slot), u"from another program"_qs);
+        QCOMPARE(m_slots->text(slot), offered);
+        QCOMPARE(m_slots->kept(slot).isLatin1(), CompactText::fitsLatin1(offered));
         QCOMPARE(m_slots->name(slot), u"Untitled"_qs);
     } else {
-        QCOMPARE(clipboard.contents, slot == 3 ? u"third\r\nline"_qs : u""_qs);
+        QCOMPARE(clipboard.contents, slot == 3 ? u"third\r\n"_qs + text : u""_qs);
         QCOMPARE(snapshot(), before);
     }
 }

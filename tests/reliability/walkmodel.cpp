@@ -512,6 +512,10 @@ QString randomClipboardText(std::mt19937_64 &random)
         u"<b>not markup</b> & more"_qs,
         u"\u00a0no-break\u00a0"_qs,
         u"x"_qs,
+        u"caf\u00e9 cr\u00e8me \u00ff"_qs, // Latin-1 only: kept at a byte a character
+        QString(QChar(0xd83d)) + u"lone high"_qs, // unpaired surrogates stay as they are
+        u"lone low"_qs + QChar(0xde00),
+        u"\u4e2d\u6587"_qs,
     };
     std::uniform_int_distribution<int> percent(0, 99);
     if (percent(random) < 1) {
@@ -524,9 +528,10 @@ QString randomClipboardText(std::mt19937_64 &random)
         return huge;
     }
     if (percent(random) < 3) {
-        // Large: a quarter of a megabyte in lines, as a log or a document would be.
+        // Large: a quarter of a megabyte in lines, as a log or a document would be, in
+        // ASCII or in Latin-1 letters.
         QString large;
-        const QString line = QString(70, u'L') + u" %1\r\n"_qs;
+        const QString line = QString(70, percent(random) < 50 ? u'L' : u'\u00e9') + u" %1\r\n"_qs;
         for (int i = 0; large.size() < 256 * 1024; ++i)
             large += line.arg(i);
         return large;

@@ -715,8 +715,8 @@ void tst_FrmText::editMenuAsksForTextWithoutReadingIt()
 
 void tst_FrmText::hugeSingleLineOpensShowingIt()
 {
-    // 100 Mi characters in one line: the box shows its start at once and keeps the very
-    // string, which an Update without edits writes back without a copy.
+    // 100 Mi characters in one line: the box shows its start at once and holds the slot's
+    // whole text (the slot keeps it at a byte a character, the box as UTF-16).
     QString line(100 << 20, u'm');
     for (qsizetype i = 7; i < line.size(); i += 9)
         line[i] = u' ';
@@ -731,7 +731,8 @@ void tst_FrmText::hugeSingleLineOpensShowingIt()
             ink += shot.pixel(x, y) != background;
     }
     QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
-    QVERIFY(m_viewer->workingText().constData() == m_slots->text(5).constData());
+    QVERIFY(m_slots->kept(5).isLatin1());
+    QVERIFY(m_viewer->workingText() == m_slots->text(5));
     // Select All and its paint find no more lines than are shown.
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     box->viewport()->repaint();

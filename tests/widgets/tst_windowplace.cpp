@@ -96,6 +96,7 @@ void tst_WindowPlace::keepsTheDesignedPlaceWhereTheWindowFits_data()
     // Too large for the area: the caption and the menu stay on it, the rest overhangs.
     QTest::newRow("larger than the area: at its top left corner")
         << QRect(0, 0, 100, 100) << main << mainSize << openbox << QPoint(1, 20);
+    QTest::newRow("no screen known: as designed") << QRect() << main << mainSize << openbox << main;
 }
 
 void tst_WindowPlace::keepsTheDesignedPlaceWhereTheWindowFits()

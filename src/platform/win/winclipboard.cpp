@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -24,8 +25,9 @@ void throwIfFailed(const Win32::ClipboardResult &result)
     if (result)
         return;
     const ClipboardError::Kind kind = result.problem == Result::TooLarge ? ClipboardError::TooLarge
-        : result.problem == Result::OutOfMemory ? ClipboardError::OutOfMemory
-                                                : ClipboardError::Failed;
+        : result.problem == Result::OutOfMemory  ? ClipboardError::OutOfMemory
+        : result.problem == Result::NotAnswering ? ClipboardError::NotAnswering
+                                                 : ClipboardError::Failed;
     throw ClipboardError(
         std::string(result.call) + " failed with error " + std::to_string(result.error), kind);
 }
@@ -40,7 +42,6 @@ struct Read
     bool cancelled = false;
     Win32::ClipboardResult result;
     QString text;
-    QString ownerName;
 };
 
 /// Reads the clipboard into `read` on the calling thread; tells `finished` when done. A read
@@ -49,11 +50,6 @@ void readClipboard(const std::shared_ptr<Read> &read,
                    const std::shared_ptr<std::atomic<int>> &givenUp,
                    const std::function<void()> &finished)
 {
-    QString owner = QString::fromStdU16String(Win32::clipboardOwnerName());
-    {
-        std::lock_guard lock(read->mutex);
-        read->ownerName = std::move(owner);
-    }
     QString text;
     const Win32::ClipboardResult result = Win32::clipboardText([&text](size_t units) {
         try {
@@ -100,12 +96,15 @@ QString WinClipboard::text()
         auto read = std::make_shared<Read>();
         TransferWait waiting;
         std::thread(readClipboard, read, m_givenUp, waiting.finisher()).detach();
+        // Asked only once the progress dialog shows, without sending the owner anything.
+        std::optional<QString> owner;
         const TransferView view {
             .received = {},
             .ownerName =
-                [&read] {
-                    std::lock_guard lock(read->mutex);
-                    return read->ownerName;
+                [&owner] {
+                    if (!owner)
+                        owner = QString::fromStdU16String(Win32::clipboardOwnerName());
+                    return *owner;
                 },
             .cancel =
                 [&read] {

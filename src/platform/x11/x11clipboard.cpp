@@ -110,7 +110,8 @@ QString X11Clipboard::selectionText()
     }
     QString text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary);
+        text
+            = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Primary).toString();
     });
     return text;
 }
@@ -119,7 +120,7 @@ std::optional<QString> X11Clipboard::droppedText()
 {
     QString text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop);
+        text = X11Reader::text(link, progress, m_patience, X11Reader::Selection::Drop).toString();
     });
     return text;
 }
@@ -141,6 +142,26 @@ QString X11Clipboard::text()
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
         if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
             text = *mine;
+        else
+            text = X11Reader::text(link, progress, m_patience).toString();
+    });
+    return text;
+}
+
+CompactText X11Clipboard::compactText()
+{
+    if (m_owner) {
+        if (std::optional<QString> mine = m_owner->wholeText())
+            return CompactText(*mine);
+        if (m_reading) {
+            if (std::optional<QString> mine = m_owner->text())
+                return CompactText(*mine);
+        }
+    }
+    CompactText text;
+    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
+        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
+            text = CompactText(*mine);
         else
             text = X11Reader::text(link, progress, m_patience);
     });

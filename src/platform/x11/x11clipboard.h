@@ -30,6 +30,7 @@ public:
     ~X11Clipboard() override;
 
     QString text() override;
+    CompactText compactText() override;
     /// Asks the owner for its list of targets only.
     bool hasText() override;
     void clear() override;

@@ -17,20 +17,55 @@ bool onX11()
     return QGuiApplication::platformName() == u"xcb"_qs;
 }
 
-/// Asks for a shown popup's grabs of the keyboard and the pointer, again and again, until
-/// they are given, the popup is hidden (which ends them) or the user has held the keys of
-/// the binding for longer than anyone does.
-class InputTaker final : public QObject
+/// The input of a popup that opens while another program is in use, for as long as it is
+/// shown. It asks for the popup's grabs of the keyboard and the pointer again and again until
+/// they are given: the program that ran a key binding holds the keyboard until the keys are
+/// released. A popup that gets no grabs in the time anyone holds a key is hidden: no key and
+/// no click elsewhere could close it. And only the user's keys and clicks close it: Qt also
+/// closes every popup when the program stops being the active one, which the focus events of
+/// the grabs themselves, or another program that moves the focus, make it believe while the
+/// popup still holds the keyboard.
+class PopupInput final : public QObject
 {
 public:
-    explicit InputTaker(QWidget *popup)
+    explicit PopupInput(QWidget *popup)
         : QObject(popup)
         , m_popup(popup)
     {
         m_clock.start();
-        connect(&m_retry, &QTimer::timeout, this, &InputTaker::take);
+        popup->installEventFilter(this);
+        connect(&m_retry, &QTimer::timeout, this, &PopupInput::take);
         m_retry.start(kRetryMs);
         take();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // What the popup does with the user's key or click, closing included, it does
+            // while the event is delivered.
+            m_userInput = true;
+            QTimer::singleShot(0, this, [this] { m_userInput = false; });
+            break;
+        case QEvent::Close:
+            if (!m_userInput) {
+                event->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (event->type() == QEvent::Hide) {
+            // The X server ends the grabs of a window that is no longer shown.
+            m_retry.stop();
+            deleteLater();
+        }
+        return false;
     }
 
 private:
@@ -40,17 +75,19 @@ private:
     void take()
     {
         QWindow *window = m_popup->windowHandle();
-        const bool taken = window && m_popup->isVisible() && window->setKeyboardGrabEnabled(true)
-            && window->setMouseGrabEnabled(true);
-        if (taken || !m_popup->isVisible() || m_clock.elapsed() > kPatienceMs) {
+        if (window && m_popup->isVisible() && window->setKeyboardGrabEnabled(true)
+            && window->setMouseGrabEnabled(true)) {
             m_retry.stop();
-            deleteLater();
+        } else if (m_clock.elapsed() > kPatienceMs) {
+            m_retry.stop();
+            m_popup->hide();
         }
     }
 
     QWidget *m_popup;
     QTimer m_retry;
     QElapsedTimer m_clock;
+    bool m_userInput = false; ///< a key or click of the user's is being delivered
 };
 
 } // namespace
@@ -90,13 +127,18 @@ void X11Platform::bringToFront(QWidget *window)
     X11Windows::activate(window);
 }
 
+void X11Platform::answerStart(QWidget *window, const QByteArray &startupId)
+{
+    X11Windows::endStartup(window, startupId);
+}
+
 void X11Platform::takeInput(QWidget *popup)
 {
     if (!onX11()) {
         Platform::takeInput(popup);
         return;
     }
-    new InputTaker(popup);
+    new PopupInput(popup);
 }
 
 void X11Platform::watchFrame(QWidget *window)

@@ -17,9 +17,12 @@ public:
     /// What the window manager says is the frame it draws.
     std::optional<QMargins> frameMargins(const QWidget *window) const override;
     void bringToFront(QWidget *window) override;
+    void answerStart(QWidget *window, const QByteArray &startupId) override;
     /// Asks the X server for the keyboard and the pointer until it gives them: the program
     /// that ran the key binding (the window manager, a hot key daemon) holds the keyboard
-    /// until the user lets go of the keys, and refuses a grab meanwhile.
+    /// until the user lets go of the keys, and refuses a grab meanwhile. Only its keys and
+    /// clicks close the popup, not the program's losing the focus; one that gets no grabs
+    /// within 10 s is hidden.
     void takeInput(QWidget *popup) override;
     void watchFrame(QWidget *window) override;
     PutBack putBack(QWidget *window, QPoint place) override;

@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringDecoder>
 
 #include <xcb/xcb.h>
 
@@ -320,16 +319,8 @@ bool isText(const Conversation &x, const xcb_get_property_reply_t &reply)
     return false;
 }
 
-/// A decoder that tells whether the text ended inside a character.
-class Decoder final : public QStringDecoder
-{
-public:
-    using QStringDecoder::QStringDecoder;
-    bool incomplete() const { return state.remainingChars != 0; }
-};
-
-/// Decodes the owner's text piece by piece straight into its final place: the bytes are
-/// held only one piece at a time, and decoding overlaps the owner's sending of the next.
+/// Decodes the owner's text piece by piece straight into its final place and form: the bytes
+/// are held only one piece at a time, and decoding overlaps the owner's sending of the next.
 /// Kept exactly: a byte order mark, a final NUL and every line break stay.
 class TextSink
 {
@@ -343,39 +334,17 @@ public:
 
     void operator()(xcb_atom_t type, QByteArrayView piece, qsizetype hint)
     {
-        if (!m_decoder) {
-            m_decoder.emplace(isUtf8(m_x, type) ? QStringConverter::Utf8 : QStringConverter::Latin1,
-                              QStringConverter::Flag::ConvertInitialBom);
-            m_text.resize(m_decoder->requiredSpace(std::max(hint, piece.size())));
-        }
-        const qsizetype needed = m_used + m_decoder->requiredSpace(piece.size());
-        if (needed > m_text.size()) {
-            // Owners announce far less than the whole (xclip: one piece), so the text
-            // grows as it comes.
-            m_text.resize(
-                std::max(needed, std::min(m_text.size() * 3 / 2, m_decoder->requiredSpace(m_cap))));
-        }
-        const QChar *end = m_decoder->appendToBuffer(m_text.data() + m_used, piece);
-        m_used = end - m_text.constData();
+        if (!m_builder)
+            m_builder.emplace(isUtf8(m_x, type), m_cap);
+        m_builder->append(piece, hint);
     }
 
-    QString take()
-    {
-        m_text.resize(m_used);
-        if (m_decoder && m_decoder->incomplete())
-            m_text.append(QChar::ReplacementCharacter); // as QString::fromUtf8() does
-        // Text of multi-byte characters needs fewer characters than it had bytes.
-        if (m_text.capacity() > m_text.size() + m_text.size() / 4 + 1024)
-            m_text.squeeze();
-        return m_text.isEmpty() ? u""_qs : std::move(m_text);
-    }
+    CompactText take() { return m_builder ? m_builder->take() : CompactText(); }
 
 private:
     const Conversation &m_x;
     qsizetype m_cap;
-    std::optional<Decoder> m_decoder;
-    QString m_text;
-    qsizetype m_used = 0;
+    std::optional<CompactTextBuilder> m_builder;
 };
 
 /// The owner's list of targets; nullopt when it gives none.
@@ -489,8 +458,8 @@ template<typename Read> auto onLink(X11Reader::Link &link, ReadProgress &progres
     return read();
 }
 
-QString readText(X11Reader::Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
-                 X11Reader::Selection selection)
+CompactText readText(X11Reader::Link &link, ReadProgress &progress,
+                     std::chrono::milliseconds patience, X11Reader::Selection selection)
 {
     Conversation x(link, progress, patience, selection);
     // A second look, once, when the owner that listed the text gave the clipboard to another
@@ -499,7 +468,7 @@ QString readText(X11Reader::Link &link, ReadProgress &progress, std::chrono::mil
         const xcb_window_t owner = x.owner();
         if (owner == XCB_NONE) {
             x.ended();
-            return u""_qs;
+            return {};
         }
         progress.setOwnerName(x.windowName(owner));
 
@@ -509,7 +478,7 @@ QString readText(X11Reader::Link &link, ReadProgress &progress, std::chrono::mil
             target = bestTextTarget(x, *offered);
             if (target == XCB_NONE) {
                 x.ended();
-                return u""_qs; // a picture, or other data that is not text
+                return {}; // a picture, or other data that is not text
             }
         }
 
@@ -526,7 +495,7 @@ QString readText(X11Reader::Link &link, ReadProgress &progress, std::chrono::mil
         // listed the text and then refuses it has failed.
         if (!offered) {
             x.ended();
-            return u""_qs;
+            return {};
         }
         if (look == 0 && x.owner() != owner)
             continue;
@@ -553,8 +522,8 @@ bool readOffer(X11Reader::Link &link, ReadProgress &progress, std::chrono::milli
 
 namespace X11Reader {
 
-QString text(Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
-             Selection selection)
+CompactText text(Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
+                 Selection selection)
 {
     return onLink(link, progress, [&] { return readText(link, progress, patience, selection); });
 }

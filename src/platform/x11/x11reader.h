@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #pragma once
 
+#include "platform/compacttext.h"
 #include "x11atoms.h"
 
 #include <QString>
@@ -63,8 +64,8 @@ private:
 
 /// The owner's text: "" when the selection has no owner or the owner offers no text. The
 /// owner's name, where its window has one, goes to `progress` first.
-QString text(Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
-             Selection selection = Selection::Clipboard);
+CompactText text(Link &link, ReadProgress &progress, std::chrono::milliseconds patience,
+                 Selection selection = Selection::Clipboard);
 
 /// Whether the owner lists a text target; only the list is asked for.
 bool offersText(Link &link, ReadProgress &progress, std::chrono::milliseconds patience);

@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -318,6 +319,46 @@ void activate(QWidget *window)
 {
     if (xcb_connection_t *c = connection())
         Activator::instance().activate(c, xcb_window_t(window->winId()));
+}
+
+QByteArray startupRemoval(const QByteArray &startupId)
+{
+    // A value with a space, a quote or a backslash goes in quotes, those two escaped.
+    QByteArray value;
+    bool quoted = startupId.isEmpty();
+    for (const char c : startupId) {
+        if (c == '"' || c == '\\')
+            value += '\\';
+        quoted = quoted || c == ' ' || c == '"' || c == '\\';
+        value += c;
+    }
+    if (quoted)
+        value = '"' + value + '"';
+    return "remove: ID=" + value + '\0';
+}
+
+void endStartup(QWidget *window, const QByteArray &startupId)
+{
+    xcb_connection_t *c = connection();
+    if (!c || startupId.isEmpty())
+        return;
+    // The message goes in pieces of 20 bytes, the first of one type and the rest of another.
+    const QByteArray message = startupRemoval(startupId);
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    constexpr qsizetype kPiece = sizeof event.data.data8;
+    for (qsizetype at = 0; at < message.size(); at += kPiece) {
+        std::fill(std::begin(event.data.data8), std::end(event.data.data8), 0);
+        const QByteArray piece = message.mid(at, kPiece);
+        std::copy(piece.cbegin(), piece.cend(), std::begin(event.data.data8));
+        xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char *>(&event));
+        event.type = atom(c, "_NET_STARTUP_INFO");
+    }
+    xcb_flush(c);
 }
 
 std::optional<Place> truePlace(const QWidget *window)

@@ -40,6 +40,13 @@ void watchFrame(QWidget *window, QEvent::Type type);
 /// wanting attention.
 void activate(QWidget *window);
 
+/// The startup notification message that ends the start `startupId`: "remove: ID=...", the
+/// id quoted where it has to be, ending in a NUL.
+QByteArray startupRemoval(const QByteArray &startupId);
+/// Tells the desktop that the start `startupId` is answered (a startup notification's
+/// "remove" message, from `window`), so that it ends that start's busy pointer.
+void endStartup(QWidget *window, const QByteArray &startupId);
+
 /// Where `window`'s client area really is on the screen, in Qt's pixels, whatever Qt
 /// believes; and whether a mouse button is held down, as while the user drags a window.
 /// Nothing where the program does not run on xcb or the window is not made yet.
