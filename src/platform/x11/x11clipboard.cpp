@@ -232,6 +232,17 @@ void X11Clipboard::clearAndSetShared(const SharedText &text)
     }
 }
 
+void X11Clipboard::clearAndSetCompact(const CompactText &text)
+{
+    if (!text.isLatin1())
+        return clearAndSetShared(text.toString());
+    try {
+        owner().own(text.toUtf8());
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+    }
+}
+
 void X11Clipboard::keepAfterExit()
 {
     // Never throws: the program is ending, and the text is all that may be lost.
