@@ -58,6 +58,8 @@ private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
     void readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read);
     X11ClipboardOwner &owner();
+    /// The clipboard's text, as a QString or as a slot keeps it.
+    template<typename Text> Text clipboardText();
     /// Makes the selection's text for the owner that asked for it.
     void answerSelection(uint64_t generation);
 
