@@ -213,33 +213,6 @@ int print(Bus &bus, int slot)
     return status;
 }
 
-/// Whether `bytes` are UTF-8 as D-Bus has it (and as Stashbay takes it): no overlong form,
-/// no surrogate, nothing past U+10FFFF. NUL is a character like any other here.
-bool isUtf8(const unsigned char *bytes, size_t size)
-{
-    for (size_t at = 0; at < size;) {
-        const unsigned char lead = bytes[at];
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-        if (length == 0 || lead > 0xf4 || size - at < length)
-            return false;
-        uint32_t c = lead & (0x3fu >> (length - 1));
-        for (size_t i = 1; i < length; ++i) {
-            if ((bytes[at + i] & 0xc0) != 0x80)
-                return false;
-            c = (c << 6) | (bytes[at + i] & 0x3fu);
-        }
-        constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kShortest[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 /// Standard input, whole, in memory of its own that is sealed once filled, so that the
 /// running Stashbay may read it as it stands.
 class InputText
@@ -292,7 +265,7 @@ public:
             if (m_data == MAP_FAILED)
                 return "there is not enough memory for the text";
         }
-        if (!isUtf8(static_cast<const unsigned char *>(bytes()), m_size))
+        if (!isUtf8(std::string_view(static_cast<const char *>(bytes()), m_size)))
             return "standard input is not UTF-8 text";
         return nullptr;
     }
@@ -391,8 +364,7 @@ RunningStashbay showRunningStashbay(std::string_view startupId)
     // Only an id that a D-Bus string carries is passed on; without one the window comes
     // forward all the same.
     std::string id(startupId.substr(0, kStartupIdLimit));
-    if (id.find('\0') != std::string::npos
-        || !isUtf8(reinterpret_cast<const unsigned char *>(id.data()), id.size()))
+    if (id.find('\0') != std::string::npos || !isUtf8(id))
         id.clear();
     const Message call = Bus::methodCall("Activate");
     const char *text = id.c_str();

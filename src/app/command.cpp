@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view kReplaceOption = "--replace";
 
-constexpr std::string_view kHelp
-    = R"(Usage: stashbay [command]
+constexpr std::string_view kHelp = R"(Usage: stashbay [command]
 
 Without a command, starts Stashbay, or shows the Stashbay that runs already. A command acts
 on the Stashbay that runs in this desktop session; its slots are numbered 1 to 15.
@@ -21,13 +20,9 @@ on the Stashbay that runs in this desktop session; its slots are numbered 1 to 1
   store N   store the clipboard's text in slot N (asks first when the slot holds text)
   copy N    put slot N's text on the clipboard, trimmed of leading and trailing spaces
   print N   write slot N's text to standard output, exactly, as UTF-8
-)"
-#ifndef _WIN32
-      R"(  put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
+  put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
             when the slot holds text, unless --replace is given)
-)"
-#endif
-      R"(  show      raise and activate Stashbay's window
+  show      raise and activate Stashbay's window
   menu      open a menu of the slots at the mouse pointer, and copy the one chosen
 
 Options:
@@ -107,6 +102,17 @@ int slotNumber(std::string_view argument)
 }
 
 } // namespace
+
+bool isUtf8(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const auto [c, length] = decode(text, at);
+        if (c == char32_t(-1))
+            return false;
+        at += length;
+    }
+    return true;
+}
 
 std::string oneLine(std::string_view text)
 {

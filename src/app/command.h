@@ -54,3 +54,7 @@ Command checkLeftOverArguments(const std::vector<std::string> &arguments);
 /// `text` as it may stand in a one-line message: every control and format character (a line
 /// break, an escape, a direction mark), and every byte that is not UTF-8, shows as '?'.
 std::string oneLine(std::string_view text);
+
+/// Whether `text` is UTF-8 as Stashbay takes it: no overlong form, no surrogate, nothing past
+/// U+10FFFF. NUL is a character like any other here.
+bool isUtf8(std::string_view text);

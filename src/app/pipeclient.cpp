@@ -112,9 +112,10 @@ struct Answered
     QString message;
 };
 
-/// Sends `request` and reads the reply's header and message; `call` is left where the text
-/// starts.
-Answered ask(Call &call, const PipeProtocol::Request &request, int timeoutMs)
+/// Sends `request` (and `text` after it, for a put) and reads the reply's header and message;
+/// `call` is left where the text starts.
+Answered ask(Call &call, const PipeProtocol::Request &request, int timeoutMs,
+             std::string_view text = {})
 {
     Answered answered;
     switch (call.open()) {
@@ -137,6 +138,7 @@ Answered ask(Call &call, const PipeProtocol::Request &request, int timeoutMs)
         AllowSetForegroundWindow(call.server());
     char header[PipeProtocol::kReplySize];
     if (!call.write(PipeProtocol::encode(request), kQueryTimeoutMs)
+        || !call.write(QByteArrayView(text.data(), qsizetype(text.size())), kQueryTimeoutMs)
         || !call.read(header, sizeof header, timeoutMs))
         return answered;
     const std::optional<PipeProtocol::Reply> reply
@@ -198,6 +200,35 @@ int printText(Call &call, quint64 size)
     return ExitOk;
 }
 
+/// Standard input, whole; nullptr, or why not.
+const char *readInput(std::string &text)
+{
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!in || in == INVALID_HANDLE_VALUE)
+        return nullptr; // no input: the empty text
+    std::string buffer(size_t(1) << 20, '\0');
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(in, buffer.data(), DWORD(buffer.size()), &n, nullptr)) {
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                break; // the writer has ended: that is the end of the text
+            return "standard input could not be read";
+        }
+        if (n == 0)
+            break;
+        if (text.size() + n > PipeProtocol::kMaxPut)
+            return "standard input is larger than 256 MiB, the most a slot holds";
+        try {
+            text.append(buffer.data(), n);
+        } catch (const std::bad_alloc &) {
+            return "there is not enough memory for the text";
+        }
+    }
+    if (!isUtf8(text))
+        return "standard input is not UTF-8 text";
+    return nullptr;
+}
+
 PipeProtocol::Request requestOf(const Command &command)
 {
     using Wire = PipeProtocol::Command;
@@ -210,6 +241,8 @@ PipeProtocol::Request requestOf(const Command &command)
         return {Wire::Print, command.slot};
     case Command::Menu:
         return {Wire::Menu, 0};
+    case Command::Put:
+        return {Wire::Put, command.slot, command.replace};
     default:
         return {Wire::Show, 0};
     }
@@ -219,18 +252,27 @@ PipeProtocol::Request requestOf(const Command &command)
 
 int askRunningStashbay(const Command &command)
 {
-    if (command.action == Command::Put)
-        return fail("put is not in this build: it reaches Stashbay on the session bus only",
-                    ExitUsage);
-    const PipeProtocol::Request request = requestOf(command);
+    PipeProtocol::Request request = requestOf(command);
+    std::string text;
+    if (command.action == Command::Put) {
+        // Standard input is read only for a Stashbay that runs: a command typed at a console
+        // says at once that there is none.
+        if (!WinSession::runningMarkExists())
+            return notRunning();
+        if (const char *why = readInput(text))
+            return fail(std::string(why) + ": slot " + std::to_string(command.slot)
+                            + " did not change",
+                        ExitFailed);
+        request.textSize = text.size();
+    }
     const bool operation = command.action == Command::Store || command.action == Command::Copy
-        || command.action == Command::Menu;
+        || command.action == Command::Menu || command.action == Command::Put;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         Call call;
         const Answered answered
-            = ask(call, request, operation ? kOperationTimeoutMs : kQueryTimeoutMs);
+            = ask(call, request, operation ? kOperationTimeoutMs : kQueryTimeoutMs, text);
         switch (answered.result) {
         case Answered::Ok:
             break;

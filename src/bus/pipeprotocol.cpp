@@ -33,6 +33,10 @@ QByteArray encode(const Request &request)
     bytes[4] = char(kVersion);
     bytes[5] = char(request.command);
     bytes[6] = char(request.slot);
+    if (request.command == Command::Put) {
+        bytes[7] = char(request.replace ? 1 : 0);
+        put<quint64>(bytes, 8, request.textSize);
+    }
     return bytes;
 }
 
@@ -47,17 +51,10 @@ std::optional<Request> decodeRequest(QByteArrayView bytes, QString &why)
         why = u"this Stashbay speaks another version of the calls: start the same version"_qs;
         return {};
     }
-    // Flags and the length of anything sent with the call: none is known yet.
-    for (qsizetype i = 7; i < kRequestSize; ++i) {
-        if (bytes[i] != '\0') {
-            why = u"the call carries more than this Stashbay takes"_qs;
-            return {};
-        }
-    }
     Request request;
     const quint8 command = quint8(bytes[5]);
     const int slot = quint8(bytes[6]);
-    if (command < quint8(Command::Store) || command > quint8(Command::Menu)) {
+    if (command < quint8(Command::Store) || command > quint8(Command::Put)) {
         why = u"this Stashbay does not know that command"_qs;
         return {};
     }
@@ -68,6 +65,16 @@ std::optional<Request> decodeRequest(QByteArrayView bytes, QString &why)
         return {};
     }
     request.slot = slot;
+    // The flags and the length of a text sent with the call: a put's replace and text alone.
+    const quint8 flags = quint8(bytes[7]);
+    const quint64 textSize = get<quint64>(bytes, 8);
+    const bool put = request.command == Command::Put;
+    if (flags > (put ? 1 : 0) || (!put && textSize != 0) || textSize > kMaxPut) {
+        why = u"the call carries more than this Stashbay takes"_qs;
+        return {};
+    }
+    request.replace = flags == 1;
+    request.textSize = textSize;
     return request;
 }
 

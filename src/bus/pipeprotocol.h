@@ -8,17 +8,20 @@
 #include <optional>
 
 /// What a command and the running Stashbay say to each other over the Windows pipe. A call is
-/// one request of kRequestSize bytes; the answer is a reply header of kReplySize bytes, then
-/// its one-line message (UTF-8, at most kMaxMessage bytes), then the text it announces
-/// (print: the slot's text as UTF-8, exactly). Numbers are little-endian.
+/// one request of kRequestSize bytes (put: then the text it announces, as UTF-8); the answer
+/// is a reply header of kReplySize bytes, then its one-line message (UTF-8, at most
+/// kMaxMessage bytes), then the text it announces (print: the slot's text as UTF-8,
+/// exactly). Numbers are little-endian.
 namespace PipeProtocol {
 
 inline constexpr qsizetype kRequestSize = 16;
 inline constexpr qsizetype kReplySize = 24;
 inline constexpr quint32 kMaxMessage = 4096;
 inline constexpr quint8 kVersion = 1;
+/// The most a put carries: 256 MiB, as much as the commands read.
+inline constexpr quint64 kMaxPut = quint64(256) << 20;
 
-enum class Command : quint8 { Store = 1, Copy = 2, Print = 3, Show = 4, Menu = 5 };
+enum class Command : quint8 { Store = 1, Copy = 2, Print = 3, Show = 4, Menu = 5, Put = 6 };
 
 enum class Status : quint8 {
     Done = 0,
@@ -32,6 +35,8 @@ struct Request
 {
     Command command = Command::Show;
     int slot = 0; ///< 1 to 15; 0 for Show and Menu
+    bool replace = false; ///< put: a slot in use takes the text without asking
+    quint64 textSize = 0; ///< put: the bytes of the text after the request
 };
 
 struct Reply
@@ -44,7 +49,7 @@ struct Reply
 QByteArray encode(const Request &request);
 /// The request in `bytes` (kRequestSize of them); nothing, with the reason in `why`, for one
 /// that is not a request of this version, names no command, a slot outside 1 to 15 or none
-/// for a command that takes one, or carries anything more.
+/// for a command that takes one, or carries anything more (a put: a text beyond kMaxPut).
 std::optional<Request> decodeRequest(QByteArrayView bytes, QString &why);
 
 /// The header and the message, cut to its limit; the text follows it.

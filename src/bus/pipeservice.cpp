@@ -11,11 +11,13 @@
 #include "widgets/afterfirstpaint.h"
 
 #include <QEvent>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QWinEventNotifier>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <utility>
@@ -61,6 +63,10 @@ public:
     void sendText(quint64 id, const QString &text);
     /// Hands a call to the window's thread.
     void call(quint64 id, const PipeProtocol::Request &request);
+    /// Whether put `id` may bring a text of `size` bytes besides those arriving.
+    bool admit(quint64 id, quint64 size);
+    /// Hands put `id` and its text, as it arrived, to the window's thread.
+    void put(quint64 id, const PipeProtocol::Request &request, const QByteArray &text);
     /// Connection `id` has ended.
     void ended(quint64 id);
 
@@ -78,6 +84,7 @@ private:
     bool m_listening = false; ///< m_listener waits for a caller
     std::map<quint64, PipeConnection *> m_connections;
     std::map<quint64, TextBudget::UnderWay> m_texts;
+    std::map<quint64, quint64> m_puts; ///< the texts arriving, by call
     quint64 m_lastId = 0;
 };
 
@@ -127,13 +134,19 @@ public:
     }
 
 private:
-    enum class Phase { Request, Window, Writing, Lingering, Ended };
+    enum class Phase { Request, Text, Window, Writing, Lingering, Ended };
 
     void read()
     {
-        const qsizetype room = m_phase == Phase::Request ? PipeProtocol::kRequestSize - m_got
-                                                         : qsizetype(sizeof m_request);
-        char *into = m_phase == Phase::Request ? m_request + m_got : m_request;
+        qsizetype room = qsizetype(sizeof m_request);
+        char *into = m_request;
+        if (m_phase == Phase::Request) {
+            room = PipeProtocol::kRequestSize - m_got;
+            into = m_request + m_got;
+        } else if (m_phase == Phase::Text) {
+            room = std::min(m_text.size() - m_received, kPiece);
+            into = m_text.data() + m_received;
+        }
         start(ReadFile(m_pipe, into, DWORD(room), nullptr, &m_io));
     }
 
@@ -183,6 +196,14 @@ private:
             if (m_got < PipeProtocol::kRequestSize)
                 return read();
             return requested();
+        case Phase::Text:
+            m_received += moved;
+            m_deadline.start(kStallMs);
+            if (m_received < m_text.size())
+                return read();
+            m_deadline.stop();
+            m_phase = Phase::Window;
+            return m_server.put(m_id, m_put, std::exchange(m_text, {}));
         case Phase::Writing:
             m_sent += moved;
             return write();
@@ -202,7 +223,24 @@ private:
         const auto request = PipeProtocol::decodeRequest(QByteArrayView(m_request, m_got), why);
         if (!request)
             return m_server.answer(m_id, Status::Refused, why);
-        m_server.call(m_id, *request);
+        if (request->command != PipeProtocol::Command::Put)
+            return m_server.call(m_id, *request);
+        m_put = *request;
+        if (request->textSize == 0)
+            return m_server.put(m_id, m_put, {});
+        // The text follows, as fast as the caller sends it, within the texts' budget.
+        if (!m_server.admit(m_id, request->textSize))
+            return m_server.answer(m_id, Status::Busy,
+                                   tr("Stashbay is taking other texts already: try again."));
+        try {
+            m_text = QByteArray(qsizetype(request->textSize), Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            return m_server.answer(m_id, Status::Failed,
+                                   tr("There is not enough memory for this text."));
+        }
+        m_phase = Phase::Text;
+        m_deadline.start(kStallMs);
+        read();
     }
 
     void end()
@@ -226,6 +264,9 @@ private:
     Phase m_phase = Phase::Request;
     char m_request[PipeProtocol::kRequestSize] {};
     qsizetype m_got = 0;
+    PipeProtocol::Request m_put; ///< a put's call, whose text comes after it
+    QByteArray m_text; ///< a put's text as it arrives
+    qsizetype m_received = 0;
     QByteArray m_parts[2];
     int m_part = 0;
     qsizetype m_sent = 0;
@@ -322,6 +363,7 @@ void PipeServer::ended(quint64 id)
 {
     m_connections.erase(id);
     m_texts.erase(id);
+    m_puts.erase(id);
     listen();
 }
 
@@ -330,6 +372,41 @@ void PipeServer::call(quint64 id, const PipeProtocol::Request &request)
     // The service outlives the thread; a call it has not taken yet when it goes is dropped.
     QMetaObject::invokeMethod(
         &m_service, [service = &m_service, id, request] { service->handle(id, request); },
+        Qt::QueuedConnection);
+}
+
+bool PipeServer::admit(quint64 id, quint64 size)
+{
+    // One text of any size is taken; beside others, no more than the texts' budget in all.
+    quint64 arriving = 0;
+    for (const auto &[other, bytes] : m_puts)
+        arriving += bytes;
+    if (!m_puts.empty() && arriving + size > quint64(TextBudget::kBytes))
+        return false;
+    m_puts.emplace(id, size);
+    return true;
+}
+
+void PipeServer::put(quint64 id, const PipeProtocol::Request &request, const QByteArray &text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded;
+    try {
+        decoded = decoder.decode(text);
+    } catch (const std::bad_alloc &) {
+        m_puts.erase(id);
+        return answer(id, Status::Failed, tr("There is not enough memory for this text."));
+    }
+    m_puts.erase(id);
+    if (decoder.hasError()) {
+        return answer(id, Status::Refused,
+                      tr("the text is not UTF-8: slot %1 did not change").arg(request.slot));
+    }
+    QMetaObject::invokeMethod(
+        &m_service,
+        [service = &m_service, id, request, decoded] {
+            service->put(id, request.slot, decoded, request.replace);
+        },
         Qt::QueuedConnection);
 }
 
@@ -428,6 +505,8 @@ void PipeService::handle(quint64 id, const PipeProtocol::Request &request)
         return answering({});
     case Command::Menu:
         return m_commands.menu(answering);
+    case Command::Put:
+        return; // with its text, through put()
     case Command::Print:
         // The text goes as the slot holds it now, shared with the slot: the server's thread
         // pays for its copy.
@@ -439,6 +518,13 @@ void PipeService::handle(quint64 id, const PipeProtocol::Request &request)
             Qt::QueuedConnection);
         return;
     }
+}
+
+void PipeService::put(quint64 id, int slot, const QString &text, bool replace)
+{
+    if (m_server)
+        m_commands.put(slot, text, replace,
+                       [this, id](const WindowCommands::Outcome &outcome) { answer(id, outcome); });
 }
 
 void PipeService::answer(quint64 id, const WindowCommands::Outcome &outcome)

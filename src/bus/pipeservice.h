@@ -20,7 +20,8 @@ class Slots;
 /// this session, its ACL naming the user alone): the commands' calls, answered as the session
 /// bus answers them on Linux. The pipe is served by a PipeServer on a thread of its own, which
 /// reads the calls and writes the answers within their bounds (a call's bytes within 2 s, 32
-/// callers at once, a reader that takes nothing for 3 s dropped, texts within TextBudget);
+/// callers at once, a reader or a put's writer that moves nothing for 3 s dropped, texts
+/// within TextBudget, a put's text checked to be UTF-8 there);
 /// this object, on the window's thread, only runs the calls on the window and hands their
 /// answers back, and never waits for the pipe.
 class PipeService final : public QObject
@@ -39,6 +40,8 @@ public:
 
     /// Runs call `id` of the server's on the window, from the window's thread.
     void handle(quint64 id, const PipeProtocol::Request &request);
+    /// Runs put `id`, with the text that came with it.
+    void put(quint64 id, int slot, const QString &text, bool replace);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

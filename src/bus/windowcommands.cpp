@@ -119,6 +119,17 @@ void WindowCommands::copy(int slot, Answer answer)
     });
 }
 
+void WindowCommands::put(int slot, const QString &text, bool replace, Answer answer)
+{
+    run(std::move(answer), [this, slot, text, replace](const Answer &done) {
+        if (m_window.commands().put(slot, text, replace) == SlotCommands::StoreResult::Stored)
+            done({});
+        else
+            done({Status::Kept,
+                  tr("Slot %1 kept its text: the replacement was not confirmed.").arg(slot)});
+    });
+}
+
 void WindowCommands::menu(Answer answer)
 {
     const bool waiting = std::any_of(m_queue.begin(), m_queue.end(),

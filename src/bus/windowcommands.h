@@ -45,6 +45,9 @@ public:
     void store(int slot, Answer answer);
     /// Puts the slot's text on the clipboard as its copy button does.
     void copy(int slot, Answer answer);
+    /// Stores `text` in the slot as a store of the clipboard's text would; a slot in use asks
+    /// first unless `replace`.
+    void put(int slot, const QString &text, bool replace, Answer answer);
     /// Opens the menu of slots at the mouse pointer; answers once it has closed, with the slot
     /// it copied, as its copy button does, or 0. One menu at a time: a key binding held down
     /// runs its command again and again.

@@ -13,6 +13,8 @@ private slots:
     void usageErrorsAreOneLine();
     void leftOverAfterQt_data();
     void leftOverAfterQt();
+    void utf8AsStashbayTakesIt_data();
+    void utf8AsStashbayTakesIt();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Action)
@@ -130,6 +132,32 @@ void tst_CommandLine::leftOverAfterQt()
     const CommandLine command = checkLeftOver(QStringList {"stashbay"} + left);
     QCOMPARE(command.action, textHas.isEmpty() ? CommandLine::Start : CommandLine::Usage);
     QVERIFY2(command.text.contains(textHas), qPrintable(command.text));
+}
+
+void tst_CommandLine::utf8AsStashbayTakesIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ASCII with CR LF") << QByteArray("a\r\nb") << true;
+    QTest::newRow("NUL is a character") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80") << true;
+    QTest::newRow("U+10FFFF") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false;
+    QTest::newRow("a surrogate") << QByteArray("\xed\xa0\x80") << false;
+    QTest::newRow("cut short") << QByteArray("ab\xe4\xb8") << false;
+    QTest::newRow("a lone continuation byte") << QByteArray("a\x80") << false;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << false;
+}
+
+void tst_CommandLine::utf8AsStashbayTakesIt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QCOMPARE(isUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), utf8);
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

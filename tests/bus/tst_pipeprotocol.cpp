@@ -26,24 +26,32 @@ void tst_PipeProtocol::requestsRoundTrip_data()
 {
     QTest::addColumn<Command>("command");
     QTest::addColumn<int>("slot");
-    QTest::newRow("store 1") << Command::Store << 1;
-    QTest::newRow("copy 15") << Command::Copy << 15;
-    QTest::newRow("print 7") << Command::Print << 7;
-    QTest::newRow("show") << Command::Show << 0;
-    QTest::newRow("menu") << Command::Menu << 0;
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<quint64>("textSize");
+    QTest::newRow("store 1") << Command::Store << 1 << false << quint64(0);
+    QTest::newRow("copy 15") << Command::Copy << 15 << false << quint64(0);
+    QTest::newRow("print 7") << Command::Print << 7 << false << quint64(0);
+    QTest::newRow("show") << Command::Show << 0 << false << quint64(0);
+    QTest::newRow("menu") << Command::Menu << 0 << false << quint64(0);
+    QTest::newRow("put nothing into 2") << Command::Put << 2 << false << quint64(0);
+    QTest::newRow("put 256 MiB into 3, replacing") << Command::Put << 3 << true << kMaxPut;
 }
 
 void tst_PipeProtocol::requestsRoundTrip()
 {
     QFETCH(Command, command);
     QFETCH(int, slot);
-    const QByteArray bytes = encode(Request {command, slot});
+    QFETCH(bool, replace);
+    QFETCH(quint64, textSize);
+    const QByteArray bytes = encode(Request {command, slot, replace, textSize});
     QCOMPARE(bytes.size(), kRequestSize);
     QString why;
     const std::optional<Request> back = decodeRequest(bytes, why);
     QVERIFY2(back, qPrintable(why));
     QCOMPARE(back->command, command);
     QCOMPARE(back->slot, slot);
+    QCOMPARE(back->replace, replace);
+    QCOMPARE(back->textSize, textSize);
 }
 
 void tst_PipeProtocol::badRequests_data()
@@ -65,7 +73,7 @@ void tst_PipeProtocol::badRequests_data()
         << encode(Status::Done, {}).first(kRequestSize) << "not a call";
     QTest::newRow("a later version") << with(4, 2) << "another version";
     QTest::newRow("no command") << with(5, 0) << "does not know";
-    QTest::newRow("an unknown command") << with(5, 6) << "does not know";
+    QTest::newRow("an unknown command") << with(5, 7) << "does not know";
     QTest::newRow("slot 0 for print") << with(6, 0) << "no slot 0";
     QTest::newRow("slot 16 for print") << with(6, 16) << "no slot 16";
     QTest::newRow("slot 255") << with(6, char(255)) << "no slot 255";
@@ -75,6 +83,16 @@ void tst_PipeProtocol::badRequests_data()
         << encode(Request {Command::Menu, 0}).replace(6, 1, "\x01") << "no slot 1";
     QTest::newRow("flags set") << with(7, 1) << "carries more";
     QTest::newRow("something sent with it") << with(15, 1) << "carries more";
+    const QByteArray put = encode(Request {Command::Put, 3, false, 5});
+    const auto putWith = [&](int at, char value) {
+        QByteArray bytes = put;
+        bytes[at] = value;
+        return bytes;
+    };
+    QTest::newRow("put with an unknown flag") << putWith(7, 2) << "carries more";
+    QTest::newRow("put of 256 MiB and a byte")
+        << encode(Request {Command::Put, 3, false, kMaxPut + 1}) << "carries more";
+    QTest::newRow("put into slot 0") << putWith(6, 0) << "no slot 0";
 }
 
 void tst_PipeProtocol::badRequests()

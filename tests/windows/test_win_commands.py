@@ -3,7 +3,7 @@
 """One Stashbay a session and its command line, as a Windows user meets them under Wine.
 
 A second start shows the running window (minimised before) and ends with status 0, with one
-window still; `stashbay store|copy|print|show` through stashbay.com, with the statuses and
+window still; `stashbay store|copy|print|put|show|menu` through stashbay.com, with the statuses and
 messages they have on Linux, the text exactly through a pipe, into a file with cmd's `>`, and
 shown in a console; `--help` names only what the build does. The pipe's hostile callers (one
 that sends nothing, half a call, a flood, calls that are no calls, a reader that reads
@@ -144,6 +144,36 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
           "Abort: the store ends with status 1, the slot kept its text (%d, %r)"
           % (waiting.returncode, err))
 
+    # put: standard input into a slot, exactly; a slot in use asks, unless --replace.
+    put_text = "put\r\nline\rtwo\0nul \u00e9\u4e2d\U0001F600 "
+    result = command("put", "6", stdin=put_text.encode("utf-8"))
+    check(result.returncode == 0 and result.stderr == b"",
+          "put 6 from standard input: status 0 (%d, %r)" % (result.returncode, result.stderr))
+    check(command("print", "6").stdout == put_text.encode("utf-8"),
+          "print 6 gives the text put, CR LF, lone CR and NUL kept")
+    result = command("put", "6", stdin=b"bad \xff\xfe")
+    check(result.returncode == 1 and result.stderr.strip()
+          == b"stashbay: standard input is not UTF-8 text: slot 6 did not change"
+          and command("print", "6").stdout == put_text.encode("utf-8"),
+          "put of what is not UTF-8: status 1, its message, the slot as it was (%r)"
+          % result.stderr)
+    waiting = subprocess.Popen(["wine", com, "put", "6"], env=s.env, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    waiting.stdin.write(b"other")
+    waiting.stdin.close()
+    waiting.stdin = None  # given whole: communicate() has nothing more to send
+    confirm = s.new_window({main}, "the overwrite confirmation for a put", timeout=60)
+    g = s.geometry(confirm)
+    s.click(g["x"] + ABORT[0] // 15, g["y"] + ABORT[1] // 15)
+    out, err = waiting.communicate(timeout=120)
+    check(waiting.returncode == 1 and b"kept its text" in err
+          and command("print", "6").stdout == put_text.encode("utf-8"),
+          "put into a slot in use asks; Abort keeps the slot (%d, %r)" % (waiting.returncode, err))
+    result = command("put", "--replace", "6", stdin=b"replaced")
+    check(result.returncode == 0 and command("print", "6").stdout == b"replaced",
+          "put --replace replaces without asking (%d, %r)" % (result.returncode, result.stderr))
+
     # The menu of slots: one at a time; Escape closes it, and the command ends with 0.
     menu = subprocess.Popen(["wine", com, "menu"], env=s.env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, start_new_session=True)
@@ -216,6 +246,14 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     result = command("print", "5")
     check(result.returncode == 0 and result.stdout == big.encode("utf-8"),
           "print 5 gives the 10 MB text exactly (%.1f s)" % result.seconds)
+    result = command("put", "--replace", "7", stdin=big.encode("utf-8"))
+    check(result.returncode == 0 and command("print", "7").stdout == big.encode("utf-8"),
+          "put of 10 MB, then print, gives it back exactly (%.1f s)" % result.seconds)
+    # A put that announces 1 MiB and sends 10 bytes, then nothing: dropped, the slot as it was.
+    line = pipe_caller("raw", "53425951" "01" "06" "07" "01" "0000100000000000" + "41" * 10)
+    check(line.startswith("no reply") and command("print", "7").stdout == big.encode("utf-8"),
+          "a put whose text stops coming is dropped, the slot as it was (%s)" % line)
+    served("after a put that stopped")
 
     # ---------------------------------------------------------------- the end
     s.xdotool("windowactivate", "--sync", main)
@@ -225,6 +263,9 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
     result = command("show")
     check(result.returncode == 2 and b"no Stashbay is running" in result.stderr,
           "then show finds no Stashbay: status 2 (%r)" % result.stderr)
+    result = command("put", "1", stdin=b"x")
+    check(result.returncode == 2 and b"no Stashbay is running" in result.stderr,
+          "and put too (%r)" % result.stderr)
 
     # Two starts at once, before either has a window: one window still.
     starts = [subprocess.Popen(["wine", exe], env=s.env, stdout=subprocess.PIPE,
