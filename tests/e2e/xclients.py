@@ -169,13 +169,14 @@ class Client:
 
 
 class OwnerWatch:
-    """Every change of CLIPBOARD's owner, as XFixes tells another program of it."""
+    """Every change of CLIPBOARD's owner (or `selection`'s), as XFixes tells another program
+    of it."""
 
-    def __init__(self, display_name):
+    def __init__(self, display_name, selection="CLIPBOARD"):
         self.d = display.Display(display_name)
         self.d.xfixes_query_version()
         self.d.xfixes_select_selection_input(
-            self.d.screen().root, self.d.intern_atom("CLIPBOARD"),
+            self.d.screen().root, self.d.intern_atom(selection),
             xfixes.XFixesSetSelectionOwnerNotifyMask
             | xfixes.XFixesSelectionWindowDestroyNotifyMask
             | xfixes.XFixesSelectionClientCloseNotifyMask)
