@@ -202,6 +202,35 @@ class OwnerWatch:
         self.d.close()
 
 
+class WindowWatch:
+    """What a window manager does to another client's window, as its events show it: the
+    window unmapped, or a property of it changed (WM_STATE, _NET_WM_STATE)."""
+
+    def __init__(self, display_name, wid):
+        self.d = display.Display(display_name)
+        self.window = self.d.create_resource_object("window", wid)
+        self.window.change_attributes(event_mask=X.StructureNotifyMask | X.PropertyChangeMask)
+        self.d.sync()
+
+    def acted(self, properties=("WM_STATE", "_NET_WM_STATE"), timeout=5.0):
+        """Whether the window was unmapped, or one of `properties` changed, within
+        `timeout` seconds of this watch's start."""
+        atoms = [self.d.intern_atom(name) for name in properties]
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if e.type == X.UnmapNotify or (e.type == X.PropertyNotify and e.atom in atoms):
+                    return True
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([self.d.fileno()], [], [], left)
+
+    def close(self):
+        self.d.close()
+
+
 class ScriptedManager(threading.Thread):
     """A clipboard manager: owns CLIPBOARD_MANAGER; at SAVE_TARGETS it takes the owner's
     targets and UTF-8 text, answers, and once the owner has gone serves the text itself.
