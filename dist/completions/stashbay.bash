@@ -8,7 +8,7 @@ _stashbay()
     local slots="1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"
     local offered="" options=""
     if [ "$COMP_CWORD" -eq 1 ]; then
-        offered="store copy print put show"
+        offered="store copy print put show menu"
         options="--help --version"
     else
         case ${COMP_WORDS[1]} in

@@ -9,6 +9,7 @@ complete -c stashbay -n __fish_use_subcommand -a copy -d "Put slot N's text on t
 complete -c stashbay -n __fish_use_subcommand -a print -d "Write slot N's text to standard output"
 complete -c stashbay -n __fish_use_subcommand -a put -d "Store standard input in slot N"
 complete -c stashbay -n __fish_use_subcommand -a show -d "Raise and activate Stashbay's window"
+complete -c stashbay -n __fish_use_subcommand -a menu -d "Open a menu of the slots at the mouse pointer"
 # One slot number after store, copy, print and put; --replace after put.
 function __stashbay_wants_slot
     set -l words (commandline -opc)

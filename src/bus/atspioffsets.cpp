@@ -9,10 +9,25 @@ bool pairAt(QStringView text, qsizetype i)
     return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
 }
 
-/// The characters from `from` to `to` of `text`, read in one piece: callers keep it short.
+/// The characters from `from` to `to` of `text`, read where they lie, piece by piece; a
+/// pair split between two pieces is one character.
 qsizetype countRange(const PieceTable &text, qsizetype from, qsizetype to)
 {
-    return to > from ? Characters::count(text.mid(from, to - from)) : 0;
+    qsizetype characters = 0;
+    bool highBefore = false; // the last code unit read was a high surrogate
+    for (qsizetype at = from; at < to;) {
+        const QStringView run = text.runFrom(at).left(to - at);
+        if (run.isEmpty())
+            break;
+        qsizetype i = 0;
+        if (highBefore && run.front().isLowSurrogate())
+            i = 1; // the second half of a pair counted with its first
+        characters += Characters::count(run.mid(i));
+        highBefore
+            = run.back().isHighSurrogate() && !(run.size() >= 2 && pairAt(run, run.size() - 2));
+        at += run.size();
+    }
+    return characters;
 }
 
 /// Whether a position of `text` lies between two characters, not inside a pair.

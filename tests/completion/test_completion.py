@@ -16,7 +16,7 @@ import tempfile
 import time
 
 SLOTS = [str(n) for n in range(1, 16)]
-COMMANDS = ["store", "copy", "print", "put", "show"]
+COMMANDS = ["store", "copy", "print", "put", "show", "menu"]
 CASES = [
     ("stashbay ", COMMANDS),
     ("stashbay pu", ["put"]),
@@ -27,6 +27,8 @@ CASES = [
     ("stashbay print 9", ["9"]),
     ("stashbay print 4 ", []),
     ("stashbay show ", []),
+    ("stashbay m", ["menu"]),
+    ("stashbay menu ", []),
     ("stashbay put ", SLOTS),
     ("stashbay put --", ["--replace"]),
     ("stashbay put 3 --r", ["--replace"]),

@@ -100,12 +100,15 @@ def main():
                           and took < 5 * harness.PATIENCE,
                           "%s, %s: the second start ends at once with status 0 (%d, %.2f s, %r)"
                           % (wm, how, r.returncode, took, r.stderr))
-                    harness.wait_until(lambda: s.active_window() == main_wid,
-                                       what="%s, %s: the first window to come forward (%s)"
-                                       % (wm, how, s.net_wm_state(main_wid).strip()))
-                    state = s.net_wm_state(main_wid)
-                    check("HIDDEN" not in state and "DEMANDS_ATTENTION" not in state,
-                          "%s, %s: the first window is in front, focused" % (wm, how))
+                    def in_front():
+                        state = s.net_wm_state(main_wid)
+                        return (s.active_window() == main_wid and "HIDDEN" not in state
+                                and "DEMANDS_ATTENTION" not in state)
+                    harness.wait_until(in_front, what="%s, %s: the first window to come "
+                                       "forward, focused (%s)"
+                                       % (wm, how, s.net_wm_state(main_wid).strip()),
+                                       passed="%s, %s: the first window is in front, focused"
+                                       % (wm, how))
                     check(s.windows("Stashbay") == [main_wid] and len(s.main_pids()) == 1,
                           "%s, %s: one window, one Stashbay" % (wm, how))
                     if removal:

@@ -8,6 +8,7 @@ argv[2] the artifacts folder."""
 import os
 import shlex
 import shutil
+import subprocess
 import sys
 
 import desktopentry
@@ -23,7 +24,10 @@ check(binary == "/usr/bin/stashbay", "the entry's command %r is the installed %s
 icon = "/usr/share/icons/hicolor/scalable/apps/%s.svg" % section["Icon"]
 check(os.path.isfile(icon), "the entry's icon %r is installed as %s" % (section["Icon"], icon))
 
-with harness.Session(binary, artifacts, wm=True) as s:
+check(os.access("/usr/bin/stashbay-window", os.X_OK),
+      "the window program it starts is installed beside it")
+
+with harness.Session(binary, artifacts, wm=True, bus=True) as s:
     s.start(args=command[1:])
     wid = s.find_window("Stashbay")
     g = s.geometry(wid)
@@ -32,6 +36,19 @@ with harness.Session(binary, artifacts, wm=True) as s:
     icon_property = s._run(["xprop", "-id", str(wid), "_NET_WM_ICON"]).stdout
     check(b"=" in icon_property, "the window has its icon")
     desktopentry.check_window_matches(s, wid, entry_path)
+    # The installed command reaches the installed window, and a second start from the entry
+    # shows the first.
+    harness.wait_until(lambda: s.command("print", 1).returncode == 0,
+                       what="the installed program to answer on the bus")
+    r = subprocess.run(["/usr/bin/stashbay", "put", "1"], input=b"a\r\nb\x00c", env=s.env,
+                       capture_output=True, timeout=20)
+    check(r.returncode == 0 and s.command("print", 1).stdout == b"a\r\nb\x00c",
+          "the installed command puts a text in a slot and prints it back exactly (%r)"
+          % r.stderr)
+    again = subprocess.run(command, env=s.env, capture_output=True, timeout=20)
+    check(again.returncode == 0 and s.windows("Stashbay") == [wid],
+          "the entry's command started again shows the first window and ends (%d, %r)"
+          % (again.returncode, again.stderr))
     s.screenshot("package-main", wid)
     s.xdotool("windowactivate", "--sync", wid)
     s.key("alt+f")

@@ -49,10 +49,12 @@ def main():
         waiting = subprocess.Popen([s.binary, "put", "3"], env=s.env, stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            out, err = waiting.communicate(timeout=10 * harness.PATIENCE)
+            waiting.wait(timeout=10 * harness.PATIENCE)
         except subprocess.TimeoutExpired:
             waiting.kill()
             harness.fail("put with no Stashbay running waits for its input")
+        err = waiting.stderr.read()
+        waiting.stdin.close()
         check(waiting.returncode == 2 and err == b"stashbay: no Stashbay is running in this "
               b"session\n", "no Stashbay: status 2 at once (%d, %r)" % (waiting.returncode, err))
         for args, says in ((("put",), b"put needs a slot number"),
@@ -138,7 +140,13 @@ def main():
 
         # ------------------------------------------------------------ a slot in use
         s.click(*s.slot_point(2, "name"))
-        n = s.geometry(s.find_window("Select Entry Caption"))
+        naming = s.find_window("Select Entry Caption")
+        # Clicked once the window manager has put it in its place and given it the focus.
+        s.xdotool("windowactivate", "--sync", naming)
+        placed = []
+        n = harness.wait_until(lambda: placed.append(s.geometry(naming)) or
+                               (len(placed) > 1 and placed[-1] == placed[-2] and placed[-1]),
+                               what="the naming dialog to hold still")
         px = lambda twips: twips // harness.TWIPS_PER_PIXEL
         s.click(n["x"] + px(240) + 20, n["y"] + px(400) + 9)  # the name's field
         s.type("Named")
@@ -159,6 +167,8 @@ def main():
         check(s.command("print", 2).stdout == texts[1][1] and name(2) == "Named",
               "slot 2 still holds its text and name")
 
+        harness.wait_until(lambda: s.windows("Stashbay") == [main_wid],
+                           what="the confirmation to close")
         pending = put_async(s, 2, b"replacement")
         dialog = harness.wait_until(lambda: [w for w in s.windows("Stashbay") if w != main_wid],
                                     what="the confirmation")[0]
@@ -169,6 +179,8 @@ def main():
         check(s.command("print", 2).stdout == b"replacement" and name(2) == "Untitled",
               "slot 2 holds the new text, named \"Untitled\" again")
 
+        harness.wait_until(lambda: s.windows("Stashbay") == [main_wid],
+                           what="the confirmation to close")
         r = put(s, 2, b"\x00 replaced at once", "--replace")
         check(r.returncode == 0 and r.stderr == b"" and s.windows("Stashbay") == [main_wid],
               "--replace: status 0, no confirmation (%r)" % r.stderr)
