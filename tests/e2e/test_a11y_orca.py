@@ -92,8 +92,10 @@ class Orca:
         try:
             os.killpg(self.proc.pid, 15)
             self.proc.wait(timeout=10)
-        except (OSError, subprocess.TimeoutExpired):
+        except subprocess.TimeoutExpired:
             os.killpg(self.proc.pid, 9)
+        except OSError:  # it has ended already
+            pass
         os.close(self.terminal)
         self.reader.join(5)
 
@@ -119,9 +121,9 @@ def run(s):
 
 def heard(s, app, orca):
     # A click on slot 1's copy button: the window takes the keys (there is no window
-    # manager) and the button the focus, which Orca may not tell. Back to slot 1's field, read whole; on to slot 2's,
-    # read whole with its emoji. Orca takes a while to settle on the window it found at its
-    # start.
+    # manager) and the button the focus, which Orca may not tell. Back to slot 1's field,
+    # read whole; on to slot 2's, read whole with its emoji. Orca takes a while to settle on
+    # the window it found at its start.
     orca.wait_for("Stashbay frame.")
     time.sleep(3 * harness.PATIENCE)
     s.click(*s.slot_point(1, "copy"))

@@ -6,6 +6,8 @@
 
 #include "win32.h"
 
+#include "plaintest.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -15,15 +17,7 @@
 
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-void check(bool condition, const std::string &what)
-{
-    std::printf("%s: %s\n", condition ? "ok" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    (condition ? g_passed : g_failed)++;
-}
+using PlainTest::check;
 
 /// What any other Windows program reads: the CF_UNICODETEXT block's whole contents.
 std::u16string rawClipboardBlock()
@@ -262,6 +256,64 @@ void testHeldByAnotherProcess()
           "held clipboard: the failed calls changed nothing, and it opens once released");
 }
 
+/// The other process: owns the clipboard with a text of its own, then stops handling
+/// messages until it is released, as a program that hangs.
+int hangAsOwner()
+{
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"StashbayTestOwning");
+    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, L"StashbayTestLetGo");
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!ready || !release || !window || !OpenClipboard(window))
+        return 2;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof u"hung");
+    std::memcpy(GlobalLock(block), u"hung", sizeof u"hung");
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+    SetEvent(ready);
+    WaitForSingleObject(release, 60000);
+    return 0;
+}
+
+void testOwnerThatHangs()
+{
+    HANDLE owning = CreateEventW(nullptr, TRUE, FALSE, L"StashbayTestOwning");
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"StashbayTestLetGo");
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --hang-as-owner";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    const bool started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    check(started && WaitForSingleObject(owning, 20000) == WAIT_OBJECT_0,
+          "hung owner: the other process owns the clipboard");
+    if (!started)
+        return;
+
+    // Emptying would wait for the owner's answer to WM_DESTROYCLIPBOARD.
+    using Result = Win32::ClipboardResult;
+    const Result set = Win32::setClipboardText(u"lost");
+    check(!set.ok && set.problem == Result::NotAnswering,
+          "hung owner: setting fails as an owner that does not answer");
+    const Result clear = Win32::clearClipboard();
+    check(!clear.ok && clear.problem == Result::NotAnswering,
+          "hung owner: clearing fails the same way");
+    check(rawClipboardBlock() == std::u16string(u"hung", 5),
+          "hung owner: the clipboard keeps the owner's text");
+
+    SetEvent(release);
+    WaitForSingleObject(process.hProcess, 20000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::u16string back;
+    check(Win32::setClipboardText(u"mine") && Win32::clipboardText(back) && back == u"mine",
+          "hung owner: once it has gone, the clipboard takes a text again");
+}
+
 void testTopmost()
 {
     WNDCLASSW windowClass {};
@@ -332,6 +384,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--hold-clipboard") == 0)
         return holdClipboard();
+    if (argc > 1 && std::strcmp(argv[1], "--hang-as-owner") == 0)
+        return hangAsOwner();
     long width = GetSystemMetrics(SM_CXSCREEN);
     long height = GetSystemMetrics(SM_CYSCREEN);
     if (argc > 1)
@@ -345,10 +399,10 @@ int main(int argc, char **argv)
     testOutOfMemory();
     testHasText();
     testHeldByAnotherProcess();
+    testOwnerThatHangs();
     testTopmost();
     testFrameMargins();
     testWorkArea(width, height);
 
-    std::printf("tst_win32: %d passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
+    return PlainTest::summary("tst_win32");
 }

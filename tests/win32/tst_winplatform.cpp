@@ -92,6 +92,10 @@ void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing_data()
         << 2 << int(Result::OutOfMemory) << int(ClipboardError::OutOfMemory);
     QTest::newRow("text, beyond the ceiling")
         << 0 << int(Result::TooLarge) << int(ClipboardError::TooLarge);
+    QTest::newRow("clear, the owner not answering")
+        << 1 << int(Result::NotAnswering) << int(ClipboardError::NotAnswering);
+    QTest::newRow("setText, the owner not answering")
+        << 2 << int(Result::NotAnswering) << int(ClipboardError::NotAnswering);
 }
 
 void tst_WinPlatform::failureIsClipboardErrorAndChangesNothing()

@@ -215,6 +215,17 @@ with winharness.WineSession(exe, wclip, prefix, artifacts) as s:
             check(took < AT_ONCE, "with %d reads waiting, the next is refused at once (%.2f s)"
                   % (MAX_GIVEN_UP, took))
         close_message("bound-%d" % attempt)
+    # A copy meanwhile: emptying the clipboard would wait for the owner, whose thread is still
+    # rendering. It says so at once, and the clipboard keeps what it held.
+    page_of(1)
+    sequence = s.sequence()
+    s.click(*s.slot(main, 1, "copy"))
+    _, took = pinged_until("a copy while the owner hangs: a message", lambda: s.windows("Error!"),
+                           timeout=30)
+    check(took < AT_ONCE and s.sequence() == sequence,
+          "a copy while the owner hangs is refused at once (%.2f s), the clipboard unchanged"
+          % took)
+    close_message("copy-hung-owner")
     owner.stop()
     s.put_text("the owner has gone")
     page_of(9)

@@ -59,6 +59,24 @@ private:
     bool m_open;
 };
 
+/// EmptyClipboard on the open clipboard, once its owner has shown that it answers: a message
+/// that asks nothing of it, for at most kOwnerAnswerMs. The program's own window answers on
+/// this thread and is not asked.
+ClipboardResult emptyClipboard()
+{
+    HWND owner = GetClipboardOwner();
+    DWORD process = 0;
+    if (owner && GetWindowThreadProcessId(owner, &process) && process != GetCurrentProcessId()) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kOwnerAnswerMs, &answer)
+            && IsWindow(owner))
+            return failed("SendMessageTimeoutW", ClipboardResult::NotAnswering);
+    }
+    if (!EmptyClipboard())
+        return failed("EmptyClipboard");
+    return {};
+}
+
 } // namespace
 
 ClipboardResult clipboardText(const TextRoom &room, std::size_t maxUnits)
@@ -124,9 +142,7 @@ ClipboardResult clearClipboard()
     OpenClipboardScope clipboard;
     if (!clipboard.isOpen())
         return failed("OpenClipboard");
-    if (!EmptyClipboard())
-        return failed("EmptyClipboard");
-    return {};
+    return emptyClipboard();
 }
 
 ClipboardResult setClipboardText(std::u16string_view text)
@@ -147,12 +163,8 @@ ClipboardResult setClipboardText(std::u16string_view text)
     GlobalUnlock(block);
 
     OpenClipboardScope clipboard;
-    ClipboardResult result;
-    if (!clipboard.isOpen())
-        result = failed("OpenClipboard");
-    else if (!EmptyClipboard())
-        result = failed("EmptyClipboard");
-    else if (!SetClipboardData(CF_UNICODETEXT, block))
+    ClipboardResult result = clipboard.isOpen() ? emptyClipboard() : failed("OpenClipboard");
+    if (result && !SetClipboardData(CF_UNICODETEXT, block))
         result = failed("SetClipboardData");
     // Once SetClipboardData has taken the block, the system owns it.
     if (!result)

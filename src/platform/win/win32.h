@@ -18,11 +18,12 @@ namespace Win32 {
 inline constexpr std::size_t kMaxTextUnits = std::size_t(256) << 20;
 
 /// How a clipboard call went. On failure, `call` names the user32 call that failed and
-/// `error` is GetLastError() right after it; `problem` tells a text beyond the ceiling and
-/// a lack of memory from a call that failed. Nothing is retried.
+/// `error` is GetLastError() right after it; `problem` tells a text beyond the ceiling, a
+/// lack of memory and an owner that does not answer from a call that failed. Nothing is
+/// retried.
 struct ClipboardResult
 {
-    enum Problem { None, CallFailed, TooLarge, OutOfMemory };
+    enum Problem { None, CallFailed, TooLarge, OutOfMemory, NotAnswering };
 
     bool ok = true;
     const char *call = nullptr;
@@ -72,10 +73,17 @@ std::u16string clipboardOwnerName();
 /// Whether the clipboard offers text, without opening it.
 bool clipboardHasText();
 
-/// Empties the clipboard.
+/// How long the clipboard's owner may take to answer before it is emptied, in ms:
+/// EmptyClipboard waits for the owner's answer to WM_DESTROYCLIPBOARD, which an owner that
+/// hangs (in rendering its text for a program that asked) gives late or never.
+inline constexpr unsigned kOwnerAnswerMs = 100;
+
+/// Empties the clipboard. An owner of another program's that does not answer within
+/// kOwnerAnswerMs leaves it as it is (NotAnswering).
 ClipboardResult clearClipboard();
 
-/// Empties the clipboard, then puts `text` on it as CF_UNICODETEXT.
+/// Empties the clipboard, then puts `text` on it as CF_UNICODETEXT; an owner that does not
+/// answer leaves it as it is, as clearClipboard() says.
 ClipboardResult setClipboardText(std::u16string_view text);
 
 /// SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE): keeps the

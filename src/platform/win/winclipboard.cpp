@@ -25,8 +25,9 @@ void throwIfFailed(const Win32::ClipboardResult &result)
     if (result)
         return;
     const ClipboardError::Kind kind = result.problem == Result::TooLarge ? ClipboardError::TooLarge
-        : result.problem == Result::OutOfMemory ? ClipboardError::OutOfMemory
-                                                : ClipboardError::Failed;
+        : result.problem == Result::OutOfMemory  ? ClipboardError::OutOfMemory
+        : result.problem == Result::NotAnswering ? ClipboardError::NotAnswering
+                                                 : ClipboardError::Failed;
     throw ClipboardError(
         std::string(result.call) + " failed with error " + std::to_string(result.error), kind);
 }
