@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 // One measurement of the program's clipboard work on the current X display, printed as
-// "<milliseconds> <peak RSS KiB>". The driver (bench/clipboard/run) starts the other
+// "<milliseconds> <peak RSS KiB> <RSS KiB>". The driver (bench/clipboard/run) starts the other
 // application's xclip, runs each mode many times, and prints the ratios.
 //
 //   clipboard-bench store <file>   xclip already owns the clipboard with the file's bytes:
 //                                  from the click on store button 1 to slot 1 filled
-//   clipboard-bench copy <file>    slot 1 holds the file's text: from the click on its copy
-//                                  button to "xclip -o" having read all of it
+//   clipboard-bench copy <file> [raw]  slot 1 holds the file's text: from the click on its
+//                                  copy button to "xclip -o" (or the raw reader beside this
+//                                  program, clipboard-rawreader) having read all of it
 //   clipboard-bench bare <file>    the same read after a bare QClipboard::setText, no window
 //   clipboard-bench fill <file>    fifteen slots stored from xclip, one after the other;
 //                                  prints the peak RSS
@@ -32,14 +33,15 @@
 
 namespace {
 
-long peakKiB()
+/// A figure of /proc/self/status in KiB: "VmHWM" (the peak resident) or "VmRSS".
+long statusKiB(const QByteArray &key)
 {
     QFile status(u"/proc/self/status"_qs);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
@@ -54,20 +56,23 @@ QString readText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-/// Another application reads the whole clipboard, as xclip does; returns when it has.
-void otherProgramReads()
+/// Another application reads the whole clipboard, xclip or the raw reader; returns when it has.
+void otherProgramReads(bool raw)
 {
     QProcess reader;
     reader.setStandardOutputFile(QProcess::nullDevice());
-    reader.start(u"xclip"_qs,
-                 {u"-o"_qs, u"-selection"_qs, u"clipboard"_qs, u"-t"_qs, u"UTF8_STRING"_qs});
+    if (raw)
+        reader.start(QCoreApplication::applicationDirPath() + u"/clipboard-rawreader"_qs);
+    else
+        reader.start(u"xclip"_qs,
+                     {u"-o"_qs, u"-selection"_qs, u"clipboard"_qs, u"-t"_qs, u"UTF8_STRING"_qs});
     // The program serves the request from its event loop while the reader runs.
     QEventLoop loop;
     QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
     if (reader.state() != QProcess::NotRunning)
         loop.exec();
     if (reader.exitCode() != 0) {
-        std::fprintf(stderr, "xclip -o failed\n");
+        std::fprintf(stderr, "the reader failed\n");
         std::exit(3);
     }
 }
@@ -132,7 +137,7 @@ int main(int argc, char *argv[])
         clock.start();
         clickStore(window, 1);
         ms = clock.nsecsElapsed() / 1e6;
-        if (model.text(1).toUtf8().size() != bytes) {
+        if (model.kept(1).utf8Size() != bytes) {
             std::fprintf(stderr, "slot 1 holds %lld characters\n", qlonglong(model.text(1).size()));
             return 6;
         }
@@ -149,7 +154,7 @@ int main(int argc, char *argv[])
             QTest::mouseClick(window->findChild<QPushButton *>(u"CmdCopy1"_qs), Qt::LeftButton);
         else
             QGuiApplication::clipboard()->setText(text);
-        otherProgramReads();
+        otherProgramReads(args.value(3) == u"raw"_qs);
         ms = clock.nsecsElapsed() / 1e6;
     } else if (mode == u"fill"_qs) {
         QFile file(path);
@@ -168,7 +173,7 @@ int main(int argc, char *argv[])
             owner.closeWriteChannel();
             waitForOtherOwner(owner);
             clickStore(window, slot);
-            if (model.text(slot).size() < bytes.size() / 4) {
+            if (model.kept(slot).size() < bytes.size() / 4) {
                 std::fprintf(stderr, "slot %d was not filled\n", slot);
                 return 6;
             }
@@ -185,6 +190,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: clipboard-bench store|copy|bare|fill <file> | idle\n");
         return 1;
     }
-    std::printf("%.3f %ld\n", ms, peakKiB());
+    std::printf("%.3f %ld %ld\n", ms, statusKiB("VmHWM"), statusKiB("VmRSS"));
     return 0;
 }

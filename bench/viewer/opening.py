@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stashbay developers
-"""The viewer's opening of a large slot, as the user meets it: under Xvfb, a text stored from
-another program (xclip), a click on the slot's field, and the time from the click to the
-answer of a _NET_WM_PING sent to the viewer's window once it is mapped (found by polling, as
-coarse as a run of xdotool). Reference from the same run: the same
-opening of an empty slot. Texts of 100 MB of UTF-8: ASCII, Latin-1 letters, and mixed
-scripts (Latin-1, Hebrew, Chinese), which the slots keep in two forms.
+"""The viewer's opening of a large slot, as the user meets it: under Xvfb with a window
+manager, a text stored from another program (xclip, stored by `stashbay store`), the pointer
+on the slot's field, then an XTest click and the time from it to the answer of a
+_NET_WM_PING to the main window sent after the answer of a first one (the window's thread
+answers the second only once the viewer is built, filled and in its modal loop). Reference
+from the same run: the same opening of an empty slot. Texts of 100 MB of UTF-8: ASCII,
+Latin-1 letters, and mixed scripts (Latin-1, Hebrew, Chinese), which the slots keep in two
+forms.
 
     /usr/bin/python3 bench/viewer/opening.py build/stashbay [runs]   (default: 7)
 
@@ -21,6 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "e2e"))
 import harness  # noqa: E402
 import xclients  # noqa: E402
+from Xlib import X  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
 
 MB = 1 << 20
 LINES = {
@@ -44,27 +48,36 @@ def main():
     binary = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     artifacts = os.path.join(os.path.dirname(os.path.abspath(binary)), "bench-artifacts")
-    with harness.Session(binary, artifacts, wm=True, env={"QT_ACCESSIBILITY": "0"}) as s:
+    with harness.Session(binary, artifacts, wm=True, bus=True,
+                         env={"QT_ACCESSIBILITY": "0"}) as s:
         s.start()
         main_wid = s.find_window("Stashbay")
         pinger = xclients.Client(s.display, windows=0)
         stamp = [0]
 
         def opening(slot):
+            x, y = s.slot_point(slot, "text")
+            s.xdotool("mousemove", "--sync", x, y)
+            time.sleep(0.1)
             started = time.monotonic()
-            s.click(*s.slot_point(slot, "text"))
+            xtest.fake_input(pinger.d, X.ButtonPress, 1)
+            xtest.fake_input(pinger.d, X.ButtonRelease, 1)
+            pinger.d.flush()
+            for _ in range(2):
+                stamp[0] += 1
+                assert pinger.ping(main_wid, stamp[0], timeout=30) is not None, "no answer"
+            took = time.monotonic() - started
             viewer = harness.wait_until(
                 lambda: [w for w in s.windows("Stashbay") if w != main_wid], what="the viewer")[0]
-            stamp[0] += 1
-            assert pinger.ping(viewer, stamp[0], timeout=30) is not None, "no answer"
-            took = time.monotonic() - started
             s.xdotool("windowactivate", "--sync", viewer)
             s.close_viewer(viewer)
+            s.xdotool("mousemove", "--sync", 0, 0)
             return took * 1e3
 
         slots = {}
         for i, kind in enumerate(LINES, start=2):
-            s.store_from_clipboard(i, text_of(kind, 100 * MB))
+            s.clip_set(text_of(kind, 100 * MB))
+            assert s.command("store", i, timeout=60).returncode == 0, "store %d" % i
             slots[kind] = i
         results = {"empty": []}
         for kind in LINES:
@@ -80,7 +93,7 @@ def main():
     for kind in LINES:
         m = statistics.median(results[kind])
         print("%-10s %7.1f ms %9.1f ms" % (kind, m, m - empty))
-    print("(medians of %d; click on the slot's field to the viewer's ping answered)" % runs)
+    print("(medians of %d; XTest click on the slot's field to the second ping answered)" % runs)
 
 
 if __name__ == "__main__":

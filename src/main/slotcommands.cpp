@@ -50,7 +50,7 @@ bool SlotCommands::replace(int slot, const Failing &failing)
 bool SlotCommands::copy(int slot, const Failing &failing)
 {
     try {
-        m_platform.clipboard().clearAndSetText(trimSpaces(m_slots.text(slot)));
+        m_platform.clipboard().clearAndSetCompact(m_slots.kept(slot).trimmedSpaces());
         return true;
     } catch (const std::exception &error) {
         // Another program holds the clipboard, or memory ran out; no slot has changed.

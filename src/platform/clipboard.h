@@ -81,6 +81,9 @@ public:
     /// that can reads them where they lie, off the window's thread; the others are given the
     /// text made whole. Throws ClipboardError.
     virtual void clearAndSetShared(const SharedText &text) { clearAndSetText(text.toString()); }
+    /// The same for a text as a slot keeps it. A backend that can serves it in the form it is
+    /// kept in; the others are given its QString. Throws ClipboardError.
+    virtual void clearAndSetCompact(const CompactText &text) { clearAndSetText(text.toString()); }
     /// The program ends: the text it put on the clipboard stays there, where the system
     /// does not keep it by itself. Never throws.
     virtual void keepAfterExit() { }

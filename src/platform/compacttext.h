@@ -70,6 +70,26 @@ public:
     {
         return m_wide ? m_utf16.mid(from, length) : QString::fromLatin1(m_latin1.mid(from, length));
     }
+    /// Without the space characters (code 32 only) at either end; the text itself, shared,
+    /// where it has none there.
+    CompactText trimmedSpaces() const
+    {
+        const qsizetype n = size();
+        qsizetype begin = 0;
+        qsizetype end = n;
+        const auto at = [this](qsizetype i) {
+            return m_wide ? m_utf16.at(i).unicode() : char16_t(uchar(m_latin1.at(i)));
+        };
+        while (begin < end && at(begin) == u' ')
+            ++begin;
+        while (end > begin && at(end - 1) == u' ')
+            --end;
+        if (begin == 0 && end == n)
+            return *this;
+        // Only spaces go: a text of UTF-16 keeps the code units that made it so.
+        return m_wide ? fromWide(m_utf16.sliced(begin, end - begin))
+                      : fromLatin1(m_latin1.sliced(begin, end - begin));
+    }
     bool contains(QChar c) const
     {
         return m_wide ? m_utf16.contains(c)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "platform/compacttext.h"
+#include "platform/text.h"
 
 #include <QTest>
 
@@ -72,6 +73,10 @@ void tst_CompactText::keepsEveryCodeUnit()
     QCOMPARE(kept.toUtf8(), text.toUtf8());
     QCOMPARE(kept.mid(1, 2), text.mid(1, 2));
     QCOMPARE(kept.contains(QChar(0)), text.contains(QChar(0)));
+    const QString padded = u"  "_qs + text + u" \t "_qs;
+    const CompactText trimmed = CompactText(padded).trimmedSpaces();
+    QCOMPARE(trimmed.toString(), trimSpaces(padded));
+    QCOMPARE(trimmed.isLatin1(), latin1);
     QCOMPARE(kept.contains(QChar(0x100)), text.contains(QChar(0x100)));
     if (latin1)
         QCOMPARE(kept.latin1(), QLatin1StringView(text.toLatin1()));

@@ -901,6 +901,8 @@ void tst_X11Clipboard::ownTextIsServedExactly_data()
          QString(u"\U0001F600"_qs).repeated(800 * 1024));
     same("3 MB of three-byte characters", QString(u"\u4e2d"_qs).repeated(1024 * 1024));
     same("5 MB of lines", QString(u"0123456789 line\r\n"_qs).repeated(320 * 1024));
+    same("Latin-1 letters, NUL, CR LF", QString(u"caf\u00e9\0 cr\u00e8me\r\n\u00ff\u00a0"_qs));
+    same("5 MB of Latin-1 lines", QString(u"\u00e9t\u00e9 line\r\n"_qs).repeated(400 * 1024));
     const QString large = QString(u"x"_qs).repeated(2 * 1024 * 1024);
     QTest::newRow("a lone half of a character at the end: the replacement mark")
         << large + QChar(0xd83d) << large + QChar(QChar::ReplacementCharacter);
@@ -913,12 +915,19 @@ void tst_X11Clipboard::ownTextIsServedExactly()
     QFETCH(QString, text);
     QFETCH(QString, served);
     X11Clipboard ours;
-    ours.setText(text);
     // Another program's view: a second clipboard object has no text of its own and asks X.
     X11Clipboard theirs;
-    const QString read = theirs.text();
-    QCOMPARE(read.size(), served.size());
-    QVERIFY(read == served);
+    // As a window gives it, and as a slot keeps it (at a byte a character where it can be).
+    for (const bool compact : {false, true}) {
+        if (compact)
+            ours.clearAndSetCompact(CompactText(text));
+        else
+            ours.setText(text);
+        const QString read = theirs.text();
+        QCOMPARE(read.size(), served.size());
+        QVERIFY(read == served);
+        QVERIFY(ours.text() == served);
+    }
     ours.clear();
     QCOMPARE(clipboardOwner(), xcb_window_t(XCB_NONE));
     QCOMPARE(theirs.text(), u""_qs);

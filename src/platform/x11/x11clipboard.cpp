@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -125,47 +126,40 @@ std::optional<QString> X11Clipboard::droppedText()
     return text;
 }
 
-QString X11Clipboard::text()
+template<typename Text> Text X11Clipboard::clipboardText()
 {
     // Our own text needs no trip through the X server. Where it is not one string already
     // (a selection in slices, or its UTF-8 once encoded), it is made whole on the read's
     // thread, while the windows go on.
     if (m_owner) {
         if (std::optional<QString> mine = m_owner->wholeText())
-            return *mine;
+            return Text(*mine);
         if (m_reading) {
             if (std::optional<QString> mine = m_owner->text())
-                return *mine;
+                return Text(*mine);
         }
     }
-    QString text;
+    Text text;
     readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
-            text = *mine;
-        else
+        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt) {
+            text = Text(*mine);
+        } else if constexpr (std::is_same_v<Text, QString>) {
             text = X11Reader::text(link, progress, m_patience).toString();
+        } else {
+            text = X11Reader::text(link, progress, m_patience);
+        }
     });
     return text;
 }
 
+QString X11Clipboard::text()
+{
+    return clipboardText<QString>();
+}
+
 CompactText X11Clipboard::compactText()
 {
-    if (m_owner) {
-        if (std::optional<QString> mine = m_owner->wholeText())
-            return CompactText(*mine);
-        if (m_reading) {
-            if (std::optional<QString> mine = m_owner->text())
-                return CompactText(*mine);
-        }
-    }
-    CompactText text;
-    readFromOwner([&](X11Reader::Link &link, ReadProgress &progress) {
-        if (std::optional<QString> mine = m_owner ? m_owner->text() : std::nullopt)
-            text = CompactText(*mine);
-        else
-            text = X11Reader::text(link, progress, m_patience);
-    });
-    return text;
+    return clipboardText<CompactText>();
 }
 
 bool X11Clipboard::hasText()
@@ -227,6 +221,17 @@ void X11Clipboard::clearAndSetShared(const SharedText &text)
     // Taking the clipboard replaces all that another program offered on it.
     try {
         owner().own(text);
+    } catch (const std::bad_alloc &) {
+        throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
+    }
+}
+
+void X11Clipboard::clearAndSetCompact(const CompactText &text)
+{
+    if (!text.isLatin1())
+        return clearAndSetShared(text.toString());
+    try {
+        owner().own(text.toUtf8());
     } catch (const std::bad_alloc &) {
         throw ClipboardError("out of memory", ClipboardError::OutOfMemory);
     }

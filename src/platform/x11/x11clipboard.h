@@ -41,6 +41,9 @@ public:
     void clearAndSetText(const QString &text) override;
     /// The same, the text encoded from the strings it shares by the owner's worker.
     void clearAndSetShared(const SharedText &text) override;
+    /// Text at a byte a character is served as its UTF-8, made here at once (an ASCII text's
+    /// is its very bytes): no UTF-16 of it is made.
+    void clearAndSetCompact(const CompactText &text) override;
     void keepAfterExit() override;
 
     /// Served by X11ClipboardOwner beside the clipboard, its text made when asked for.
@@ -55,6 +58,8 @@ private:
     /// Runs `read` against the clipboard's owner on a worker, while the windows stay alive.
     void readFromOwner(const std::function<void(X11Reader::Link &, ReadProgress &)> &read);
     X11ClipboardOwner &owner();
+    /// The clipboard's text, as a QString or as a slot keeps it.
+    template<typename Text> Text clipboardText();
     /// Makes the selection's text for the owner that asked for it.
     void answerSelection(uint64_t generation);
 
