@@ -117,11 +117,15 @@ ClipboardResult clearClipboard()
     return result;
 }
 
-ClipboardResult setClipboardText(std::u16string_view text)
+ClipboardResult setClipboardText(std::size_t units, const TextFill &fill)
 {
     const ClipboardResult result = open();
-    if (result)
-        ScriptedWin32::state().clipboard = std::u16string(text);
+    if (result) {
+        std::u16string block(units + 1, u'?');
+        fill(block.data());
+        block.resize(units);
+        ScriptedWin32::state().clipboard = std::move(block);
+    }
     return result;
 }
 
