@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::string_view kReplaceOption = "--replace";
 
-constexpr std::string_view kHelp = R"(Usage: stashbay [command]
+constexpr std::string_view kHelp
+    = R"(Usage: stashbay [command]
 
 Without a command, starts Stashbay, or shows the Stashbay that runs already. A command acts
 on the Stashbay that runs in this desktop session; its slots are numbered 1 to 15.
@@ -20,9 +21,13 @@ on the Stashbay that runs in this desktop session; its slots are numbered 1 to 1
   store N   store the clipboard's text in slot N (asks first when the slot holds text)
   copy N    put slot N's text on the clipboard, trimmed of leading and trailing spaces
   print N   write slot N's text to standard output, exactly, as UTF-8
-  put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
+)"
+#ifndef _WIN32
+      R"(  put N     store standard input in slot N, exactly; it must be UTF-8 text (asks first
             when the slot holds text, unless --replace is given)
-  show      raise and activate Stashbay's window
+)"
+#endif
+      R"(  show      raise and activate Stashbay's window
   menu      open a menu of the slots at the mouse pointer, and copy the one chosen
 
 Options:

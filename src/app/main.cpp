@@ -30,6 +30,13 @@ int main(int argc, char *argv[])
         command.action != CommandLine::Start)
         return runCommand(command);
 
+#ifdef Q_OS_WIN
+    // One Stashbay a session. Here the window program is the command program too: a second
+    // start shows the first one's window and ends; the first takes the session.
+    if (showRunningStashbay({}) == RunningStashbay::Shown)
+        return ExitOk;
+#endif
+
     // The menu bar stays in the window as designed; a desktop's global menu would also cost a
     // D-Bus round trip at every start.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#ifdef Q_OS_WIN
+#include "platform/win/winsession.h"
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <signal.h>
@@ -99,6 +103,28 @@ void SignalExit::endAsSignalled()
     ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(m_signal);
 }
+#elif defined(Q_OS_WIN)
+SignalExit::SignalExit()
+{
+    // An installer asks through the program's end window (WM_CLOSE), as Windows has no
+    // signals for it; the request is taken from the event loop.
+    WinSession::watchEndRequests(
+        [](void *context) {
+            QMetaObject::invokeMethod(static_cast<SignalExit *>(context), &SignalExit::caught,
+                                      Qt::QueuedConnection);
+        },
+        this);
+}
+SignalExit::~SignalExit()
+{
+    WinSession::watchEndRequests(nullptr, nullptr);
+}
+void SignalExit::caught()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+void SignalExit::endAsSignalled() { }
 #else
 SignalExit::SignalExit() = default;
 SignalExit::~SignalExit() = default;

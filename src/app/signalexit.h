@@ -12,7 +12,8 @@ class QSocketNotifier;
 /// main() hands the clipboard's text over as at any end; the slots end with the run. The
 /// signal handler only writes the signal's number into a pipe that the event loop watches. A
 /// signal that the program was started with ignored (nohup; a job a script started in the
-/// background) stays ignored. On Unix only; elsewhere nothing.
+/// background) stays ignored. On Windows the same for a WM_CLOSE sent to the program's end
+/// window (WinSession::kEndWindowClass), as an installer sends it.
 class SignalExit final : public QObject
 {
 public:

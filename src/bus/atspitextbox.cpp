@@ -250,7 +250,10 @@ struct CharacterMap
     }
 };
 
-/// The map for `accessible`, where it is the program's own text; none for any other.
+/// The longest text of another control than the text box whose offsets are converted.
+constexpr int kShortText = 1 << 16;
+
+/// The map for `accessible`: the text box's, or a short text's; none for any other.
 std::optional<CharacterMap> characterMap(QAccessibleInterface *accessible)
 {
     if (auto *box = dynamic_cast<TextBoxAccessible *>(accessible)) {
@@ -263,13 +266,20 @@ std::optional<CharacterMap> characterMap(QAccessibleInterface *accessible)
                 return widget ? BoxCharacters::of(widget)->toUnits(characters) : characters;
             }};
     }
+    // An entry field's preview, and the short texts of Qt's own controls (the naming
+    // dialog's box), read whole.
+    QString whole;
     if (auto *field = qobject_cast<EntryField *>(accessible->object())) {
-        const QString preview = field->text();
-        return CharacterMap {
-            [preview](qsizetype units) { return Characters::before(preview, units); },
-            [preview](qsizetype characters) { return Characters::unitsOf(preview, characters); }};
+        whole = field->text();
+    } else if (QAccessibleTextInterface *text = accessible->textInterface();
+               text && text->characterCount() <= kShortText) {
+        whole = text->text(0, text->characterCount());
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return CharacterMap {
+        [whole](qsizetype units) { return Characters::before(whole, units); },
+        [whole](qsizetype characters) { return Characters::unitsOf(whole, characters); }};
 }
 
 /// AT-SPI's text boundaries (GetTextAtOffset's and GetStringAtOffset's) as Qt's.
@@ -359,21 +369,12 @@ private:
         }
         if (interface == kText)
             return (box && answerBox(box, call)) || answerText(text, call);
-        if (interface != kEditableText || !box)
+        if (interface != kEditableText)
             return false;
-        if (call.member == u"InsertText") {
-            QString inserted = call.arguments.value(1).toString();
-            // The length given counts the characters of the text that go in; never more than
-            // it holds.
-            if (const qint64 length = call.number(2); length >= 0)
-                inserted.truncate(Characters::unitsOf(inserted, length));
-            box->insertText(call.offset(0), inserted);
-            return call.reply({true});
-        }
-        if (call.member == u"DeleteText") {
-            box->deleteText(call.offset(0), call.offset(1));
-            return call.reply({true});
-        }
+        if (answerEditable(accessible->editableTextInterface(), call))
+            return true;
+        if (!box)
+            return false;
         if (call.member == u"PasteText") {
             answerLater(box, call.message, call.connection,
                         [at = call.offset(0)](TextBoxAccessible *now) { return now->pasteAt(at); });
@@ -390,6 +391,28 @@ private:
                     return true;
                 });
             return true;
+        }
+        return false;
+    }
+
+    /// The edits that take offsets and no clipboard. Another control's copy, cut and paste
+    /// go on to Qt's adaptor, which reads and writes the clipboard itself.
+    static bool answerEditable(QAccessibleEditableTextInterface *editable, const Call &call)
+    {
+        if (!editable)
+            return false;
+        if (call.member == u"InsertText") {
+            QString inserted = call.arguments.value(1).toString();
+            // The length given counts the characters of the text that go in; never more than
+            // it holds.
+            if (const qint64 length = call.number(2); length >= 0)
+                inserted.truncate(Characters::unitsOf(inserted, length));
+            editable->insertText(call.offset(0), inserted);
+            return call.reply({true});
+        }
+        if (call.member == u"DeleteText") {
+            editable->deleteText(call.offset(0), call.offset(1));
+            return call.reply({true});
         }
         return false;
     }
@@ -553,6 +576,39 @@ void onAccessibilityEvent(QAccessibleEvent *event)
     if (const auto *change = dynamic_cast<const TextBoxChange *>(event)) {
         sendTextChanged(event->accessibleInterface(), *change);
         return;
+    }
+    // Another control's text changes, in characters.
+    if (const QAccessible::Event type = event->type(); type == QAccessible::TextInserted
+        || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated) {
+        QAccessibleInterface *accessible = event->accessibleInterface();
+        if (const std::optional<CharacterMap> map
+            = accessible && accessible->textInterface() ? characterMap(accessible) : std::nullopt) {
+            int position = 0;
+            QString removed;
+            QString inserted;
+            if (type == QAccessible::TextInserted) {
+                const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
+                position = insert->changePosition();
+                inserted = insert->textInserted();
+            } else if (type == QAccessible::TextRemoved) {
+                const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
+                position = remove->changePosition();
+                removed = remove->textRemoved();
+            } else {
+                const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+                position = update->changePosition();
+                removed = update->textRemoved();
+                inserted = update->textInserted();
+            }
+            const int at = map->characters(position);
+            if (!removed.isEmpty())
+                sendTextEvent(accessible, u"TextChanged"_qs, u"delete"_qs, at,
+                              Characters::count(removed), removed);
+            if (!inserted.isEmpty())
+                sendTextEvent(accessible, u"TextChanged"_qs, u"insert"_qs, at,
+                              Characters::count(inserted), inserted);
+            return;
+        }
     }
     // The caret of the program's own texts, in characters.
     if (event->type() == QAccessible::TextCaretMoved) {

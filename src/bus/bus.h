@@ -16,8 +16,9 @@ void offerToSession(FrmStashbay &window, Slots &model);
 /// offset at a point: from the lines on screen, in bounded time whatever the numbers), the
 /// edits that go through the clipboard (paste, copy and cut: the window's own commands, with
 /// their progress and messages) and inserts of a given length; its change events go out
-/// with their true lengths. The box and the entry fields count their offsets in characters
-/// there, as AT-SPI does, where the program counts UTF-16 code units (atspioffsets.h).
+/// with their true lengths. The box, the entry fields and the short texts of Qt's own
+/// controls count their offsets in characters there, as AT-SPI does, where the program and
+/// Qt count UTF-16 code units (atspioffsets.h).
 /// Everything else reaches Qt's adaptor as before. Call once, after the application object
 /// exists; where there is no accessibility bus it does nothing.
 void guardTextBoxesOnAccessibilityBus();

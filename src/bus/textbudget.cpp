@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stashbay developers
 #include "textbudget.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace TextBudget {
@@ -48,6 +49,17 @@ Verdict admit(const std::vector<UnderWay> &underWay, const UnderWay &next)
     if (own > 0 && held(after, callers) > kBytes / 2)
         return Verdict::CallerFull;
     return Verdict::Yes;
+}
+
+QString refusal(Verdict verdict)
+{
+    if (verdict == Verdict::CallerFull) {
+        return QCoreApplication::translate("TextServer",
+                                           "Stashbay is sending this program as many texts as it "
+                                           "may have at once: read those first, or try again.");
+    }
+    return QCoreApplication::translate("TextServer",
+                                       "Stashbay is sending texts already: try again.");
 }
 
 } // namespace TextBudget

@@ -43,4 +43,7 @@ enum class Verdict {
 /// only by the texts in all; its next ones also by its own share, half of kBytes.
 Verdict admit(const std::vector<UnderWay> &underWay, const UnderWay &next);
 
+/// What a caller is told when its text may not start (a verdict other than Yes).
+QString refusal(Verdict verdict);
+
 } // namespace TextBudget

@@ -133,18 +133,10 @@ bool TextServer::refused(const QDBusMessage &call, const TextBudget::UnderWay &n
     texts.reserve(m_underWay.size());
     for (const auto &entry : m_underWay)
         texts.push_back(entry.second.text);
-    switch (TextBudget::admit(texts, next)) {
-    case TextBudget::Verdict::Yes:
+    const TextBudget::Verdict verdict = TextBudget::admit(texts, next);
+    if (verdict == TextBudget::Verdict::Yes)
         return false;
-    case TextBudget::Verdict::CallerFull:
-        fail(call, StashbayBus::busy,
-             tr("Stashbay is sending this program as many texts as it may have at once: "
-                "read those first, or try again."));
-        return true;
-    case TextBudget::Verdict::Full:
-        break;
-    }
-    fail(call, StashbayBus::busy, tr("Stashbay is sending texts already: try again."));
+    fail(call, StashbayBus::busy, TextBudget::refusal(verdict));
     return true;
 }
 

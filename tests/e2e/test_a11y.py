@@ -75,6 +75,7 @@ def run(s):
     press(find(app, "link", "Name entry 7"))
     s.find_window("Select Entry Caption",
                   passed="pressing slot 7's name marker opens the naming dialog")
+    name_with_emoji(find(app, "text", "Entry name"))
     press(find(app, "push button", "Cancel"))
     s.gone("Select Entry Caption")
     press(entry)
@@ -113,6 +114,38 @@ def run(s):
           % (word[1], word[2]))
     s.key("alt+f", "c")
     harness.wait_until(lambda: len(s.windows("Stashbay")) == 1, what="the viewer to close")
+
+
+def name_with_emoji(box):
+    """The naming dialog's box, Qt's own line edit, counted in characters as AT-SPI counts
+    them: an emoji is one, however many code units it takes."""
+    import pyatspi
+    from gi.repository import GLib
+    changes = []
+    listener = lambda event: changes.append((event.type, event.detail1, event.detail2))
+    pyatspi.Registry.registerEventListener(listener, "object:text-changed")
+    t = box.queryText()
+    box.queryEditableText().insertText(0, "a\U0001F600bc", 4)
+    harness.wait_until(lambda: t.characterCount == 4, what="the name typed in")
+    check(t.getText(0, -1) == "a\U0001F600bc" and t.caretOffset == 4,
+          "the name box holds 4 characters, the caret after them (%r, %d)"
+          % (t.getText(0, -1), t.caretOffset))
+    check(tuple(t.getTextAtOffset(1, pyatspi.TEXT_BOUNDARY_CHAR)) == ("\U0001F600", 1, 2)
+          and t.getText(2, 4) == "bc", "its second character is the emoji, whole")
+    box.queryEditableText().deleteText(1, 2)
+    harness.wait_until(lambda: t.getText(0, -1) == "abc", what="the emoji deleted",
+                       passed="DeleteText(1, 2) takes the emoji, whole")
+
+    def told():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return len(changes) >= 2
+    harness.wait_until(told, timeout=5, what="text-changed events")
+    # Qt's line edit tells the delete as the whole text replaced: 4 characters went.
+    check(changes[0] == ("object:text-changed:insert", 0, 4)
+          and ("object:text-changed:delete", 0, 4) in changes[1:],
+          "its events tell characters (5 code units each time): %s" % changes)
+    pyatspi.Registry.deregisterEventListener(listener, "object:text-changed")
 
 
 def read_as_orca(entry, text):

@@ -154,8 +154,9 @@ class Client:
     def ping(self, wid, stamp, timeout=5.0):
         """Sends the window manager's _NET_WM_PING to window `wid`; seconds to the answer,
         or None when none came."""
-        # Qt answers to the root window, to those that watch its structure.
-        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        # Qt answers to the root window, to those that watch its structure; Wine to those
+        # that watch its children's.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         target = self.d.create_resource_object("window", wid)
         ping = self.atom("_NET_WM_PING")
         message = event.ClientMessage(window=target, client_type=self.atom("WM_PROTOCOLS"),

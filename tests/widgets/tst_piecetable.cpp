@@ -189,6 +189,13 @@ void tst_PieceTable::aChangeCarriesTheStartOfWhatWent()
     QCOMPARE((std::pair {undone.removed, undone.inserted}), (std::pair {big + 1, big}));
     QCOMPARE(undone.removedText, pasted.first(PieceTable::kCarriedText));
     QCOMPARE(table.redo().removedText, original.first(PieceTable::kCarriedText));
+    // Where nobody reads them, none: the same lengths, no copy.
+    table.setCarriedText(0);
+    const PieceTable::Change bare = table.undo();
+    QCOMPARE((std::pair {bare.removed, bare.inserted}), (std::pair {big + 1, big}));
+    QVERIFY(bare.removedText.isEmpty());
+    QVERIFY(table.replace(0, 10, u"c"_qs).removedText.isEmpty());
+    QCOMPARE(table.text(), u"c"_qs + original.mid(10));
 }
 
 void tst_PieceTable::readsAcrossPieces()

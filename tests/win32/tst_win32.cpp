@@ -6,6 +6,8 @@
 
 #include "win32.h"
 
+#include "plaintest.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -15,15 +17,7 @@
 
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-void check(bool condition, const std::string &what)
-{
-    std::printf("%s: %s\n", condition ? "ok" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    (condition ? g_passed : g_failed)++;
-}
+using PlainTest::check;
 
 /// What any other Windows program reads: the CF_UNICODETEXT block's whole contents.
 std::u16string rawClipboardBlock()
@@ -410,6 +404,5 @@ int main(int argc, char **argv)
     testFrameMargins();
     testWorkArea(width, height);
 
-    std::printf("tst_win32: %d passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
+    return PlainTest::summary("tst_win32");
 }

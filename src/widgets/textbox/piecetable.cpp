@@ -275,7 +275,7 @@ PieceTable::Change PieceTable::replace(qsizetype from, qsizetype length, const Q
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
-    const Change change {from, length, text.size(), mid(from, qMin(length, kCarriedText))};
+    const Change change {from, length, text.size(), mid(from, qMin(length, m_carried))};
     if (length == 0 && text.isEmpty())
         return change;
 
@@ -328,7 +328,7 @@ PieceTable::Change PieceTable::carried(const Change &made, bool forward) const
 {
     const qsizetype removed = forward ? made.removed : made.inserted;
     return {made.position, removed, forward ? made.inserted : made.removed,
-            mid(made.position, qMin(removed, kCarriedText))};
+            mid(made.position, qMin(removed, m_carried))};
 }
 
 PieceTable::Change PieceTable::undo()

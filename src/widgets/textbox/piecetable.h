@@ -33,6 +33,11 @@ public:
     PieceTable() = default;
     explicit PieceTable(const QString &original) { reset(original); }
 
+    /// How much of the removed text the changes carry from now on: `kCarriedText` unless
+    /// nobody reads it (no accessibility client listens), where 0 saves a copy of a megabyte
+    /// at every large edit.
+    void setCarriedText(qsizetype most) { m_carried = qBound(qsizetype(0), most, kCarriedText); }
+
     /// Starts over with `original`, without copying it; the undo history goes.
     void reset(const QString &original);
 
@@ -125,6 +130,7 @@ private:
     qsizetype m_size = 0;
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
+    qsizetype m_carried = kCarriedText;
     /// By source, as Piece::source counts them.
     mutable std::vector<std::vector<Chunk>> m_breaks;
     bool m_breaksNoted = true;

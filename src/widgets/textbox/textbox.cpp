@@ -451,6 +451,7 @@ void TextBox::moveTo(qsizetype position, bool keepAnchor)
 
 void TextBox::edit(qsizetype from, qsizetype length, const QString &text, bool typing)
 {
+    m_text.setCarriedText(QAccessible::isActive() ? PieceTable::kCarriedText : 0);
     changed(m_text.replace(from, length, text, typing));
 }
 
@@ -528,14 +529,18 @@ void TextBox::paste()
 
 void TextBox::undo()
 {
-    if (m_text.canUndo())
-        changed(m_text.undo());
+    if (!m_text.canUndo())
+        return;
+    m_text.setCarriedText(QAccessible::isActive() ? PieceTable::kCarriedText : 0);
+    changed(m_text.undo());
 }
 
 void TextBox::redo()
 {
-    if (m_text.canRedo())
-        changed(m_text.redo());
+    if (!m_text.canRedo())
+        return;
+    m_text.setCarriedText(QAccessible::isActive() ? PieceTable::kCarriedText : 0);
+    changed(m_text.redo());
 }
 
 qsizetype TextBox::lineStartOf(qsizetype position)
