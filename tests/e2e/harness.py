@@ -406,6 +406,29 @@ class Session:
                 return int(wid)
         return None
 
+    def menu(self, timeout=10):
+        """The id of the program's menu once it has popped up (a menu bar's or a context
+        menu) and taken the keyboard: it is mapped, and answers a ping sent after, so that
+        the next key goes to it. The menu's opening may read the clipboard first. A menu is
+        known by the window manager's leaving it alone (override-redirect), being no
+        tooltip: one made while a message about the clipboard was up has no menu type."""
+        def shown():
+            pids = self.main_pids()
+            found = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(pids[0])],
+                              check=False).stdout.split() if pids else []
+            for wid in found:
+                kind = self._run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"],
+                                 check=False).stdout
+                info = self._run(["xwininfo", "-id", wid], check=False).stdout
+                if b"Override Redirect State: yes" in info and b"TOOLTIP" not in kind:
+                    return int(wid)
+            return None
+
+        wid = wait_until(shown, timeout=timeout, what="the program's menu")
+        if not self.answers(wid):
+            fail("the menu answers no ping")
+        return wid
+
     def answers(self, wid, timeout=5.0):
         """Whether the program answers a window manager's ping to its window `wid`. Once it
         has, it has read every event sent to it before: the ping is a mark in its input."""

@@ -55,13 +55,26 @@ def pinged(s, wid, call):
     """Runs `call` while the window is pinged; its result, how long it took and the worst
     ping in ms (a ping never answered counts as long as it waited)."""
     pinger = xowners.Pinger(s.display, wid)
-    time.sleep(0.2)
+    # Pinged before the call and answered after it: a few answers each side of it.
+    harness.wait_until(lambda: len(pinger.latencies) >= 3, what="the first pings answered")
     started = time.monotonic()
     result = call()
     took = time.monotonic() - started
-    time.sleep(0.2)
+    answered = len(pinger.latencies)
+    harness.wait_until(lambda: len(pinger.latencies) >= answered + 3,
+                       what="pings answered after the call")
     pinger.stop()
     return result, took, pinger.worst(), pinger.unanswered
+
+
+def progress_so_far(app):
+    """The progress dialog's label once it tells how much has arrived."""
+    import pyatspi
+    try:
+        return pyatspi.utils.findDescendant(
+            app, lambda a: a is not None and a.getRoleName() == "label" and "so far" in a.name)
+    except Exception:  # the tree can change under a search while windows open and close
+        return None
 
 
 def union(rects):
@@ -258,7 +271,8 @@ def paste_text(s, app):
                 lambda: [w for w in s.windows("Stashbay") if w not in (viewer, s.main_wid)],
                 timeout=20, what="%s: the progress dialog" % behaviour,
                 passed="%s: PasteText shows the reader's progress" % behaviour)[0]
-            time.sleep(1)
+            harness.wait_until(lambda: progress_so_far(app), timeout=20,
+                               what="%s: the progress dialog to count what came" % behaviour)
             s.screenshot("a11y-paste-%s-progress" % behaviour)
             press(find(app, "push button", "Cancel"))
         alert = find(app, "alert", "Error!", timeout=60)

@@ -80,11 +80,28 @@ class RawBus:
 
 def peak_and_reset(pid):
     """The process's peak resident memory since the last call, in bytes."""
-    with open("/proc/%d/status" % pid) as status:
-        peak = [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0]
+    peak = peak_resident(pid)
     with open("/proc/%d/clear_refs" % pid, "w") as refs:
         refs.write("5")
-    return peak * 1024
+    return peak
+
+
+def peak_resident(pid):
+    """The process's peak resident memory since the last reset, in bytes."""
+    with open("/proc/%d/status" % pid) as status:
+        return [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0] * 1024
+
+
+def writes_to_no_reader(pid):
+    """Whether one of the process's threads waits to write into a full pipe."""
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/wchan" % (pid, task)) as wchan:
+                if "pipe_write" in wchan.read():
+                    return True
+    except OSError:
+        pass
+    return False
 
 
 def others_print(s, sixty, when):
@@ -121,10 +138,12 @@ def greedy_callers(binary, artifacts):
         check(s.command("store", 2).returncode == 0, "store 2: five bytes")
         pid = s.proc.pid
         pinger = xowners.Pinger(s.display, wid)
-        time.sleep(1)
+        harness.wait_until(lambda: len(pinger.latencies) >= 10, what="ten idle pings")
         idle_ping = pinger.worst()
         peak_and_reset(pid)
-        time.sleep(0.5)
+        answered = len(pinger.latencies)
+        harness.wait_until(lambda: len(pinger.latencies) >= answered + 5,
+                           what="five more idle pings")
         idle = peak_and_reset(pid)
 
         # ------------------------------------------------------------ a burst of Text
@@ -132,9 +151,11 @@ def greedy_callers(binary, artifacts):
         for _ in range(200):
             burst.send("org.stashbay.Stashbay", "/org/stashbay/Stashbay",
                        "org.stashbay.Stashbay", "Text", 1)
-        time.sleep(0.5)
+        # The burst has reached the program once it holds a reply of the 60 MB.
+        harness.wait_until(lambda: peak_resident(pid) > idle + (32 << 20),
+                           what="the burst to reach the program")
         others_print(s, sixty, "during the burst")
-        time.sleep(2)
+        time.sleep(2)  # the peak is measured over two seconds more of the burst
         during = peak_and_reset(pid)
         burst.close()
         check(during <= idle + budget,
@@ -157,7 +178,7 @@ def greedy_callers(binary, artifacts):
               "a caller that holds its streams unread has four, the others are refused at "
               "once (%d held, %s)" % (len(held), sorted(set(refused))))
         others_print(s, sixty, "while those streams wait")
-        time.sleep(4)
+        time.sleep(4)  # the reader takes nothing for seconds: that is what is tried
         lengths = []
         for fd, size in held:
             got = 0
@@ -328,7 +349,8 @@ def main():
         del outputs, printing
         # A print whose reader waits (a pager left open) holds up no other print of the slot.
         paged = s.command_async("print", 7)
-        time.sleep(0.5)
+        harness.wait_until(lambda: writes_to_no_reader(paged.pid),
+                           what="the first print to wait for its reader")
         r = s.command("print", 7, timeout=60)
         check(r.returncode == 0 and r.stdout == big and paged.poll() is None,
               "a print while another one of 100 MB waits for its reader: at once, exactly "

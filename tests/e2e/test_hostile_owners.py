@@ -23,6 +23,7 @@ import sys
 import time
 
 import harness
+import xclients
 import xowners
 from harness import check
 
@@ -130,7 +131,7 @@ def limits(binary, artifacts):
                 what="the confirmation")[0]
             s.xdotool("windowactivate", "--sync", confirm)
             s.key("Tab")  # Abort has the focus; Tab goes to Yes
-            time.sleep(0.2)
+            s.answers(confirm)
             # Yes reads the clipboard: pinged from then on, until the outcome shows.
             pinger = xowners.Pinger(s.display, main_wid)
             started = time.monotonic()
@@ -140,12 +141,18 @@ def limits(binary, artifacts):
                     lambda: [w for w in s.windows("Stashbay") if w not in (main_wid, confirm)],
                     what="the progress dialog")[0]
                 shown = time.monotonic() - started
-                time.sleep(1.5)  # pieces arrive, the pings go on
+                # Pieces arrive, the pings go on: two more of them.
+                sent = owner.sent
+                harness.wait_until(lambda: owner.sent >= sent + 2 * 65536,
+                                   what="%s: more pieces" % row)
                 s.screenshot("hostile-progress")
                 # Minimised, the modal dialog would block every window behind nothing to
                 # click: it comes back at once.
+                watch = xclients.WindowWatch(s.display, progress)
                 s.xdotool("windowminimize", progress)
-                time.sleep(0.3)
+                check(watch.acted(timeout=5 * harness.PATIENCE),
+                      "%s: the window manager minimises the progress dialog" % row)
+                watch.close()
                 harness.wait_until(
                     lambda: all("IsViewable" in s._run(["xwininfo", "-id", str(w)], check=False)
                                 .stdout.decode() for w in (progress, main_wid)),
@@ -281,7 +288,7 @@ def main():
             deadline = time.monotonic() + 10
             while True:
                 s.xdotool("windowactivate", "--sync", wid)
-                time.sleep(0.2)  # and for Qt to have taken the focus in
+                s.answers(wid)  # Qt has read the focus coming in
                 active = s.active_window()
                 if active == wid:
                     return
@@ -336,7 +343,7 @@ def main():
         s.screenshot("hostile-edit-menu-after")
         # Out of the menu, and out of the menu bar's keyboard mode.
         s.key("Escape", "Escape")
-        time.sleep(0.3)
+        s.answers(viewer)
         os.kill(stopped.pid, signal.SIGKILL)
         stopped.wait()
 
@@ -346,8 +353,8 @@ def main():
         stopping = s.clip_set(b"answers once")
         focus(viewer)
         s.key("alt+e")
-        time.sleep(0.5)
-        s.screenshot("hostile-paste-menu")
+        s.menu()
+        s.still_screenshot("hostile-paste-menu")
         os.kill(stopping.pid, signal.SIGSTOP)
         started = time.monotonic()
         s.key("p")
@@ -378,9 +385,14 @@ def main():
             s.clip_set(data, target)
             started = time.monotonic()
             click(s.slot_point(slot, "store"))
-            time.sleep(0.5)
+            # Keys wait while the store reads: once they open the about box, the store has
+            # ended, with whatever message it gives.
+            s.key("alt+h", "a")
+            s.find_window("About Stashbay")
             check(not s.windows("Error!") and len(s.windows("Stashbay")) == 1,
                   "%s only: no message, no dialog" % target)
+            s.key("Escape")
+            s.gone("About Stashbay")
             held = slot_text(slot)
             check(held in allowed, "%s only: the slot holds %r" % (target, held))
             check(time.monotonic() - started < PROMPT + 1.0,
@@ -399,8 +411,8 @@ def main():
         focus(viewer)
         started = time.monotonic()
         s.key("alt+e")
-        time.sleep(0.5)
-        s.screenshot("hostile-picture-edit-menu")
+        s.menu()
+        s.still_screenshot("hostile-picture-edit-menu")
         check(not s.windows("Error!"), "a picture at the Edit menu: no message")
         s.key("Escape", "Escape")
         s.key("alt+f", "c")

@@ -60,7 +60,10 @@ def main():
         s.start(wrapper=["prlimit", "--as=%d" % LIMIT, "--"])
         wid = s.find_window("Stashbay")
         pid = harness.wait_until(s.main_pids, what="the program's process")[0]
-        time.sleep(1.0)
+        # Idle: drawn, and every event of its start read.
+        s.still_screenshot("hostile-requestors-idle", wid)
+        if not s.answers(wid):
+            harness.fail("the idle window answers no ping")
         idle = resident_kib(pid)
 
         text = hundred_megabytes()
@@ -145,16 +148,19 @@ def main():
               "the first window took two pieces (%d bytes)" % (len(first) + len(second)))
         ws[0].destroy()
         dying.d.flush()
-        time.sleep(0.3)
-        check(dying.ask(ws[4], "UTF8_STRING") == xclients.PROPERTY,
-              "its window gone mid-transfer, the transfer ended: the client may start another")
+        # Asked until the program has seen the window go: the other three transfers are at
+        # their deadline only seconds later, which the cap below would show.
+        harness.wait_until(lambda: dying.ask(ws[4], "UTF8_STRING") == xclients.PROPERTY,
+                           what="a transfer to start after the window went",
+                           passed="its window gone mid-transfer, the transfer ended: the "
+                                  "client may start another")
         check(dying.ask(ws[5], "UTF8_STRING") is None, "and is at its cap again")
         pings.append(ping())
 
         # ------------------------------------------------------------ deadlines
-        time.sleep(3.5)
-        check(dying.ask(ws[5], "UTF8_STRING") == xclients.PROPERTY,
-              "stalled transfers end at their deadline and free their places")
+        harness.wait_until(lambda: dying.ask(ws[5], "UTF8_STRING") == xclients.PROPERTY,
+                           what="the stalled transfers to end",
+                           passed="stalled transfers end at their deadline and free their places")
         check(s.clip_get(timeout=60) == text, "the clipboard is still exact")
         check(s.proc.poll() is None and ping() is not None, "the program runs on and answers")
         s.screenshot("hostile-requestors", wid)
@@ -206,7 +212,10 @@ def main():
 
         def forged_clear(c, w):
             c.forged_clear(owner_window)
-            time.sleep(0.3)
+            # A request after it is read after it; what it told the windows, they have read
+            # once they answer a ping.
+            s.clip_targets()
+            s.answers(wid)
             return b"MULTIPLE" in s.clip_targets()
 
         def after_another_takes(c, w):
@@ -237,7 +246,9 @@ def main():
             c = xclients.Client(s.display)
             answered = attack(c, c.windows[0])
             c.close()
-            time.sleep(3.5)  # transfers it left end at their deadline
+            # Transfers it left end at their deadline, which nothing outside sees: the pause
+            # is past it, so that each attack meets the program as the first did.
+            time.sleep(3.5)
             before = taken_at()
             s.xdotool("mousemove", point[0] + 1, point[1])
             s.click(*point)
@@ -253,8 +264,10 @@ def main():
         # ------------------------------------------------------------ the clipboard taken
         before = resident_kib(pid)
         s.clip_set(b"another program's")
-        time.sleep(3.5)  # transfers still under way end at their deadline
-        after = resident_kib(pid)
+        # Transfers still under way end at their deadline, and free their copies then.
+        after = harness.wait_until(
+            lambda: (lambda now: now if now <= idle + (utf16 + 32 * MB) // 1024 else None)(
+                resident_kib(pid)), what="the copies to be freed")
         check(after <= idle + (utf16 + 32 * MB) // 1024,
               "another program took the clipboard: the program's copies are freed (resident "
               "%.0f MiB, was %.0f; the slot's UTF-16 %.0f)" % (after / 1024, before / 1024,

@@ -36,7 +36,6 @@ import glob
 import os
 import re
 import sys
-import time
 
 import harness
 from harness import check
@@ -174,8 +173,13 @@ def click(s, point):
     s.click(*point)
 
 
-def settle():
-    time.sleep(0.3)
+def after_input(s):
+    """Returns once the program has handled the user's input so far, a read of the clipboard
+    it started included: keys wait behind a read, and these open the about box."""
+    s.key("alt+h", "a")
+    s.find_window("About Stashbay")
+    s.key("Escape")
+    s.gone("About Stashbay")
 
 
 def without_runtime_folder(binary, artifacts):
@@ -227,8 +231,7 @@ def main():
 
         # Store into an empty slot, then into the same slot through the confirmation's Yes.
         click(s, s.slot_point(1, "store"))
-        settle()
-        click(s, s.slot_point(1, "store"))
+        click(s, s.slot_point(1, "store"))  # handled once the store has read
         confirm = s.new_window("Stashbay", [main])
         s.key("Tab", "space")  # Abort has the focus; Tab goes to Yes
         harness.wait_until(lambda: confirm not in s.windows("Stashbay"), what="Yes to close")
@@ -255,20 +258,18 @@ def main():
         viewer = s.new_window("Stashbay", [main])
         s.key("ctrl+End")
         s.key("alt+e")
-        settle()
-        s.key("p")  # &Paste
-        settle()
+        s.menu()
+        s.key("p")  # &Paste, which the keys after wait for
         s.key("alt+e")
-        settle()
+        s.menu()
         s.key("o")  # C&opy to Clipboard
-        settle()
         s.key("alt+u")  # &Update
         report = s.new_window("Stashbay", [main, viewer])
         s.screenshot("no-trace-update")
         s.key("Return")
         harness.wait_until(lambda: report not in s.windows("Stashbay"), what="the message to close")
         s.key("alt+w", "e")  # &Enlarge
-        settle()
+        s.answers(viewer)
         s.key("alt+f", "c")  # &Close
         harness.wait_until(lambda: viewer not in s.windows("Stashbay"), what="the viewer to close")
 
@@ -279,11 +280,11 @@ def main():
         g = s.geometry(help_wid)
         px = harness._px
         click(s, (g["x"] + px(1335 + 300), g["y"] + px(360 + 5040 + 142)))
-        settle()
-        s.screenshot("no-trace-help", help_wid)
+        s.answers(help_wid)
+        s.still_screenshot("no-trace-help", help_wid)
         s.xdotool("windowactivate", "--sync", help_wid)
         s.key("alt+b")
-        settle()
+        s.answers(help_wid)  # before the window manager's Alt+F4
         s.key("alt+F4")
         s.gone("Stashbay Help")
 
@@ -298,7 +299,7 @@ def main():
         # Exit with slot 1's text.
         s.clip_set(OTHER_MARKER.encode())
         click(s, s.slot_point(2, "store"))
-        settle()
+        after_input(s)
         s.clip_set(b"something else")
         click(s, s.slot_point(2, "copy"))
         harness.wait_until(lambda: s.clip_get() == OTHER_MARKER.encode(),

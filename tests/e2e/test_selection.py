@@ -30,10 +30,13 @@ with harness.Session(binary, artifacts, wm=True) as s:
         return s.clip_get(selection="primary", timeout=5)
 
     def primary_becomes(expected):
-        """PRIMARY as another program reads it, once it is `expected` (None: no owner)."""
-        deadline = time.monotonic() + 5
+        """PRIMARY as another program reads it, once it is `expected` (None: no owner, or a
+        test of what is read); what it is after a while otherwise. The program takes and
+        gives up PRIMARY on a thread of its own, a moment after the selection changes."""
+        deadline = time.monotonic() + 5 * harness.PATIENCE
         got = primary()
-        while got != expected and time.monotonic() < deadline:
+        while (not expected(got) if callable(expected) else got != expected) \
+                and time.monotonic() < deadline:
             time.sleep(0.05)
             got = primary()
         return got
@@ -75,9 +78,9 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("mousedown", "1")
     s.xdotool("mousemove", g["x"] + 200, word[1] + 40)
     s.xdotool("mouseup", "1")
-    time.sleep(0.3)
-    s.screenshot("selection-dragged", viewer)
-    got = primary()
+    got = primary_becomes(
+        lambda got: got is not None and got.startswith(b"alpha beta gamma\r\nsec"))
+    s.still_screenshot("selection-dragged", viewer)
     check(got is not None and got.startswith(b"alpha beta gamma\r\nsec"),
           "a selection dragged over two lines is PRIMARY (%r)" % got)
     # The viewer closes with a selection: PRIMARY goes with it.
@@ -93,7 +96,8 @@ with harness.Session(binary, artifacts, wm=True) as s:
     g = s.geometry(viewer)
     s.xdotool("mousemove", g["x"] + 46, g["y"] + 55)  # inside "beta"
     s.xdotool("click", "2")
-    time.sleep(0.3)
+    # The paste reads PRIMARY while the window holds back the user's input: the keys that
+    # box_text() sends come after it.
     got = box_text()
     at = got.find(theirs)
     check(6 < at < 10 and got.replace(theirs, b"", 1) == b"alpha beta",
@@ -112,8 +116,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
     time.sleep(0.6)  # past the triple-click interval
     s.xdotool("mousemove", g["x"] + 250, g["y"] + 55)  # past the line's end
     s.xdotool("click", "2")
-    time.sleep(0.3)
-    got = box_text()
+    got = box_text()  # the box's own selection is pasted without a read
     check(got == b"alpha\0 betaalpha",
           "a middle click pastes the box's own selection at the pointer (%r)" % got)
     close(viewer)

@@ -11,6 +11,7 @@ import sys
 import time
 
 import harness
+import xclients
 from harness import check
 
 binary, artifacts = sys.argv[1], sys.argv[2]
@@ -34,12 +35,15 @@ with harness.Session(binary, artifacts, wm=True) as s:
         return harness.wait_until(lambda: (lambda got: got if got != b"before" else None)(
             s.clip_get()), what="the copy on the clipboard")
 
-    def cut_leaves_empty():
-        """Whether the box is empty after a cut: Ctrl+A, Ctrl+C then gives nothing new."""
+    def cut_leaves_empty(viewer):
+        """Whether the box is empty after a cut: Ctrl+A, Ctrl+C then gives nothing new. A
+        copy takes the clipboard before the key's handling ends: once the window answers a
+        ping sent after the keys, any copy is on the clipboard."""
         owner = s.clip_set(b"marker")
         owner.kill()
         s.key("ctrl+a", "ctrl+c")
-        time.sleep(0.3)
+        if not s.answers(viewer):
+            harness.fail("the viewer answers no ping after Ctrl+A, Ctrl+C")
         return s.clip_get() in (b"marker", None, b"")
 
     # The selection copied and cut by keys gives exactly the slot's bytes: slots 1 and 3.
@@ -54,7 +58,7 @@ with harness.Session(binary, artifacts, wm=True) as s:
             s.screenshot("textbox-mixed", viewer)
         got = copied_by(["ctrl+a", "ctrl+x"])
         check(got == data, "%s: Ctrl+A, Ctrl+X gives exactly %r (%r)" % (name, data, got))
-        check(cut_leaves_empty(), "%s: the cut leaves the box empty" % name)
+        check(cut_leaves_empty(viewer), "%s: the cut leaves the box empty" % name)
         close(viewer)
 
     # Another program's text pasted into an empty slot and written back with Add New, read
@@ -114,15 +118,18 @@ with harness.Session(binary, artifacts, wm=True) as s:
     s.xdotool("mousemove", *word)
     s.xdotool("click", "--repeat", "2", "--delay", "80", "1")
     time.sleep(0.6)  # past the triple-click interval
+    drags = xclients.OwnerWatch(s.display, "XdndSelection")
     s.xdotool("mousedown", "1")
     for dx in range(0, 80, 8):
         s.xdotool("mousemove", word[0] + dx, word[1] + 1)
-        time.sleep(0.05)
+    # The drag has begun once the program owns the drag's selection; the moves after it and
+    # the release reach the drag in their order, and the keys after the drop.
+    harness.wait_until(lambda: drags.owners(settle=0.02), what="the drag to begin")
+    drags.close()
     s.xdotool("mousemove", g["x"] + 135, word[1])
-    time.sleep(0.3)
     s.xdotool("mouseup", "1")
-    time.sleep(0.5)  # the drop ends the drag's pointer grab
-    s.screenshot("textbox-dragged", viewer)
+    s.answers(viewer)  # the drop is handled with the release
+    s.still_screenshot("textbox-dragged", viewer)
     got = copied_by(["ctrl+a", "ctrl+c"])
     check(got != b"alpha beta gamma" and sorted(got) == sorted(b"alpha beta gamma")
           and got.endswith(b"beta"), "the dragged word moved to the line's end (%r)" % got)

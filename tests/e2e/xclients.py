@@ -170,13 +170,14 @@ class Client:
 
 
 class OwnerWatch:
-    """Every change of CLIPBOARD's owner, as XFixes tells another program of it."""
+    """Every change of CLIPBOARD's owner (or `selection`'s), as XFixes tells another program
+    of it."""
 
-    def __init__(self, display_name):
+    def __init__(self, display_name, selection="CLIPBOARD"):
         self.d = display.Display(display_name)
         self.d.xfixes_query_version()
         self.d.xfixes_select_selection_input(
-            self.d.screen().root, self.d.intern_atom("CLIPBOARD"),
+            self.d.screen().root, self.d.intern_atom(selection),
             xfixes.XFixesSetSelectionOwnerNotifyMask
             | xfixes.XFixesSelectionWindowDestroyNotifyMask
             | xfixes.XFixesSelectionClientCloseNotifyMask)
@@ -197,6 +198,35 @@ class OwnerWatch:
                     found.append(0)  # the owner's window or client went
             if not select.select([self.d.fileno()], [], [], settle)[0]:
                 return found
+
+    def close(self):
+        self.d.close()
+
+
+class WindowWatch:
+    """What a window manager does to another client's window, as its events show it: the
+    window unmapped, or a property of it changed (WM_STATE, _NET_WM_STATE)."""
+
+    def __init__(self, display_name, wid):
+        self.d = display.Display(display_name)
+        self.window = self.d.create_resource_object("window", wid)
+        self.window.change_attributes(event_mask=X.StructureNotifyMask | X.PropertyChangeMask)
+        self.d.sync()
+
+    def acted(self, properties=("WM_STATE", "_NET_WM_STATE"), timeout=5.0):
+        """Whether the window was unmapped, or one of `properties` changed, within
+        `timeout` seconds of this watch's start."""
+        atoms = [self.d.intern_atom(name) for name in properties]
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if e.type == X.UnmapNotify or (e.type == X.PropertyNotify and e.atom in atoms):
+                    return True
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([self.d.fileno()], [], [], left)
 
     def close(self):
         self.d.close()
