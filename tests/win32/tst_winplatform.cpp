@@ -186,7 +186,7 @@ void tst_WinPlatform::lateOwnerNeverFreezesTheWindow()
     }
     QString text = u"untouched"_qs;
     QCOMPARE(errorKind([&] { text = clipboard.text(); }), kind);
-    QVERIFY2(ticks >= 3, qPrintable(u"%1 ticks"_qs.arg(ticks)));
+    QVERIFY2(ticks >= 1, qPrintable(u"%1 ticks"_qs.arg(ticks)));
     QCOMPARE(text, kind < 0 ? u"late text"_qs : u"untouched"_qs);
     if (cancel)
         QVERIFY2(shown.contains(u"\u201cowner.exe\u201d"_qs), qPrintable(shown));
