@@ -45,7 +45,8 @@ public:
     bool isEmpty() const { return m_size == 0; }
     /// The whole text; the original string itself while the pieces are exactly it.
     QString text() const;
-    /// The text from `from` on: the very string that a piece shows where it is all of one.
+    /// `length` code units from `from`: the very string under a piece where they are all of
+    /// it (the unedited text, a whole paste).
     QString mid(qsizetype from, qsizetype length) const;
     /// The same without a copy: the strings under the pieces, shared. Only stretches shorter
     /// than `kSharedFrom`, and what was typed (a string that grows), are copied.
