@@ -31,6 +31,9 @@ if(UNIX AND NOT APPLE)
             RENAME ${STASHBAY_APP_ID}.svg)
     install(FILES ${PROJECT_SOURCE_DIR}/dist/${STASHBAY_APP_ID}.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
+    # What Debian's lintian is to take as designed in the package (debian/ has its own).
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME stashbay)
     # The commands' completions, where each shell looks for a command's own.
     install(FILES ${PROJECT_SOURCE_DIR}/dist/completions/stashbay.bash
             DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME stashbay)

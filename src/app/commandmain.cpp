@@ -18,13 +18,17 @@
 
 namespace {
 
-/// The window program, in the folder this program was started from.
+/// The window program, in the folder this program was started from; "" where that folder
+/// is not known (never a name looked up in the current folder).
 std::string windowProgram()
 {
     char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path = n > 0 ? std::string(self, size_t(n)) : std::string();
-    return path.substr(0, path.rfind('/') + 1) + STASHBAY_WINDOW_PROGRAM;
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+    const std::string path
+        = n > 0 && n < ssize_t(sizeof self) ? std::string(self, size_t(n)) : std::string();
+    const size_t folder = path.rfind('/');
+    return folder == std::string::npos ? std::string()
+                                       : path.substr(0, folder + 1) + STASHBAY_WINDOW_PROGRAM;
 }
 
 } // namespace
@@ -47,6 +51,10 @@ int main(int argc, char *argv[])
     }
     // The window program takes this process over, under the name it was started by.
     const std::string window = windowProgram();
+    if (window.empty())
+        return fail("the window program cannot be found: /proc/self/exe does not say where this "
+                    "program is",
+                    ExitFailed);
     ::execv(window.c_str(), argv);
     return fail("the window program " + window + " could not be started: " + std::strerror(errno),
                 ExitFailed);

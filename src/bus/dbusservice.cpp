@@ -278,15 +278,28 @@ void DBusService::putLater(int slot, const QString &text, bool replace)
     });
 }
 
+bool DBusService::checkNoPutWaiting()
+{
+    // A text waiting to be put is held in full until its turn: one at a time, or a caller's
+    // burst of large ones would hold them all.
+    const bool waiting = std::any_of(m_queue.begin(), m_queue.end(), [](const Queued &queued) {
+        return queued.call.member() == u"Put" || queued.call.member() == u"PutStream";
+    });
+    if (waiting)
+        sendErrorReply(StashbayBus::busy,
+                       tr("Stashbay is about to store another text: try again once it is done."));
+    return !waiting;
+}
+
 void DBusService::Put(int slot, const QString &text, bool replace)
 {
-    if (checkSlot(slot) && checkIdle())
+    if (checkSlot(slot) && checkNoPutWaiting() && checkIdle())
         putLater(slot, text, replace);
 }
 
 void DBusService::PutStream(int slot, const QDBusUnixFileDescriptor &text, bool replace)
 {
-    if (!checkSlot(slot))
+    if (!checkSlot(slot) || !checkNoPutWaiting() || !checkIdle())
         return;
     auto read = readSealedText(text.fileDescriptor());
     if (const auto *refused = std::get_if<SealedTextRefused>(&read)) {
@@ -294,8 +307,7 @@ void DBusService::PutStream(int slot, const QDBusUnixFileDescriptor &text, bool 
                        tr("Slot %1 did not change: %2").arg(QString::number(slot), refused->why));
         return;
     }
-    if (checkIdle())
-        putLater(slot, std::get<QString>(std::move(read)), replace);
+    putLater(slot, std::get<QString>(std::move(read)), replace);
 }
 
 bool DBusService::menuUnderWay() const

@@ -91,6 +91,7 @@ private:
     void runLater(Operation operation);
     void drain();
     void refuseQueued();
+    bool checkNoPutWaiting();
     void putLater(int slot, const QString &text, bool replace);
     /// A store's or copy's failure, answered to `call` as `what` (the slot's message, which
     /// takes the reason) before the user is told; the calls queued behind it are refused.

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -88,6 +88,7 @@ private:
 struct TransferWait::Shared
 {
     std::mutex mutex;
+    std::condition_variable changed;
     bool finished = false;
     /// The wait under way, which the finisher ends; none outside wait().
     QObject *context = nullptr;
@@ -106,6 +107,7 @@ std::function<void()> TransferWait::finisher() const
     return [shared = m_shared] {
         std::lock_guard lock(shared->mutex);
         shared->finished = true;
+        shared->changed.notify_all();
         // Posted under the lock, while the context lives: a context destroyed later takes
         // the posted call with it.
         if (shared->context) {
@@ -122,17 +124,14 @@ TransferWait::Ended TransferWait::wait(const TransferView &view,
 {
     if (!QCoreApplication::instance()) {
         // No events to handle: nothing but the work's end, or the patience, ends the wait.
-        const auto deadline = std::chrono::steady_clock::now()
-            + patience.value_or(std::chrono::milliseconds::max() / 2);
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                std::lock_guard lock(m_shared->mutex);
-                if (m_shared->finished)
-                    return Ended::Finished;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_lock lock(m_shared->mutex);
+        const auto finished = [this] { return m_shared->finished; };
+        if (!patience) {
+            m_shared->changed.wait(lock, finished);
+            return Ended::Finished;
         }
-        return Ended::OutOfPatience;
+        return m_shared->changed.wait_for(lock, *patience, finished) ? Ended::Finished
+                                                                     : Ended::OutOfPatience;
     }
 
     // Declared before the context, which is destroyed first and takes with it a quit that

@@ -13,6 +13,10 @@ private slots:
     void usageErrorsAreOneLine();
     void leftOverAfterQt_data();
     void leftOverAfterQt();
+    void putAndItsOption_data();
+    void putAndItsOption();
+    void argumentsThatAreNotUtf8_data();
+    void argumentsThatAreNotUtf8();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Action)
@@ -130,6 +134,78 @@ void tst_CommandLine::leftOverAfterQt()
     const CommandLine command = checkLeftOver(QStringList {"stashbay"} + left);
     QCOMPARE(command.action, textHas.isEmpty() ? CommandLine::Start : CommandLine::Usage);
     QVERIFY2(command.text.contains(textHas), qPrintable(command.text));
+}
+
+void tst_CommandLine::putAndItsOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("textHas");
+
+    using C = CommandLine;
+    QTest::newRow("put") << QStringList {"put", "3"} << C::Put << 3 << false << "";
+    QTest::newRow("--replace after the slot")
+        << QStringList {"put", "3", "--replace"} << C::Put << 3 << true << "";
+    QTest::newRow("--replace before the slot")
+        << QStringList {"put", "--replace", "15"} << C::Put << 15 << true << "";
+    QTest::newRow("--replace alone")
+        << QStringList {"put", "--replace"} << C::Usage << 0 << false << "put needs a slot number";
+    QTest::newRow("--replace twice") << QStringList {"put", "--replace", "3", "--replace"}
+                                     << C::Usage << 0 << false << "too many arguments";
+    QTest::newRow("another option")
+        << QStringList {"put", "3", "--force"} << C::Usage << 0 << false << "too many arguments";
+    QTest::newRow("--replace is put's alone") << QStringList {"store", "3", "--replace"} << C::Usage
+                                              << 0 << false << "too many arguments";
+    QTest::newRow("--replace before the command")
+        << QStringList {"--replace", "put", "3"} << C::Start << 0 << false << "";
+    QTest::newRow("put with a bad slot")
+        << QStringList {"put", "--replace", "0"} << C::Usage << 0 << false << "\"0\" is not";
+}
+
+void tst_CommandLine::putAndItsOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(int, slot);
+    QFETCH(bool, replace);
+    QFETCH(QString, textHas);
+
+    const CommandLine command = parseCommandLine(QStringList {"stashbay"} + arguments);
+    QCOMPARE(command.action, action);
+    QCOMPARE(command.slot, slot);
+    QCOMPARE(command.replace, replace);
+    QVERIFY2(command.text.contains(textHas), qPrintable(command.text));
+}
+
+void tst_CommandLine::argumentsThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("typed"); ///< the bytes of a slot number given to copy
+    QTest::addColumn<QByteArray>("shown"); ///< as the message quotes them
+
+    QTest::newRow("bytes of no sequence") << QByteArray("4\xff\xfe") << QByteArray("\"4??\"");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\"??\"");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\"???\"");
+    QTest::newRow("sequence cut short") << QByteArray("7\xe4\xb8") << QByteArray("\"7??\"");
+    QTest::newRow("valid UTF-8 stays") << QByteArray("\xc3\xa9") << QByteArray("\"\xc3\xa9\"");
+    QTest::newRow("C1 control") << QByteArray("\xc2\x9b"
+                                              "31m")
+                                << QByteArray("\"?31m\"");
+    QTest::newRow("zero width space") << QByteArray("4\xe2\x80\x8b") << QByteArray("\"4?\"");
+}
+
+void tst_CommandLine::argumentsThatAreNotUtf8()
+{
+    // The command program reads its arguments as bytes: what it quotes of them is always
+    // one line of UTF-8.
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, shown);
+    const Command command = parseCommand({"stashbay", "copy", typed.toStdString()});
+    QCOMPARE(command.action, Command::Usage);
+    QVERIFY2(QByteArray::fromStdString(command.text).startsWith(shown + " is not a slot number"),
+             command.text.c_str());
+    QVERIFY(QByteArrayView(command.text).isValidUtf8());
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -117,6 +118,7 @@ private slots:
     void refusedWhileADialogIsOpen();
     void refusedWhileTheProgramWaitsInALoop();
     void callsThatComeTogetherRunInTurn();
+    void putsWaitOneAtATime();
     void textAndName_data();
     void textAndName();
     void textStreamIsExact_data();
@@ -563,6 +565,30 @@ void tst_DBusService::callsThatComeTogetherRunInTurn()
     }
     QCOMPARE(m_platform.scripted.calls(ScriptedClipboard::SetText), 10);
     QCOMPARE(m_platform.scripted.contents, u"text 10"_qs);
+}
+
+void tst_DBusService::putsWaitOneAtATime()
+{
+    // A put holds its whole text until its turn: while one waits behind a store that reads
+    // the clipboard, another is refused, so a burst of large ones holds one of them at most.
+    m_platform.scripted.contents = u"stored"_qs;
+    std::optional<QDBusPendingCall> first, second;
+    m_platform.scripted.whileReading = [&] {
+        if (first)
+            return;
+        first = callAsync(u"Put"_qs, {2, u"first"_qs, true});
+        second = callAsync(u"Put"_qs, {3, u"second"_qs, true});
+        QVERIFY(QTest::qWaitFor([&] { return second->isFinished(); }, 20000));
+        QVERIFY(!first->isFinished());
+    };
+    QCOMPARE(call(u"Store"_qs, {1}).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(first && second);
+    QCOMPARE(second->reply().errorName(), u"org.stashbay.Stashbay.Error.Busy"_qs);
+    QVERIFY(QTest::qWaitFor([&] { return first->isFinished(); }, 20000));
+    QCOMPARE(first->reply().type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(m_slots->text(1), u"stored"_qs);
+    QCOMPARE(m_slots->text(2), u"first"_qs);
+    QCOMPARE(m_slots->text(3), u""_qs);
 }
 
 void tst_DBusService::textAndName_data()

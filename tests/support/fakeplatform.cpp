@@ -21,6 +21,8 @@ void ScriptedClipboard::enter(Call call)
 QString ScriptedClipboard::text()
 {
     enter(Text);
+    if (whileReading)
+        whileReading();
     return contents;
 }
 

@@ -27,6 +27,8 @@ public:
     /// The program's own selection as offered: whose, and what makes its text.
     const QObject *selectionOwner = nullptr;
     std::function<QString()> selected;
+    /// Runs inside each read of the clipboard's text, as a slow transfer's wait would.
+    std::function<void()> whileReading;
 
     /// The next `count` calls of `call` throw `error` (a ClipboardError when none is given,
     /// e.g. std::bad_alloc) and change nothing.

@@ -308,6 +308,10 @@ void tst_PieceTable::directionAfterLongRuns_data()
         << QString(256, u'1') + u"\r"_qs + hebrew << false << -1;
     QTest::newRow("Arabic after many emoji")
         << QString(u"\U0001F600"_qs).repeated(600) + u"\u0645"_qs << true << 1200;
+    QTest::newRow("an Adlam letter after many emoji")
+        << QString(u"\U0001F600"_qs).repeated(600) + u"  \U0001E900"_qs << true << 1202;
+    QTest::newRow("a lone half among emoji, then Hebrew")
+        << QString(u"\U0001F600"_qs).repeated(300) + QChar(0xd83d) + hebrew << true << 601;
     QTest::newRow("nothing strong at all") << QString(5000, u'9') << false << -1;
 }
 

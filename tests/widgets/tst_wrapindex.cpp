@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
 namespace {
 
 /// Every character 10 wide, but for combining marks (0) and wide ideographs (20).
@@ -81,6 +84,8 @@ private slots:
     void editRewrapsABoundedStretch();
     void endWrappedToOnlyWithinReach_data();
     void endWrappedToOnlyWithinReach();
+    void breaksAsUnicodesRules_data();
+    void breaksAsUnicodesRules();
     void widthsAreMeasuredOnce_data();
     void widthsAreMeasuredOnce();
 };
@@ -519,6 +524,49 @@ void tst_WrapIndex::endWrappedToOnlyWithinReach()
     QCOMPARE(index.isComplete(), fromTheTop);
     QCOMPARE(index.firstEndLine() > 10, !fromTheTop);
     QCOMPARE(index.isKnown(text.size() / 2), fromTheTop);
+}
+
+void tst_WrapIndex::breaksAsUnicodesRules_data()
+{
+    QTest::addColumn<QList<uint>>("alphabet"); // the characters the texts are made of
+
+    QTest::newRow("ideographs, kana and their punctuation")
+        << QList<uint> {0x4e00, 0x9fff, 0x3400, 0x4dbf, 0x6f22, 0x3042, 0x3063, 0x30ab,
+                        0x30fc, 0x3001, 0x3002, 0x300c, 0x300d, 0xff01, 0x20,   0x61};
+    QTest::newRow("emoji with modifiers, joiners and variation selectors")
+        << QList<uint> {0x1f300, 0x1f385, 0x1f3c2, 0x1f3fb, 0x1f3ff, 0x1f44d, 0x1f468, 0x1f469,
+                        0x1f600, 0x1f64f, 0x200d,  0xfe0f,  0x1f1ef, 0x1f1f5, 0x2764,  0x20};
+    QTest::newRow("ideographs and emoji beside Latin and marks") << QList<uint> {
+        0x4e2d, 0x1f600, 0x1f3fd, 0x301, 0x61, 0x2d, 0x28, 0x29, 0x22, 0xa0, 0x2014, 0x30, 0x2e};
+}
+
+void tst_WrapIndex::breaksAsUnicodesRules()
+{
+    // Where a line may break is what Qt's finder of Unicode's line breaks says, at every
+    // position past a text of ASCII alone, with the look ahead that wrapping gives it; the
+    // way round it between ideographs and between emoji changes nothing.
+    QFETCH(QList<uint>, alphabet);
+    QRandomGenerator random(7);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int i = 0; i < 8; ++i) {
+            const char32_t c = alphabet.at(random.bounded(int(alphabet.size())));
+            text += QString::fromUcs4(&c, 1);
+        }
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            // Up to a text of ASCII alone the box breaks only after spaces, by its own rule.
+            const QStringView head = QStringView(text).first(at + 1);
+            if (std::all_of(head.begin(), head.end(), [](QChar c) { return c.unicode() < 128; }))
+                continue;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
+                                       QStringView(text).first(qMin(text.size(), at + 2)));
+            finder.setPosition(at);
+            const qsizetype expected
+                = qMax(qsizetype(0), finder.isAtBoundary() ? at : finder.toPreviousBoundary());
+            if (TextWrap::breakOpportunity(text, at) != expected)
+                QFAIL(qPrintable(u"%1 at %2"_qs.arg(text).arg(at)));
+        }
+    }
 }
 
 void tst_WrapIndex::widthsAreMeasuredOnce_data()

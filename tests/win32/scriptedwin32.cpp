@@ -15,8 +15,8 @@ State &state()
 void reset()
 {
     state() = State();
-    gate().open();
-    // Readers still inside from an earlier test have gone through by the next one.
+    // Readers still inside from an earlier test go through before the next one starts.
+    gate().drain();
 }
 
 void Gate::close()
@@ -34,25 +34,27 @@ void Gate::open()
     m_opened.notify_all();
 }
 
+void Gate::drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_closed = false;
+    m_opened.notify_all();
+    m_opened.wait(lock, [this] { return m_waiting == 0; });
+}
+
 void Gate::pass()
 {
     std::unique_lock lock(m_mutex);
     ++m_waiting;
     m_opened.wait(lock, [this] { return !m_closed; });
     --m_waiting;
-    ++m_passed;
+    m_opened.notify_all();
 }
 
 int Gate::waiting() const
 {
     std::lock_guard lock(m_mutex);
     return m_waiting;
-}
-
-int Gate::passed() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_passed;
 }
 
 Gate &gate()
@@ -117,11 +119,15 @@ ClipboardResult clearClipboard()
     return result;
 }
 
-ClipboardResult setClipboardText(std::u16string_view text)
+ClipboardResult setClipboardText(std::size_t units, const TextFill &fill)
 {
     const ClipboardResult result = open();
-    if (result)
-        ScriptedWin32::state().clipboard = std::u16string(text);
+    if (result) {
+        std::u16string block(units + 1, u'?');
+        fill(block.data());
+        block.resize(units);
+        ScriptedWin32::state().clipboard = std::move(block);
+    }
     return result;
 }
 

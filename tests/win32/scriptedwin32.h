@@ -42,18 +42,17 @@ class Gate
 public:
     void close();
     void open();
+    /// Opens it and waits until every reader that waited has gone through.
+    void drain();
     /// Waits while the gate is closed; counts the readers that wait.
     void pass();
     int waiting() const;
-    /// Reads that have got through since the last reset.
-    int passed() const;
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_opened;
     bool m_closed = false;
     int m_waiting = 0;
-    int m_passed = 0;
 };
 
 Gate &gate();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -145,10 +146,12 @@ ClipboardResult clearClipboard()
     return emptyClipboard();
 }
 
-ClipboardResult setClipboardText(std::u16string_view text)
+ClipboardResult setClipboardText(std::size_t units, const TextFill &fill)
 {
     // The block is filled before the clipboard is opened, so that it stays open briefly.
-    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (units >= (std::numeric_limits<size_t>::max() / sizeof(char16_t)) - 1)
+        return {false, "GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, ClipboardResult::OutOfMemory};
+    const size_t bytes = (units + 1) * sizeof(char16_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!block)
         return failed("GlobalAlloc", ClipboardResult::OutOfMemory);
@@ -158,8 +161,8 @@ ClipboardResult setClipboardText(std::u16string_view text)
         GlobalFree(block);
         return result;
     }
-    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
-    data[text.size()] = u'\0';
+    fill(data);
+    data[units] = u'\0';
     GlobalUnlock(block);
 
     OpenClipboardScope clipboard;

@@ -7,6 +7,7 @@
 // <windows.h> out of every file that includes this one.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -82,9 +83,22 @@ inline constexpr unsigned kOwnerAnswerMs = 100;
 /// kOwnerAnswerMs leaves it as it is (NotAnswering).
 ClipboardResult clearClipboard();
 
-/// Empties the clipboard, then puts `text` on it as CF_UNICODETEXT; an owner that does not
+/// Writes a text's code units into the block for the clipboard, which has room for as many
+/// as were announced (its terminator is written after them).
+using TextFill = std::function<void(char16_t *into)>;
+
+/// Empties the clipboard, then puts a text of `units` code units on it as CF_UNICODETEXT,
+/// written into its block by `fill` before the clipboard is opened; an owner that does not
 /// answer leaves it as it is, as clearClipboard() says.
-ClipboardResult setClipboardText(std::u16string_view text);
+ClipboardResult setClipboardText(std::size_t units, const TextFill &fill);
+
+/// The same for `text`.
+inline ClipboardResult setClipboardText(std::u16string_view text)
+{
+    return setClipboardText(text.size(), [text](char16_t *into) {
+        std::memcpy(into, text.data(), text.size() * sizeof(char16_t));
+    });
+}
 
 /// SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE): keeps the
 /// window above all windows that are not topmost, without moving or sizing it.

@@ -157,3 +157,16 @@ void WinClipboard::clearAndSetText(const QString &text)
     // setClipboardText empties the clipboard in the same opening.
     setText(text);
 }
+
+void WinClipboard::clearAndSetCompact(const CompactText &text)
+{
+    if (!text.isLatin1()) {
+        clearAndSetText(text.toString()); // the very string the slot keeps
+        return;
+    }
+    const QLatin1StringView bytes = text.latin1();
+    throwIfFailed(Win32::setClipboardText(size_t(bytes.size()), [bytes](char16_t *into) {
+        for (const char c : bytes)
+            *into++ = char16_t(uchar(c));
+    }));
+}

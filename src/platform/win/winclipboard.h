@@ -32,6 +32,9 @@ public:
     /// Empties and sets the clipboard in one opening of it, so that no other program ever
     /// finds it empty between the two.
     void clearAndSetText(const QString &text) override;
+    /// A slot's text kept at one byte a character is widened straight into the clipboard's
+    /// block.
+    void clearAndSetCompact(const CompactText &text) override;
 
 private:
     std::chrono::milliseconds m_patience;

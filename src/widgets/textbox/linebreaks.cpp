@@ -184,12 +184,22 @@ bool readsRightToLeft(const PieceTable &text, qsizetype from, qsizetype limit, q
     for (qsizetype at = from; at < limit;) {
         const QStringView whole = text.runFrom(at);
         const QStringView run = whole.first(qMin(whole.size(), limit - at));
+        const std::bitset<0x20000> &bits = strongCharacters();
         for (qsizetype i = 0; i < run.size(); ++i) {
             if ((i & (kScanBlock - 1)) == 0 && run.size() - i >= kScanBlock
                 && weakAscii(run.utf16() + i)) {
                 i += kScanBlock - 1;
                 continue;
             }
+            // A run of emoji (or other characters past the BMP), a pair at a time.
+            while (i + 1 < run.size() && run[i].isHighSurrogate() && run[i + 1].isLowSurrogate()) {
+                const char32_t c = QChar::surrogateToUcs4(run[i], run[i + 1]);
+                if (c < 0x20000 ? bits[c] : isStrong(c))
+                    break;
+                i += 2;
+            }
+            if (i >= run.size())
+                break;
             if (isBreak(run[i])) {
                 end = at + i;
                 return false;

@@ -39,9 +39,33 @@ qsizetype clusterBoundary(QStringView piece, qsizetype at, bool whole)
     return qMax(at, finder.toNextBoundary());
 }
 
-/// The last break opportunity in (0, at], 0 if none.
+char32_t codePointAt(QStringView piece, qsizetype i)
+{
+    const char16_t c = piece[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < piece.size() && piece[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, piece[i + 1].unicode());
+    return c;
+}
+
+/// Whether `c` is an ideograph or an emoji of the line-breaking class ID that nothing
+/// joins to what is beside it: a line may break before and after it.
+bool breaksAround(char32_t c)
+{
+    return (c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf)
+        || (c >= 0x1f300 && c <= 0x1f64f && !(c >= 0x1f3fb && c <= 0x1f3ff));
+}
+
+} // namespace
+
 qsizetype breakOpportunity(QStringView piece, qsizetype at)
 {
+    // Between two ideographs or two emoji a line may always break (ID ÷ ID): the rules'
+    // finder is not needed there, where a line of CJK or emoji would build one per line.
+    if (at > 0 && at < piece.size()) {
+        const qsizetype before = at >= 2 && piece[at - 1].isLowSurrogate() ? at - 2 : at - 1;
+        if (breaksAround(codePointAt(piece, before)) && breaksAround(codePointAt(piece, at)))
+            return at;
+    }
     bool ascii = true;
     for (qsizetype i = 0; i <= at && ascii; ++i)
         ascii = piece[i].unicode() < 128;
@@ -57,8 +81,6 @@ qsizetype breakOpportunity(QStringView piece, qsizetype at)
     const qsizetype b = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
     return qMax(qsizetype(0), b);
 }
-
-} // namespace
 
 Line wrapLine(QStringView piece, bool atTextEnd, const CharWidths &widths, const Rules &rules)
 {

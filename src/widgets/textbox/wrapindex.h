@@ -44,6 +44,9 @@ struct Line
     bool operator==(const Line &) const = default;
 };
 
+/// The last break opportunity in (0, at] of `piece`, 0 if none (Unicode's line breaking).
+qsizetype breakOpportunity(QStringView piece, qsizetype at);
+
 /// The visual line that starts at the beginning of `piece`: up to the first line break, or
 /// as many characters as fit in the width, ended at the last break opportunity (spaces
 /// past the width hang at the end), or where a word longer than the width is cut between
