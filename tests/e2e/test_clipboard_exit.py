@@ -117,7 +117,7 @@ def without_manager(binary, artifacts):
         s.xdotool("windowactivate", "--sync", main)
         started = time.monotonic()
         s.key("alt+f", "e")
-        time.sleep(0.5)
+        s.gone("Stashbay")  # the program is at its end, waiting for the readers
         check(began and read_on(reader, began) == big,
               "no manager, %.1f MB: a program reading it at Exit gets all of it" % (len(big) / 1e6))
         status = s.wait_exit(30)
@@ -209,7 +209,8 @@ def with_manager(binary, artifacts):
         s.find_window("Stashbay")
         copy_slot(s, 1, TEXT)
         # xfce4-clipman takes a text over only when it finds the clipboard empty, which a copy
-        # never leaves it: the program keeps serving its text.
+        # never leaves it: the program keeps serving its text. Nothing shows that it has
+        # looked: the pause is its chance to.
         time.sleep(2)
         ours = b"TARGETS\nTIMESTAMP\nMULTIPLE\nUTF8_STRING\n"
         check(s.clip_targets().startswith(ours) and s.clip_get() == TEXT,

@@ -10,7 +10,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
 import desktopentry
 import harness
@@ -63,13 +62,15 @@ with tempfile.TemporaryDirectory(prefix="stashbay-appid-") as tmp:
     finally:
         weston.terminate()  # which ends its own helper clients, adopted here and reaped
         weston.wait()
-        time.sleep(0.2)
-        while True:
-            try:
-                if os.waitpid(-1, os.WNOHANG)[0] == 0:
-                    break
-            except ChildProcessError:
-                break
+
+        def all_reaped():
+            while True:
+                try:
+                    if os.waitpid(-1, os.WNOHANG)[0] == 0:
+                        return False  # one runs on yet
+                except ChildProcessError:
+                    return True
+        harness.wait_until(all_reaped, what="weston's helper clients to end")
     name = os.path.basename(desktopentry.SOURCE_ENTRY).removesuffix(".desktop")
     found = app_ids()
     check(found == ['"%s"' % name], "natively on Wayland the window's app id is the entry's "

@@ -236,7 +236,7 @@ def keys_and_mouse(s):
     menu = wait_menu(s, "minimised", command)
     s.still_screenshot("menu-minimised")
     s.click(*item_point(s, menu, 2))
-    time.sleep(0.3)
+    s.answers(menu)
     check(menus(s) == [menu] and owner.poll() is None,
           "a click on an empty slot's item copies nothing, and the menu stays")
     s.click(*item_point(s, menu, 12))
@@ -269,7 +269,10 @@ def keys_and_mouse(s):
     menu = wait_menu(s, "before the focus moves", command)
     harness.wait_until(lambda: keyboard_grabbed(s), what="the menu to take the keyboard")
     s.xdotool("windowfocus", "--sync", other)
+    # Qt waits 400 ms for the focus to come back before it takes its loss: the pause is
+    # past that wait, and the ping after it sees the loss handled.
     time.sleep(0.5)
+    s.answers(menu)
     check(menus(s) == [menu] and command.poll() is None,
           "the focus moved elsewhere while the menu is open: it stays open")
     s.key("1", "2")
@@ -286,14 +289,17 @@ def keys_and_mouse(s):
         s.xdotool("keydown", "ctrl+alt+j")
         wait_menu(s, "the hot key daemon")
         # While the key is down the daemon has the keyboard: the menu takes it once the key
-        # is released.
+        # is released. The user holds it for a second.
         time.sleep(1.0)
         s.xdotool("keyup", "ctrl+alt+j")
         harness.wait_until(lambda: keyboard_grabbed(s), what="the menu to take the keyboard")
         s.key("1", "5")
         wait_closed(s, "the hot key daemon's 15")
         clipboard_is(s, owner, 15, "a key held down in a hot key daemon, then 1 5")
-        time.sleep(1.0)
+        # Each command the held key started has ended, or has opened a second menu.
+        harness.wait_until(lambda: menus(s) or all(c.poll() is not None
+                                                   for c in daemon.commands),
+                           what="the hot key daemon's commands to end")
         check(not menus(s), "no second menu after the choice (%d presses)" % daemon.presses)
         opened = [c for c in daemon.commands if c.wait(timeout=20) == 0]
         check(len(opened) == 1, "of %d commands one opened the menu, the others were told it "

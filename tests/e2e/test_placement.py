@@ -18,6 +18,7 @@ import time
 
 import atspi
 import harness
+import xclients
 from harness import check
 
 arguments = [a for a in sys.argv[1:] if a != "--inside-bus"]
@@ -66,7 +67,7 @@ def centred_with_frame(s, wid, what):
         x, y, w, h = outer(s, wid)
         return x - (SCREEN[0] - w) // 2, y - (SCREEN[1] - h) // 2
 
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 5 * harness.PATIENCE
     while off_centre() != (0, 0) and time.monotonic() < deadline:
         time.sleep(0.05)
     check(off_centre() == (0, 0), "%s: %s centred with its frame, off by %s px (frame %s, "
@@ -109,9 +110,14 @@ def keeps_size(s, wid, what):
     it, and checks that each time the window comes back to its place and size."""
     before = s.geometry(wid)
     for request in ("add,fullscreen", "add,maximized_vert,maximized_horz"):
+        # A window manager that carries the request out says so in the window's state;
+        # one that refuses says nothing, and the wait is its chance to act.
+        watch = xclients.WindowWatch(s.display, wid)
         subprocess.run(["wmctrl", "-i", "-r", str(wid), "-b", request], env=s.env,
                        check=True)
-        time.sleep(0.5)
+        print("info: %s %s %s" % (s.wm, "carries out" if watch.acted(
+            ("_NET_WM_STATE",), timeout=0.5 * harness.PATIENCE) else "ignores", request))
+        watch.close()
         harness.wait_until(lambda: s.geometry(wid) == before, timeout=5,
                            what="%s back at %s (%s)" % (what, before, s.geometry(wid)),
                            passed="%s: %s leaves %s at its place and size" % (s.wm, request, what))
@@ -156,8 +162,13 @@ def back_when_minimised(s, wid, main, what):
     offered = "_NET_WM_ACTION_MINIMIZE" in state(s, wid, "_NET_WM_ALLOWED_ACTIONS")
     print("info: %s %s Minimise for %s" % (s.wm, "offers" if offered else "offers no", what))
     for how in ("WM_CHANGE_STATE", "_NET_WM_STATE_HIDDEN"):
+        watch = xclients.WindowWatch(s.display, wid)
         ask_minimised(s, wid, how)
-        time.sleep(0.3)  # long enough for the window manager to carry it out
+        # The window manager unmaps it or marks it hidden; the program brings it back.
+        acted = watch.acted(timeout=harness.PATIENCE)
+        watch.close()
+        print("info: %s %s %s by %s" % (s.wm, "minimises" if acted else "does not minimise",
+                                         what, how))
 
         def back():
             return (viewable(s, wid) and wm_state(s, wid) == "Normal"
@@ -295,22 +306,28 @@ def run(s, wm):
     s.xdotool("mousemove", "--sync", x, y)
     s.xdotool("mousedown", 1)
     s.xdotool("mousemove", x + 120, y + 90)
-    time.sleep(0.2)
+    time.sleep(0.2)  # a user's drag, in two moves
     s.xdotool("mousemove", x + 150, y + 100)
     time.sleep(0.5)  # the user holds the window there for a moment
     if WINDOW_MANAGERS[wm]["drags_it"]:
         check(outer(s, confirm) != before, "%s: the window manager moves the confirmation "
               "while the user drags it (%s)" % (wm, outer(s, confirm)))
     s.xdotool("mouseup", 1)
+    # kwin_x11 moves it once the drag ends and says nothing of the end; the others, which
+    # move it not at all, say nothing either: the pause is the window manager's chance.
     time.sleep(0.5)
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                        what="the confirmation back at %s (%s)" % (before, outer(s, confirm)),
                        passed="%s: a drag by the caption leaves the confirmation where it was"
                               % wm)
     # Another program may move it all the same (the window manager's no-move is for the
-    # user): it goes back. The wait lets the window manager carry the move out first.
+    # user): it goes back. The wait lets the window manager carry the move out first: it
+    # tells the window it moved.
+    watch = xclients.WindowWatch(s.display, confirm)
     s.xdotool("windowmove", confirm, 20, 30)
-    time.sleep(0.5)
+    check(watch.acted((), timeout=5 * harness.PATIENCE, moved=True),
+          "%s: the window manager carries out another program's move" % wm)
+    watch.close()
     harness.wait_until(lambda: outer(s, confirm) == before, timeout=3,
                        what="the confirmation put back at %s (%s)"
                        % (before, outer(s, confirm)),

@@ -95,8 +95,7 @@ class WaylandSession:
         for proc in self.procs:
             kill_group(proc)
         kill_group(self.weston)
-        time.sleep(0.2)
-        reap_orphans()
+        harness.wait_until(reap_orphans, what="weston's helper clients to end")
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
 
@@ -126,15 +125,27 @@ class WaylandSession:
         """A command in the session: the program as a command, wl-copy, wl-paste, xclip."""
         return subprocess.run(args, env=self.env, capture_output=True, timeout=timeout)
 
-    def start(self, args=(), env=None):
-        """The program in a D-Bus session of its own (no stray bus autolaunched over X11)."""
+    def start(self, args=(), env=None, requests=False):
+        """The program in a D-Bus session of its own (no stray bus autolaunched over X11).
+        With `requests`, its Wayland requests, as the client library logs them, go to a file
+        of the session's, for native_window()."""
         run_env = dict(self.env, **(env or {}))
+        if requests:
+            run_env["WAYLAND_DEBUG"] = "client"
         bus = [] if self.seat else ["dbus-run-session", "--"]
-        proc = subprocess.Popen(bus + [binary] + list(args), env=run_env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
+        self.requests = os.path.join(self.tmp, "requests-%d" % len(self.procs))
+        with open(self.requests if requests else os.devnull, "w") as log:
+            proc = subprocess.Popen(bus + [binary] + list(args), env=run_env,
+                                    stdout=subprocess.DEVNULL, stderr=log,
+                                    start_new_session=True)
         self.procs.append(proc)
         return proc
+
+    def native_window(self):
+        """Whether the program last started has shown its main window on Wayland itself: it
+        has told the compositor the window's app id."""
+        with open(self.requests, errors="replace") as requests:
+            return "set_app_id(" in requests.read()
 
     def x_windows(self):
         """The program's windows on XWayland, by title."""
@@ -145,14 +156,15 @@ class WaylandSession:
 
 def reap_orphans():
     """Weston leaves its helper clients and XWayland to be reaped by whoever adopts them;
-    this script adopts them (below), so that none is left as a zombie."""
+    this script adopts them (below), so that none is left as a zombie. Whether all have
+    ended and been reaped."""
     while True:
         try:
             pid, _ = os.waitpid(-1, os.WNOHANG)
         except ChildProcessError:
-            return
+            return True
         if pid == 0:
-            return
+            return False
 
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -169,10 +181,10 @@ with WaylandSession() as w:
 for how, args, env in (("QT_QPA_PLATFORM=wayland", [], {"QT_QPA_PLATFORM": "wayland"}),
                        ("-platform wayland", ["-platform", "wayland"], {})):
     with WaylandSession() as w:
-        proc = w.start(args, env)
-        # A native Wayland window never shows on the X server; give it the time that the
-        # XWayland start above takes.
-        time.sleep(3)
+        proc = w.start(args, env, requests=True)
+        # A native Wayland window never shows on the X server: once the window shows on
+        # Wayland, none has come on XWayland.
+        harness.wait_until(w.native_window, timeout=20, what="the window on Wayland")
         check(proc.poll() is None and not w.x_windows(),
               "%s, the user's choice, stands: running natively, nothing on XWayland" % how)
 
@@ -200,7 +212,7 @@ def copies_land(copies=200):
 
             def pasted():
                 return w.run(["wl-paste", "-n"]).stdout == expected
-            deadline = time.monotonic() + 5
+            deadline = time.monotonic() + 5 * harness.PATIENCE
             while not pasted() and time.monotonic() < deadline:
                 time.sleep(0.05)
             x11 = w.run(["xclip", "-o", "-selection", "clipboard"]).stdout
@@ -222,7 +234,8 @@ else:
     fail("wl-clipboard is missing (tools/packages-test.txt)")
 
 with WaylandSession(xwayland=False) as w:
-    proc = w.start()
-    time.sleep(3)
+    proc = w.start(requests=True)
+    harness.wait_until(lambda: w.native_window() or proc.poll() is not None, timeout=20,
+                       what="the window on Wayland")
     check(proc.poll() is None, "with DISPLAY set but no X server answering, the program "
           "still starts, natively on Wayland")

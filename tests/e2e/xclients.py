@@ -213,15 +213,16 @@ class WindowWatch:
         self.window.change_attributes(event_mask=X.StructureNotifyMask | X.PropertyChangeMask)
         self.d.sync()
 
-    def acted(self, properties=("WM_STATE", "_NET_WM_STATE"), timeout=5.0):
-        """Whether the window was unmapped, or one of `properties` changed, within
-        `timeout` seconds of this watch's start."""
+    def acted(self, properties=("WM_STATE", "_NET_WM_STATE"), timeout=5.0, moved=False):
+        """Whether the window was unmapped, or one of `properties` changed (or, where
+        `moved`, it was moved or resized), within `timeout` seconds of this watch's start."""
         atoms = [self.d.intern_atom(name) for name in properties]
         deadline = time.monotonic() + timeout
         while True:
             while self.d.pending_events():
                 e = self.d.next_event()
-                if e.type == X.UnmapNotify or (e.type == X.PropertyNotify and e.atom in atoms):
+                if (e.type == X.UnmapNotify or (e.type == X.PropertyNotify and e.atom in atoms)
+                        or (moved and e.type == X.ConfigureNotify)):
                     return True
             left = deadline - time.monotonic()
             if left <= 0:
